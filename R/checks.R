@@ -1,0 +1,30 @@
+# Argument checks shared by the wrappers. Each stops with an error that names
+# the argument, without the call, so users see the check that failed.
+
+stopArg <- function(arg, what) {
+  stop(sprintf("Argument '%s' %s", arg, what), call. = FALSE)
+}
+
+# A numeric (double or integer, not logical) vector; NA is refused, NaN is
+# allowed only when allowNaN is TRUE.
+checkDouble <- function(x, arg, allowNaN = FALSE) {
+  if (!is.numeric(x)) stopArg(arg, "must be a numeric vector")
+  missing <- if (allowNaN) is.na(x) & !is.nan(x) else is.na(x)
+  if (any(missing)) stopArg(arg, "must not contain NA")
+  invisible(x)
+}
+
+checkMatrix <- function(x, arg, allowNaN = FALSE) {
+  if (!is.matrix(x)) stopArg(arg, "must be a matrix")
+  checkDouble(x, arg, allowNaN)
+}
+
+# A single whole number in [lower, upper].
+checkCount <- function(x, arg, lower = 0, upper = .Machine$integer.max) {
+  if (!is.numeric(x) || length(x) != 1L || is.na(x) || x != round(x) ||
+      x < lower || x > upper) {
+    stopArg(arg, sprintf("must be a single whole number in [%s, %s]",
+                         format(lower), format(upper)))
+  }
+  as.integer(x)
+}

@@ -1,0 +1,32 @@
+// The result record of a solve: the must-hit groups and the hitting
+// scenarios, with their console report and their two result files.
+#pragma once
+
+#include "model/lines.hpp"
+
+class hittingScenarios {
+public:
+  /// Must-hit groups: 0-based column indices, one line per group.
+  lineList mustHitGroupIndex;
+  /// Hitting scenarios: indicators of length p.
+  lineList Js;
+
+  // Takes copies of both lists.
+  hittingScenarios(lineList groups, lineList scenarios);
+  hittingScenarios(const hittingScenarios&) = default;
+  hittingScenarios(hittingScenarios&&) = default;
+  hittingScenarios& operator=(const hittingScenarios&) = default;
+  hittingScenarios& operator=(hittingScenarios&&) = default;
+  // Releases Js, then mustHitGroupIndex.
+  ~hittingScenarios();
+
+  // "%d Must-hit groups with sizes: " and the size of each group.
+  void showMustHitGroupIndex() const;
+  // "Js.size() = %d\n" and showList of the scenarios.
+  void showJs() const;
+  // showMustHitGroupIndex, then showJs.
+  void show() const;
+  // Writes the groups file (1-based columns) to groupsPath, then the
+  // scenarios file to scenariosPath; a file that cannot be opened is skipped.
+  void saveFile(const char* groupsPath, const char* scenariosPath) const;
+};

@@ -1,0 +1,36 @@
+// Console and text dumps of lines, lists and matrices. Console output goes to
+// the process's standard output through the C standard output functions;
+// every number is written as "%d " so a blank follows the last one too.
+#pragma once
+
+#include "model/lines.hpp"
+
+// Separator, one row "[size] entries" per element, separator.
+void showList(const lineList& L);
+
+// Separator, one row of 0-based member positions per indicator, separator.
+void showListCompact(const lineList& L);
+
+// The entries of v on one row.
+void showSet(indexVector v);
+
+// The label, a blank and the 0-based member positions of v on one row. A
+// null label prints "J".
+void showSetCompact(indexVector v, const char* label = nullptr);
+
+// One row of entries per element of A; nothing for an empty A.
+void showH(lineArray A);
+
+// One row per indicator, digits run together (for example 01101).
+void showJs(lineArray A);
+
+// Writes rows, cols and the first rows x cols entries of M, row-major, to
+// "matrix1.txt" in the working directory, with no newline anywhere.
+void saveMatrix(const lineArray& M, std::int32_t rows, std::int32_t cols);
+
+// Every entry of every element, one run, then a newline.
+void saveList(const lineList& L, const char* path);
+
+// The element count, then the 1-based member positions of every indicator,
+// one run, then a newline.
+void saveListCompact(const lineList& L, const char* path);
