@@ -5,7 +5,7 @@
 #include "model/lines.hpp"
 
 class hittingScenarios {
-public:
+ public:
   /// Must-hit groups: 0-based column indices, one line per group.
   lineList mustHitGroupIndex;
   /// Hitting scenarios: indicators of length p.

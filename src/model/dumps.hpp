@@ -1,6 +1,8 @@
 // Console and text dumps of lines, lists and matrices. Console output goes to
 // the process's standard output through the C standard output functions;
-// every number is written as "%d " so a blank follows the last one too.
+// every number is written as "%d " so a blank follows the last one too. Files
+// are opened by name with mode "w"; when one cannot be opened (or the path is
+// null) nothing is written and the dump returns.
 #pragma once
 
 #include "model/lines.hpp"
@@ -25,7 +27,8 @@ void showH(lineArray A);
 void showJs(lineArray A);
 
 // Writes rows, cols and the first rows x cols entries of M, row-major, to
-// "matrix1.txt" in the working directory, with no newline anywhere.
+// "matrix1.txt" in the working directory, with no newline anywhere. M must
+// hold at least rows rows of at least cols entries; this is not checked.
 void saveMatrix(const lineArray& M, std::int32_t rows, std::int32_t cols);
 
 // Every entry of every element, one run, then a newline.

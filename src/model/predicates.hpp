@@ -11,7 +11,9 @@
 bool isLineHit(const indexVector& line, const indexVector& J);
 
 // isLineHit that reports, with "error!!!!" and a newline, every entry of the
-// line that is not below the length of J; such an entry never counts as hit.
+// line that is not below the length of J, and goes on with the next entry; such
+// an entry never counts as hit. A negative entry is not reported and never
+// counts as hit either.
 bool alreadyHit(const indexVector& line, const indexVector& J);
 
 // True when J hits every line of H. An empty line is never hit; an empty H is

@@ -13,7 +13,8 @@ exportedSignatures <- function() {
 test_that("every documented name is exported from the shared library", {
   skip_if(Sys.which("nm") == "", "nm is not available")
   signatures <- exportedSignatures()
-  names <- sub("\\(.*$", "", signatures)
+  # g++ tags functions returning std::list with an ABI mark: getH[abi:cxx11].
+  names <- sub("\\(.*$", "", gsub("\\[abi:[^]]*\\]", "", signatures))
   wanted <- readLines(test_path("exported-names.txt"))
   wanted <- trimws(wanted[!grepl("^\\s*(#|$)", wanted)])
   for (entry in wanted) {
