@@ -1,0 +1,23 @@
+// The solver for a nice H: one in which any two lines either share no column
+// or are equal.
+#pragma once
+
+#include "model/lines.hpp"
+
+// True when every two lines of H are disjoint or equal (positionally, as
+// areTwoSetsSame compares). Works on its own copy of H, from which it erases
+// repeats as it goes; the caller's H is untouched. An empty H, or one line,
+// is nice.
+bool HIsNice(lineList H);
+
+// The distinct lines of a nice H, each once, in order of first occurrence, as
+// a new list; H is the function's own copy. A line is taken when it is not
+// empty and its first column is not covered by a line taken before; only the
+// first column decides. When H is not nice it prints "Warning! The H passed
+// to solveNiceH is not nice!" and a newline, and still applies that rule. A
+// negative p throws the standard library's exception for an impossible vector
+// length (std::length_error) after the warning and before any line is looked
+// at; a column that is negative or not below p, met as the first column of a
+// line or as a column of a taken line, throws std::out_of_range. Nothing is
+// kept on either exception.
+lineList solveNiceH(lineList H, std::int32_t p);
