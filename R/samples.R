@@ -1,0 +1,116 @@
+#' Bivariate Gaussian kernel between two point sets
+#'
+#' For every point p of `P` and q of `Q`, the density of a bivariate normal
+#' distribution with unit variances and correlation `rho`, evaluated at the
+#' scaled differences `d1 = (p[1] - q[1]) * s1` and `d2 = (p[2] - q[2]) * s2`
+#' and multiplied by `s1 * s2`. The normalising constant 2 pi is taken as
+#' 6.28318530717958. For `abs(rho) >= 1` the values are infinite or NaN.
+#'
+#' @param P A 2 x nP numeric matrix, one point per column.
+#' @param Q A 2 x nQ numeric matrix, one point per column.
+#' @param rho Correlation, a single number.
+#' @param s1,s2 Scale factors of the first and second coordinate.
+#' @return An nQ x nP matrix: column i holds the values of point i of `P`
+#'   against every point of `Q`.
+#' @examples
+#' gaussianKernel2d(matrix(0, 2, 1), cbind(c(0, 0), c(1, 0)))
+#' @export
+gaussianKernel2d <- function(P, Q, rho = 0, s1 = 1, s2 = 1) {
+  checkPoints(P, "P")
+  checkPoints(Q, "Q")
+  for (arg in c("rho", "s1", "s2")) checkNumber(get(arg), arg)
+  out <- .C("HP2dC", as.double(rho), as.double(s1), as.double(s2), ncol(P),
+            as.double(P), ncol(Q), as.double(Q), k = double(ncol(P) * ncol(Q)),
+            NAOK = TRUE, PACKAGE = "tarvex")$k
+  matrix(out, ncol(Q), ncol(P))
+}
+
+#' Rectangular grid of points
+#'
+#' The `counts[1] * counts[2]` points from the lower corner `lower` in steps
+#' of `extent / counts`, the x coordinate running fastest. The step is the
+#' extent divided by the number of points, so the grid covers the right-open
+#' ranges `[lower, lower + extent)`.
+#'
+#' @param lower Lower corner (x0, y0).
+#' @param extent Extent (wx, wy).
+#' @param counts Numbers of points (nx, ny), whole numbers of at least 0.
+#' @return A 2 x (nx * ny) matrix, one point per column.
+#' @examples
+#' gridPoints(c(0, 0), c(1, 2), c(2, 2))
+#' @export
+gridPoints <- function(lower, extent, counts) {
+  checkPair(lower, "lower")
+  checkPair(extent, "extent")
+  if (!is.numeric(counts) || length(counts) != 2L || anyNA(counts) ||
+      any(counts != round(counts)) || any(counts < 0) ||
+      any(counts > .Machine$integer.max)) {
+    stopArg("counts", "must be two whole numbers of at least 0")
+  }
+  total <- 2 * counts[1] * counts[2]
+  if (total > .Machine$integer.max) stopArg("counts", "gives too many points")
+  out <- .C("getGridC", as.double(lower), as.double(extent), as.integer(counts),
+            g = double(total), NAOK = TRUE, PACKAGE = "tarvex")$g
+  matrix(out, 2L)
+}
+
+#' Per-sample medians and band-exceedance proportions
+#'
+#' `sampleMedians()` gives the median of each column of `x`.
+#' `bandExceedance()` gives, for each column, the proportion of its values
+#' lying strictly outside the band `centre +/- d` (values on the band's edges
+#' are inside; NaN values are never outside).
+#'
+#' @param x An m x n numeric matrix, one sample per column. For
+#'   `sampleMedians()` m must be at least 1 and NaN is refused.
+#' @param centre The band's centre per sample: a numeric vector of length
+#'   `ncol(x)`, or one number for all.
+#' @param d Half-width of the band, a single number.
+#' @return A numeric vector of length n, named by the columns of `x`.
+#' @examples
+#' x <- cbind(c(3, 1, 2, 5), c(4, 1, 3, 2))
+#' sampleMedians(x)
+#' bandExceedance(x, centre = c(2, 2.5), d = 1)
+#' @export
+sampleMedians <- function(x) {
+  checkMatrix(x, "x", allowNaN = TRUE)
+  # The exchange sort has no order for NaN: refuse it rather than return a
+  # median that depends on where the NaN stands.
+  if (anyNA(x)) stopArg("x", "must not contain NA or NaN")
+  if (nrow(x) < 1L) stopArg("x", "must have at least one row")
+  out <- .C("getMedianC", ncol(x), nrow(x), as.double(x), m = double(ncol(x)),
+            NAOK = TRUE, PACKAGE = "tarvex")$m
+  stats::setNames(out, colnames(x))
+}
+
+#' @rdname sampleMedians
+#' @export
+bandExceedance <- function(x, centre, d) {
+  checkMatrix(x, "x", allowNaN = TRUE)
+  checkDouble(centre, "centre", allowNaN = TRUE)
+  if (length(centre) == 1L) centre <- rep(centre, ncol(x))
+  if (length(centre) != ncol(x)) stopArg("centre", "must have length 1 or ncol(x)")
+  checkNumber(d, "d")
+  out <- .C("getMDPC", ncol(x), nrow(x), as.double(x), as.double(centre),
+            as.double(d), p = double(ncol(x)), NAOK = TRUE, PACKAGE = "tarvex")$p
+  stats::setNames(out, colnames(x))
+}
+
+# A point set: a numeric matrix with two rows.
+checkPoints <- function(x, arg) {
+  checkMatrix(x, arg, allowNaN = TRUE)
+  if (nrow(x) != 2L) stopArg(arg, "must have 2 rows (x and y)")
+  invisible(x)
+}
+
+checkPair <- function(x, arg) {
+  checkDouble(x, arg, allowNaN = TRUE)
+  if (length(x) != 2L) stopArg(arg, "must have length 2")
+  invisible(x)
+}
+
+checkNumber <- function(x, arg) {
+  checkDouble(x, arg, allowNaN = TRUE)
+  if (length(x) != 1L) stopArg(arg, "must be a single number")
+  invisible(x)
+}

@@ -1,0 +1,48 @@
+// Points of the plane and summaries of simulated samples, for R's .C
+// interface: a bivariate Gaussian kernel between two point sets, a
+// rectangular grid, per-sample medians and band-exceedance proportions.
+// A point set holds x then y for each point (an R matrix with 2 rows); a
+// sample block holds m values per sample (an R matrix with m rows).
+#pragma once
+
+extern "C" {
+
+// .C routine: out[i*nQ + j] (j fastest; an nQ x nP matrix in R) is the
+// bivariate normal density with correlation rho at the scaled differences
+// d1 = (P[i].x - Q[j].x)*s1, d2 = (P[i].y - Q[j].y)*s2, times s1*s2, with 2*pi
+// taken as 6.28318530717958. Writes nothing when nP or nQ <= 0. |rho| >= 1
+// gives the IEEE results (infinities, NaN) unreported.
+void HP2dC(const double* rho, const double* s1, const double* s2, const int* nP, const double* P,
+           const int* nQ, const double* Q, double* out);
+
+// .C routine: the nx*ny grid points (x fastest) from the lower corner
+// (x0, y0) in steps of wx/nx and wy/ny, written as a point set into out
+// (initialised). It covers the right-open ranges [x0, x0+wx) x [y0, y0+wy).
+// Writes nothing when nx or ny <= 0.
+void getGridC(const double* lower, const double* extent, const int* counts, double* out);
+
+// .C routine: the median of each of the n[0] samples of m[0] values, sorted
+// on a scratch copy (the block is left unchanged) by pairwise exchanges.
+// Defined in numeric/sample_medians.cpp at the R boundary: the scratch array
+// may fail to allocate, which becomes an R error. With m <= 0 there is no
+// median and every output cell gets R's NA; with n <= 0 nothing is written.
+void getMedianC(const int* n, const int* m, const double* block, double* medians);
+
+// .C routine: for each of the n[0] samples, the share of its m[0] values x
+// with x - c[i] > d or -d > x - c[i] (strict, so the band's edges are inside
+// and NaN is never counted), as count / m. m = 0 gives NaN, m < 0 gives -0.0;
+// n <= 0 writes nothing.
+void getMDPC(const int* n, const int* m, const double* block, const double* centres,
+             const double* d, double* proportions);
+}
+
+namespace tarvex {
+
+// The median of the m >= 1 values of sample, sorted in scratch (m cells, its
+// incoming values are overwritten) by the exchange sort: the value at each
+// position l is swapped with every later one that is strictly smaller. For
+// an even m it is (middle pair summed) * 0.5. sample is not modified; m <= 0
+// is not handled (there is no middle value).
+double sampleMedian(const double* sample, int m, double* scratch);
+
+}  // namespace tarvex

@@ -1,0 +1,212 @@
+rawKernel <- function(P, Q, rho, s1, s2, out = double(ncol(P) * ncol(Q))) {
+  .C("HP2dC", rho, s1, s2, ncol(P), as.double(P), ncol(Q), as.double(Q),
+     k = out, NAOK = TRUE, PACKAGE = "tarvex")$k
+}
+
+# The kernel value written out as the formula stands.
+referenceKernel <- function(p, q, rho, s1, s2) {
+  d1 <- (p[1] - q[1]) * s1
+  d2 <- (p[2] - q[2]) * s2
+  qf <- (d1 - rho * d2) * d1 + (d2 - rho * d1) * d2
+  v <- exp(-(qf / (1 - rho * rho)) * 0.5)
+  ((s1 * v) * s2) / (sqrt(1 - rho * rho) * 6.28318530717958)
+}
+
+test_that("HP2dC at equal points is 1 / 6.28318530717958", {
+  P <- matrix(c(0.25, -3), 2)
+  want <- 1 / 6.28318530717958
+  expect_identical(rawKernel(P, P, 0, 1, 1), want)
+  expect_identical(gaussianKernel2d(P, P), matrix(want, 1, 1))
+  # Not the full-precision 2 pi.
+  expect_false(identical(want, 1 / (2 * pi)))
+})
+
+test_that("HP2dC writes the values of the first point of P first", {
+  P <- cbind(c(0, 0), c(1, 2))
+  Q <- cbind(c(0, 1), c(2, 0), c(-1, -1))
+  raw <- rawKernel(P, Q, 0.3, 1.5, 0.5)
+  want <- c(referenceKernel(P[, 1], Q[, 1], 0.3, 1.5, 0.5),
+            referenceKernel(P[, 1], Q[, 2], 0.3, 1.5, 0.5),
+            referenceKernel(P[, 1], Q[, 3], 0.3, 1.5, 0.5),
+            referenceKernel(P[, 2], Q[, 1], 0.3, 1.5, 0.5),
+            referenceKernel(P[, 2], Q[, 2], 0.3, 1.5, 0.5),
+            referenceKernel(P[, 2], Q[, 3], 0.3, 1.5, 0.5))
+  expect_identical(raw, want)
+  expect_identical(gaussianKernel2d(P, Q, 0.3, 1.5, 0.5), matrix(want, 3, 2))
+})
+
+test_that("HP2dC agrees bit for bit with the formula on random points", {
+  set.seed(11)
+  P <- matrix(rnorm(2 * 7), 2)
+  Q <- matrix(rnorm(2 * 5, sd = 2), 2)
+  for (rho in c(0, -0.85, 0.4, runif(2, -0.99, 0.99))) {
+    s1 <- runif(1, 0.1, 3)
+    s2 <- runif(1, 0.1, 3)
+    want <- matrix(0, 5, 7)
+    for (i in 1:7) for (j in 1:5) want[j, i] <- referenceKernel(P[, i], Q[, j], rho, s1, s2)
+    expect_identical(gaussianKernel2d(P, Q, rho, s1, s2), want, label = sprintf("rho %g", rho))
+  }
+})
+
+test_that("HP2dC with an empty point set writes nothing", {
+  P <- matrix(0, 2, 2)
+  empty <- matrix(0, 2, 0)
+  expect_identical(rawKernel(empty, P, 0, 1, 1, out = c(7, 7)), c(7, 7))
+  expect_identical(rawKernel(P, empty, 0, 1, 1, out = c(7, 7)), c(7, 7))
+  expect_identical(gaussianKernel2d(empty, P), matrix(0, 2, 0))
+  expect_identical(gaussianKernel2d(P, empty), matrix(0, 0, 2))
+})
+
+test_that("getGridC lays the grid out with x running fastest", {
+  raw <- .C("getGridC", c(0, 0), c(1, 2), c(2L, 2L), g = double(8),
+            PACKAGE = "tarvex")$g
+  want <- c(0, 0, 0.5, 0, 0, 1, 0.5, 1)
+  expect_identical(raw, want)
+  expect_identical(gridPoints(c(0, 0), c(1, 2), c(2, 2)), matrix(want, 2))
+  for (counts in list(c(0L, 3L), c(3L, 0L), c(-1L, 2L))) {
+    out <- .C("getGridC", c(0, 0), c(1, 1), counts, g = c(5, 5),
+              PACKAGE = "tarvex")$g
+    expect_identical(out, c(5, 5), label = paste(counts, collapse = " x "))
+  }
+  expect_identical(gridPoints(c(0, 0), c(1, 1), c(0, 3)), matrix(0, 2, 0))
+})
+
+test_that("getGridC agrees bit for bit with the step formula", {
+  lower <- c(-1.3, 0.7)
+  extent <- c(2.9, 0.35)
+  nx <- 7
+  ny <- 3
+  hx <- extent[1] / nx
+  hy <- extent[2] / ny
+  want <- matrix(0, 2, nx * ny)
+  for (i in 0:(ny - 1)) for (j in 0:(nx - 1)) {
+    want[, i * nx + j + 1] <- c(j * hx + lower[1], lower[2] + i * hy)
+  }
+  expect_identical(gridPoints(lower, extent, c(nx, ny)), want)
+})
+
+rawMedians <- function(x, out = double(ncol(x))) {
+  .C("getMedianC", ncol(x), nrow(x), block = as.double(x), m = out,
+     NAOK = TRUE, PACKAGE = "tarvex")
+}
+
+test_that("getMedianC gives the middle value or the mean of the middle pair", {
+  cases <- list(
+    list(name = "odd m", x = c(3, 1, 2), want = 2),
+    list(name = "even m", x = c(4, 1, 3, 2), want = 2.5),
+    list(name = "single value", x = 5, want = 5),
+    list(name = "ties", x = c(2, 2, 1, 2), want = 2),
+    list(name = "infinities", x = c(Inf, -Inf, 1), want = 1)
+  )
+  for (case in cases) {
+    raw <- rawMedians(matrix(case$x))
+    expect_identical(raw$m, case$want, label = case$name)
+    expect_identical(raw$block, case$x, label = paste(case$name, "block unchanged"))
+    expect_identical(sampleMedians(matrix(case$x)), case$want, label = case$name)
+  }
+})
+
+test_that("getMedianC agrees with median on random blocks", {
+  set.seed(5)
+  for (m in c(1, 2, 5, 8, 13, 20)) {
+    ties <- matrix(sample(0:4, m * 6, replace = TRUE), m, 6)
+    real <- matrix(round(rnorm(m * 6), 1), m, 6)
+    raw <- matrix(rnorm(m * 6), m, 6)
+    for (x in list(ties + 0, real, raw)) {
+      expect_identical(sampleMedians(x), apply(x, 2, median), label = sprintf("m = %d", m))
+    }
+  }
+  named <- cbind(a = c(1, 3), b = c(2, 6))
+  expect_identical(sampleMedians(named), c(a = 2, b = 4))
+})
+
+test_that("getMedianC with m <= 0 writes NA and reads nothing", {
+  for (m in c(0L, -2L)) {
+    raw <- .C("getMedianC", 2L, m, double(), r = c(9, 9), PACKAGE = "tarvex")$r
+    expect_identical(raw, c(NA_real_, NA_real_), label = sprintf("m = %d", m))
+  }
+  raw <- .C("getMedianC", 0L, 3L, double(), r = 9, PACKAGE = "tarvex")$r
+  expect_identical(raw, 9)
+})
+
+rawBand <- function(x, centre, d, out = double(ncol(x))) {
+  .C("getMDPC", ncol(x), nrow(x), as.double(x), as.double(centre), d,
+     p = out, NAOK = TRUE, PACKAGE = "tarvex")$p
+}
+
+test_that("getMDPC counts only values strictly outside the band", {
+  x <- matrix(c(0, 1, 2, 3))
+  cases <- list(
+    list(name = "values on both edges are inside", d = 1.5, want = 0),
+    list(name = "half outside", d = 1, want = 0.5),
+    list(name = "negative width puts all outside", d = -2, want = 1)
+  )
+  for (case in cases) {
+    expect_identical(rawBand(x, 1.5, case$d), case$want, label = case$name)
+    expect_identical(bandExceedance(x, 1.5, case$d), case$want, label = case$name)
+  }
+  expect_identical(bandExceedance(matrix(c(NaN, 5, 0, 1)), 0, 1), 0.25)
+  two <- cbind(s = c(0, 10), t = c(0, 10))
+  expect_identical(bandExceedance(two, c(0, 5), 1), c(s = 0.5, t = 1))
+})
+
+test_that("getMDPC agrees with a direct count on random blocks", {
+  set.seed(3)
+  x <- matrix(round(rnorm(9 * 6), 1), 9, 6)
+  centre <- round(rnorm(6, sd = 0.3), 1)
+  want <- vapply(1:6, function(i) {
+    offset <- x[, i] - centre[i]
+    length(which(offset > 0.5 | -0.5 > offset)) / 9
+  }, double(1))
+  expect_identical(bandExceedance(x, centre, 0.5), want)
+})
+
+test_that("getMDPC with m <= 0 or n <= 0", {
+  expect_identical(rawBand(matrix(0, 0, 2), c(0, 0), 1), c(NaN, NaN))
+  negative <- .C("getMDPC", 1L, -2L, double(), 0, 1, p = 9, PACKAGE = "tarvex")$p
+  expect_identical(1 / negative, -Inf)
+  expect_identical(.C("getMDPC", 0L, 2L, double(), 0, 1, p = 9, PACKAGE = "tarvex")$p, 9)
+})
+
+test_that("the sample wrappers name the argument that is wrong", {
+  P <- matrix(0, 2, 1)
+  x <- matrix(1:4 + 0, 2)
+  errors <- list(
+    list(quote(gaussianKernel2d(c(0, 0), P)), "Argument 'P' must be a matrix"),
+    list(quote(gaussianKernel2d(P, matrix(0, 3, 1))), "Argument 'Q' must have 2 rows (x and y)"),
+    list(quote(gaussianKernel2d(P, P, rho = NA)), "Argument 'rho' must be a numeric vector"),
+    list(quote(gaussianKernel2d(P, P, s1 = c(1, 2))), "Argument 's1' must be a single number"),
+    list(quote(gaussianKernel2d(P, P, s2 = NA_real_)), "Argument 's2' must not contain NA"),
+    list(quote(gridPoints(0, c(1, 1), c(2, 2))), "Argument 'lower' must have length 2"),
+    list(quote(gridPoints(c(0, 0), c(1, NA), c(2, 2))), "Argument 'extent' must not contain NA"),
+    list(quote(gridPoints(c(0, 0), c(1, 1), c(2, 1.5))),
+         "Argument 'counts' must be two whole numbers of at least 0"),
+    list(quote(gridPoints(c(0, 0), c(1, 1), c(-1, 2))),
+         "Argument 'counts' must be two whole numbers of at least 0"),
+    list(quote(gridPoints(c(0, 0), c(1, 1), c(1e5, 1e5))), "Argument 'counts' gives too many points"),
+    list(quote(sampleMedians(1:3)), "Argument 'x' must be a matrix"),
+    list(quote(sampleMedians(matrix(0, 0, 2))), "Argument 'x' must have at least one row"),
+    list(quote(sampleMedians(matrix(c(1, NaN)))), "Argument 'x' must not contain NA or NaN"),
+    list(quote(sampleMedians(matrix(c(1, NA)))), "Argument 'x' must not contain NA"),
+    list(quote(bandExceedance(x, c(1, 2, 3), 1)), "Argument 'centre' must have length 1 or ncol(x)"),
+    list(quote(bandExceedance(x, NA, 1)), "Argument 'centre' must be a numeric vector"),
+    list(quote(bandExceedance(x, 1, c(1, 2))), "Argument 'd' must be a single number")
+  )
+  for (case in errors) {
+    expect_error(eval(case[[1]]), case[[2]], fixed = TRUE)
+  }
+})
+
+test_that("R refuses sample .C calls with the wrong count or types", {
+  calls <- list(
+    list(quote(.C("HP2dC", 0, 1, 1, 1L, c(0, 0), 1L, c(0, 0), PACKAGE = "tarvex")), "Incorrect number"),
+    list(quote(.C("HP2dC", 0, 1, 1, 1, c(0, 0), 1L, c(0, 0), 0, PACKAGE = "tarvex")), "wrong type for argument 4"),
+    list(quote(.C("getGridC", c(0, 0), c(1, 1), c(1L, 1L), PACKAGE = "tarvex")), "Incorrect number"),
+    list(quote(.C("getGridC", c(0, 0), c(1, 1), c(1, 1), c(0, 0), PACKAGE = "tarvex")), "wrong type for argument 3"),
+    list(quote(.C("getMedianC", 1L, 1L, 1, PACKAGE = "tarvex")), "Incorrect number"),
+    list(quote(.C("getMedianC", 1L, 1L, 1L, 0, PACKAGE = "tarvex")), "wrong type for argument 3"),
+    list(quote(.C("getMDPC", 1L, 1L, 1, 0, 1, PACKAGE = "tarvex")), "Incorrect number"),
+    list(quote(.C("getMDPC", 1L, 1L, 1, 0, 1L, 0, PACKAGE = "tarvex")), "wrong type for argument 5")
+  )
+  for (case in calls) expect_error(eval(case[[1]]), case[[2]], fixed = TRUE)
+})

@@ -1,0 +1,174 @@
+# Everything the routine prints on R's console, byte for byte.
+consoleText <- function(expr) {
+  file <- tempfile()
+  sink(file)
+  on.exit(unlink(file))
+  tryCatch(force(expr), finally = sink())
+  size <- file.size(file)
+  if (size == 0) "" else readChar(file, size, useBytes = TRUE)
+}
+
+rawWeights <- function(index, zHat, code, lambda = double(length(zHat)),
+                       alpha = double(length(zHat)), out = double(ncol(index))) {
+  .C("getWeights", 0L, as.double(zHat), as.double(lambda), as.double(alpha),
+     ncol(index), nrow(index), as.integer(index), as.integer(code), w = out,
+     NAOK = TRUE, PACKAGE = "tarvex")$w
+}
+
+# The weights written out as the formulas stand, one operation at a time.
+referenceWeights <- function(index, zHat, code, lambda, alpha) {
+  w <- numeric(ncol(index))
+  for (j in seq_len(ncol(index))) {
+    v <- 1
+    for (i in index[, j]) {
+      z <- zHat[i]
+      if (code == 0) v <- v / z
+      if (code == 1) {
+        e <- exp(-lambda[i] * z)
+        v <- ((e * (v * lambda[i])) / (1 - e)) * z
+      }
+      if (code == 2) v <- (v * alpha[i]) / (z^alpha[i] - 1)
+    }
+    w[j] <- v
+  }
+  total <- 0
+  for (v in w) total <- total + v
+  out <- w
+  out[1] <- w[1] / total
+  for (j in seq_along(w)[-1]) out[j] <- w[j] / total + out[j - 1]
+  out
+}
+
+test_that("getWeights gives the worked cumulative weights", {
+  cases <- list(
+    list(name = "code 0, weights 1 and 1/3", index = matrix(1:2, 1),
+         zHat = c(1, 3), code = 0, want = c(0.75, 1.0)),
+    list(name = "K = 0 gives steps of 1/3", index = matrix(integer(), 0, 3),
+         zHat = 1, code = 0, want = c(1 / 3, 1 / 3 + 1 / 3, 1 / 3 + (1 / 3 + 1 / 3))),
+    list(name = "code 5 weighs every scenario 1", index = matrix(c(1, 2, 2, 1), 2),
+         zHat = c(0.3, 7), code = 5, want = c(0.5, 1.0)),
+    list(name = "negative code weighs every scenario 1", index = matrix(1:2, 1),
+         zHat = c(0.3, 7), code = -1, want = c(0.5, 1.0))
+  )
+  for (case in cases) {
+    got <- consoleText(raw <- rawWeights(case$index, case$zHat, case$code))
+    expect_identical(raw, case$want, label = case$name)
+    expect_identical(got, "", label = case$name)
+    expect_identical(cumulativeWeights(case$index, case$zHat, case$code),
+                     case$want, label = case$name)
+  }
+})
+
+test_that("getWeights agrees bit for bit with the formulas for every code", {
+  set.seed(7)
+  zHat <- runif(12, 0.1, 3)
+  lambda <- runif(12, 0.2, 2)
+  alpha <- runif(12, 0.5, 4)
+  index <- matrix(sample(12, 4 * 9, replace = TRUE), 4, 9)
+  for (code in 0:2) {
+    want <- referenceWeights(index, zHat, code, lambda, alpha)
+    expect_identical(rawWeights(index, zHat, code, lambda, alpha), want,
+                     label = sprintf("code %d", code))
+    expect_identical(cumulativeWeights(index, zHat, code, lambda, alpha), want,
+                     label = sprintf("code %d wrapper", code))
+  }
+})
+
+test_that("getWeights warns once per table entry with a negative zHat", {
+  index <- matrix(c(1, 2, 1, 3), 2)  # index 1 (negative) in both scenarios
+  zHat <- c(-2, 1, 4)
+  warning <- "warning! zHat < 0!\n"
+  text <- consoleText(raw <- rawWeights(index, zHat, 0))
+  expect_identical(text, strrep(warning, 2))
+  # Both weights are negative (-1/2 and -1/8): the computation went on.
+  expect_identical(raw, c(-0.5 / -0.625, -0.5 / -0.625 + -0.125 / -0.625))
+  expect_identical(consoleText(cumulativeWeights(index, zHat, 0)), strrep(warning, 2))
+  # -0.0 and NaN are not negative.
+  quiet <- consoleText(rawWeights(matrix(1:2, 1), c(-0, NaN), 5))
+  expect_identical(quiet, "")
+})
+
+test_that("getWeights with N < 1 writes nothing", {
+  for (N in c(0L, -3L)) {
+    out <- .C("getWeights", 0L, 1, 1, 1, N, 1L, 1L, 0L, w = c(9, 9),
+              PACKAGE = "tarvex")$w
+    expect_identical(out, c(9, 9), label = sprintf("N = %d", N))
+  }
+  expect_identical(cumulativeWeights(matrix(integer(), 1, 0), 1, 0), double())
+})
+
+test_that("pickWeight places u on the cumulative weights", {
+  c3 <- c(0.2, 0.5, 1.0)
+  cases <- list(
+    list(name = "below the first", u = 0.1, want = 1L),
+    list(name = "equal to the first picks the second", u = 0.2, want = 2L),
+    list(name = "equal to the second picks the third", u = 0.5, want = 3L),
+    list(name = "inside the last", u = 0.7, want = 3L),
+    list(name = "equal to the last", u = 1.0, want = 3L),
+    list(name = "above every weight", u = 2, want = 3L),
+    list(name = "negative u", u = -1, want = 1L),
+    list(name = "NaN u falls to the last", u = NaN, want = 3L)
+  )
+  for (case in cases) {
+    raw <- .C("pickWeight", 3L, c3, case$u, r = -7L, NAOK = TRUE,
+              PACKAGE = "tarvex")$r
+    expect_identical(raw, case$want, label = case$name)
+    expect_identical(pickScenario(c3, case$u), case$want, label = case$name)
+  }
+  for (N in c(0L, -2L)) {
+    raw <- .C("pickWeight", N, 0.5, 0.3, r = -7L, PACKAGE = "tarvex")$r
+    expect_identical(raw, N, label = sprintf("N = %d", N))
+  }
+  expect_identical(pickScenario(double(), 0.3), 0L)
+})
+
+test_that("pickScenario draws u from R's generator by default", {
+  w <- c(0.1, 0.35, 0.6, 1)
+  set.seed(99)
+  u <- runif(5)
+  want <- vapply(u, function(x) pickScenario(w, x), integer(1))
+  set.seed(99)
+  got <- vapply(1:5, function(i) pickScenario(w), integer(1))
+  expect_identical(got, want)
+})
+
+test_that("the weight wrappers name the argument that is wrong", {
+  ix <- matrix(1:2, 1)
+  errors <- list(
+    list(quote(cumulativeWeights(1:2, c(1, 2), 0)), "Argument 'index' must be a numeric matrix"),
+    list(quote(cumulativeWeights(matrix(c(1, NA), 1), c(1, 2), 0)),
+         "Argument 'index' must not contain NA"),
+    list(quote(cumulativeWeights(matrix(c(1, 1.5), 1), c(1, 2), 0)),
+         "Argument 'index' must hold whole numbers"),
+    list(quote(cumulativeWeights(matrix(c(0, 1), 1), c(1, 2), 0)),
+         "Argument 'index' must hold index numbers between 1 and length(zHat)"),
+    list(quote(cumulativeWeights(matrix(c(1, 3), 1), c(1, 2), 0)),
+         "Argument 'index' must hold index numbers between 1 and length(zHat)"),
+    list(quote(cumulativeWeights(ix, c(1, NA), 0)), "Argument 'zHat' must not contain NA"),
+    list(quote(cumulativeWeights(ix, "a", 0)), "Argument 'zHat' must be a numeric vector"),
+    list(quote(cumulativeWeights(ix, c(1, 2), 0.5)), "Argument 'code' must be a single whole number"),
+    list(quote(cumulativeWeights(ix, c(1, 2), 1)), "Argument 'lambda' is required for code 1"),
+    list(quote(cumulativeWeights(ix, c(1, 2), 1, lambda = 1)),
+         "Argument 'lambda' must have the same length as 'zHat'"),
+    list(quote(cumulativeWeights(ix, c(1, 2), 2)), "Argument 'alpha' is required for code 2"),
+    list(quote(cumulativeWeights(ix, c(1, 2), 2, alpha = c(1, NA))),
+         "Argument 'alpha' must not contain NA"),
+    list(quote(pickScenario("a", 0.5)), "Argument 'cumulative' must be a numeric vector"),
+    list(quote(pickScenario(c(0.5, 1), c(0.1, 0.2))), "Argument 'u' must be a single number"),
+    list(quote(pickScenario(c(0.5, 1), NA_real_)), "Argument 'u' must not contain NA")
+  )
+  for (case in errors) {
+    expect_error(eval(case[[1]]), case[[2]], fixed = TRUE)
+  }
+})
+
+test_that("R refuses weight .C calls with the wrong count or types", {
+  expect_error(.C("getWeights", 0L, 1, 1, 1, 1L, 1L, 1L, 0L, PACKAGE = "tarvex"),
+               "Incorrect number of arguments")
+  expect_error(.C("getWeights", 0L, 1, 1, 1, 1, 1L, 1L, 0L, 0, PACKAGE = "tarvex"),
+               "wrong type for argument 5")
+  expect_error(.C("pickWeight", 1L, 1, 0.5, PACKAGE = "tarvex"),
+               "Incorrect number of arguments")
+  expect_error(.C("pickWeight", 1L, 1, 0.5, 0, PACKAGE = "tarvex"),
+               "wrong type for argument 4")
+})
