@@ -1,0 +1,76 @@
+// The .Call entry that solves a hitting matrix held in R, without files. R
+// passes an integer 0/1 matrix (checked by the R wrapper); the rows become
+// the lines of H, the solve runs with the same pipeline as the file driver,
+// and the must-hit groups and scenarios come back as plain R vectors. Long
+// searches poll for a user interrupt and unwind through ordinary returns; the
+// R error "interrupted" is raised only after every C++ object is gone.
+#include <cstdio>
+#include <stdexcept>
+
+#include "driver/scenarios_call.hpp"
+#include "numeric/r_boundary.hpp"
+#include "solver/search_control.hpp"
+#include "solver/solve.hpp"
+
+namespace {
+
+// Rows of the column-major nr x nc matrix, one indexVector per row.
+lineArray rowsOf(const int* cells, int nr, int nc) {
+  lineArray rows(static_cast<std::size_t>(nr), indexVector(static_cast<std::size_t>(nc)));
+  for (int j = 0; j < nc; ++j) {
+    for (int i = 0; i < nr; ++i) {
+      rows[i][j] = cells[i + static_cast<std::size_t>(j) * nr];
+    }
+  }
+  return rows;
+}
+
+bool pollInterrupt(void*) { return tarvex::userInterruptPending(); }
+
+// list(groups = list of 1-based integer vectors, scenarios = p x n integer
+// 0/1 matrix); runs under R_ToplevelExec.
+SEXP buildResult(void* data) {
+  const auto& record = *static_cast<const hittingScenarios*>(data);
+  SEXP out = PROTECT(Rf_allocVector(VECSXP, 2));
+  SEXP groups = Rf_allocVector(VECSXP, static_cast<R_xlen_t>(record.mustHitGroupIndex.size()));
+  SET_VECTOR_ELT(out, 0, groups);
+  R_xlen_t g = 0;
+  for (const indexVector& group : record.mustHitGroupIndex) {
+    SEXP columns = Rf_allocVector(INTSXP, static_cast<R_xlen_t>(group.size()));
+    SET_VECTOR_ELT(groups, g++, columns);
+    for (std::size_t k = 0; k < group.size(); ++k) INTEGER(columns)[k] = group[k] + 1;
+  }
+  const int count = static_cast<int>(record.Js.size());
+  const int p = count == 0 ? 0 : static_cast<int>(record.Js.front().size());
+  SEXP scenarios = Rf_allocMatrix(INTSXP, p, count);
+  SET_VECTOR_ELT(out, 1, scenarios);
+  int* cells = INTEGER(scenarios);
+  for (const indexVector& J : record.Js) {
+    for (int c = 0; c < p; ++c) *cells++ = J[c] == 1 ? 1 : 0;
+  }
+  UNPROTECT(1);
+  return out;
+}
+
+}  // namespace
+
+extern "C" SEXP tarvex_findScenarios(SEXP matrix, SEXP quiet) {
+  SEXP built = R_NilValue;
+  bool interrupted = false;
+  const int* cells = INTEGER(matrix);
+  const int nr = Rf_nrows(matrix);
+  const int nc = Rf_ncols(matrix);
+  const bool silent = Rf_asLogical(quiet) == TRUE;
+  tarvex::callGuarded("findScenarios", [&] {
+    tarvex::scopedStdoutSilence silence(silent);
+    tarvex::scopedSearchPoll poll(pollInterrupt, nullptr);
+    const hittingScenarios record = solveH2(getH(rowsOf(cells, nr, nc)), nc);
+    std::fflush(stdout);
+    interrupted = tarvex::searchWasStopped();
+    if (!interrupted) built = tarvex::buildProtected(buildResult, const_cast<hittingScenarios*>(&record));
+  });
+  if (interrupted) Rf_error("interrupted");
+  SEXP out = tarvex::releaseBuilt(built);
+  UNPROTECT(1);
+  return out;
+}

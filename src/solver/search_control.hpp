@@ -1,0 +1,42 @@
+// Lets the caller of a long search stop it early. A caller installs a poll
+// function for the duration of one solve with scopedSearchPoll; the searches
+// call searchShouldStop() once per node, which asks the poll function every
+// kSearchPollInterval nodes. Once a poll says stop, every later call says
+// stop too, so the recursion unwinds through ordinary returns and releases
+// its copies on the way. Without an installed poll function nothing is ever
+// stopped and the cost is one counter per node.
+#pragma once
+
+#include <cstdint>
+
+namespace tarvex {
+
+// Nodes between two polls: frequent enough for an interrupt to take effect
+// within a fraction of a second, rare enough that polling costs nothing.
+constexpr std::uint32_t kSearchPollInterval = 4096;
+
+using searchPoll = bool (*)(void* data);
+
+// True when the installed poll function has asked the search to stop.
+bool searchShouldStop();
+
+// True when a poll function installed in this thread asked to stop.
+bool searchWasStopped();
+
+// Installs poll (called with data) until the object goes out of scope, and
+// restores what was installed before.
+class scopedSearchPoll {
+public:
+  scopedSearchPoll(searchPoll poll, void* data);
+  ~scopedSearchPoll();
+  scopedSearchPoll(const scopedSearchPoll&) = delete;
+  scopedSearchPoll& operator=(const scopedSearchPoll&) = delete;
+
+private:
+  searchPoll previousPoll_;
+  void* previousData_;
+  bool previousStopped_;
+  std::uint32_t previousCountdown_;
+};
+
+}  // namespace tarvex

@@ -1,0 +1,63 @@
+// Native checks of the final scenario check: repeats removed in order when
+// every scenario covers H, the report and an untouched list otherwise.
+#include <string>
+
+#include "test_support.hpp"
+
+namespace {
+
+using tarvex_test::captureStdout;
+using tarvex_test::indicator;
+
+const std::string kSeparator = "====================================\n";
+
+struct CheckCase {
+  const char* name;
+  lineList H;
+  lineList Js;
+  lineList expected;
+  std::string console;
+};
+
+class CheckJs : public testing::TestWithParam<CheckCase> {};
+
+TEST_P(CheckJs, RemovesRepeatsOrReportsTheFirstNonCover) {
+  const CheckCase& c = GetParam();
+  const lineList H = c.H;
+  lineList Js = c.Js;
+  const std::string out = captureStdout([&] { checkJs(H, Js); });
+  EXPECT_EQ(Js, c.expected);
+  EXPECT_EQ(out, c.console);
+  EXPECT_EQ(H, c.H);
+}
+
+const indexVector A = indicator(3, {0, 2});
+const indexVector B = indicator(3, {1, 2});
+const indexVector C = indicator(3, {0, 1, 2});
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CheckJs,
+    testing::Values(CheckCase{"emptyJs", {{0}}, {}, {}, ""},
+                    CheckCase{"repeatsGoFirstStays", {{0, 1}, {2}}, {A, B, A, C, B}, {A, B, C}, ""},
+                    CheckCase{"singleCoverStays", {{2}}, {A}, {A}, ""},
+                    CheckCase{"nonCoverReportedListKept",
+                              {{0, 1}, {2}},
+                              {indicator(3, {0, 2}), indicator(3, {0}), indicator(3, {0, 2})},
+                              {indicator(3, {0, 2}), indicator(3, {0}), indicator(3, {0, 2})},
+                              "invalid cover detected!\n" + kSeparator + "[2] 0 1 \n[1] 2 \n" +
+                                  kSeparator + "J 0 \n"},
+                    CheckCase{"emptyHOnlyRepeatsGo", {}, {A, A, B}, {A, B}, ""},
+                    CheckCase{"lengthsDifferNeverEqual",
+                              {},
+                              {indicator(2, {0}), indicator(3, {0})},
+                              {indicator(2, {0}), indicator(3, {0})},
+                              ""},
+                    CheckCase{"emptyLineFailsTheFirst",
+                              {{0}, {}},
+                              {C, C},
+                              {C, C},
+                              "invalid cover detected!\n" + kSeparator + "[1] 0 \n[0] \n" +
+                                  kSeparator + "J 0 1 2 \n"}),
+    [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,124 @@
+# The file driver end to end: each shipped example runs in a temporary
+# directory in a child R process, so the driver's C-level standard output can
+# be captured, and its console text (all but the time value) and its three
+# files are compared byte for byte with the expected fixtures.
+
+readBytes <- function(path) {
+  if (!file.exists(path)) return("<missing>")
+  readChar(path, file.size(path), useBytes = TRUE)
+}
+
+# Runs the driver in a fresh directory holding `matrix` (a file path, or NULL
+# for no matrix file) and returns the directory and the console text with the
+# time value masked.
+runInChild <- function(matrix) {
+  dir <- tempfile("tarvex-driver-")
+  dir.create(dir)
+  if (!is.null(matrix)) file.copy(matrix, file.path(dir, "matrix.txt"))
+  out <- tempfile("tarvex-stdout-")
+  code <- sprintf(
+    "old <- getwd(); tarvex::runDriver(%s); stopifnot(identical(getwd(), old))",
+    deparse(dir))
+  status <- system2(file.path(R.home("bin"), "Rscript"),
+                    c("--vanilla", "-e", shQuote(code)),
+                    stdout = out, stderr = FALSE,
+                    env = paste0("R_LIBS=", paste(.libPaths(), collapse = .Platform$path.sep)))
+  expect_equal(status, 0L)
+  text <- readBytes(out)
+  expect_match(text, "\ntime = [0-9]+\\.[0-9]{6}\n$")
+  list(dir = dir,
+       stdout = sub("time = [0-9]+\\.[0-9]{6}\n$", "time = X\n", text))
+}
+
+examples <- c("groups", "typetwo", "blocks")
+
+for (example in examples) {
+  test_that(sprintf("the driver reproduces the '%s' example byte for byte", example), {
+    matrix <- system.file("extdata", sprintf("matrix-%s.txt", example),
+                          package = "tarvex")
+    expect_true(nzchar(matrix))
+    run <- runInChild(matrix)
+    on.exit(unlink(run$dir, recursive = TRUE))
+    expected <- test_path("fixtures", paste0("driver-", example))
+    expect_identical(run$stdout, readBytes(file.path(expected, "stdout.txt")))
+    for (name in c("matrix1.txt", "MHGI.txt", "HHJs.txt")) {
+      expect_identical(readBytes(file.path(run$dir, name)),
+                       readBytes(file.path(expected, name)), label = name)
+    }
+    expect_false(file.exists(file.path(run$dir, "Js.txt")))
+  })
+}
+
+# Independent check of the fixtures: with one column of each must-hit group,
+# every scenario hits every non-empty row of the matrix, and all scenarios
+# have the same rank.
+test_that("every shipped scenario covers its matrix together with the groups", {
+  for (example in examples) {
+    numbers <- scan(system.file("extdata", sprintf("matrix-%s.txt", example),
+                                package = "tarvex"), quiet = TRUE)
+    M <- matrix(numbers[-(1:2)], numbers[1], numbers[2], byrow = TRUE)
+    expected <- test_path("fixtures", paste0("driver-", example))
+    groups <- scan(file.path(expected, "MHGI.txt"), quiet = TRUE)
+    picks <- integer(0)
+    pos <- 3L
+    for (g in seq_len(groups[1])) {
+      picks <- c(picks, groups[pos + 1L])
+      pos <- pos + groups[pos] + 1L
+    }
+    js <- scan(file.path(expected, "HHJs.txt"), quiet = TRUE)
+    columns <- js[-1]
+    expect_true(js[1] > 0)
+    rank <- length(columns) / js[1]
+    expect_equal(rank, round(rank))
+    for (k in seq_len(js[1])) {
+      chosen <- c(columns[(k - 1) * rank + seq_len(rank)], picks)
+      hit <- rowSums(M[, chosen, drop = FALSE] == 1) > 0
+      expect_true(all(hit | rowSums(M == 1) == 0), label = example)
+    }
+  }
+})
+
+test_that("without matrix.txt the driver says so and solves an empty matrix", {
+  run <- runInChild(NULL)
+  on.exit(unlink(run$dir, recursive = TRUE))
+  separator <- paste0(strrep("=", 36), "\n")
+  expect_identical(run$stdout, paste0(
+    "cannot open matrix.txt: solving an empty matrix.\n0,0\n",
+    "0 Must-hit groups with sizes: \nJs.size() = 0\n", separator, separator,
+    "time = X\n"))
+  expect_identical(readBytes(file.path(run$dir, "matrix1.txt")), "0 0 ")
+  expect_identical(readBytes(file.path(run$dir, "MHGI.txt")), "0 0 \n")
+  expect_identical(readBytes(file.path(run$dir, "HHJs.txt")), "0 \n")
+})
+
+test_that("runDriver checks its directory and restores the working directory", {
+  old <- getwd()
+  expect_error(runDriver(1), "Argument 'dir' must be a single directory path",
+               fixed = TRUE)
+  expect_error(runDriver(c("a", "b")),
+               "Argument 'dir' must be a single directory path", fixed = TRUE)
+  expect_error(runDriver(file.path(tempdir(), "no-such-dir")),
+               "Argument 'dir' must be an existing directory", fixed = TRUE)
+  expect_identical(getwd(), old)
+})
+
+test_that("running out of memory in the driver is an R error, not a crash", {
+  skip_on_os("windows")
+  skip_if(Sys.which("bash") == "", "bash is not available")
+  dir <- tempfile("tarvex-driver-")
+  dir.create(dir)
+  on.exit(unlink(dir, recursive = TRUE))
+  # The header claims 4000 x 4000 cells; the missing ones repeat the 1, so
+  # the matrix and its copies need far more than the address space allowed.
+  writeLines("4000 4000 1", file.path(dir, "matrix.txt"))
+  code <- sprintf(
+    "r <- try(tarvex::runDriver(%s), silent = TRUE); cat('\\nafter:', conditionMessage(attr(r, 'condition')), '\\n')",
+    deparse(dir))
+  script <- sprintf("ulimit -v 300000; R_LIBS=%s %s --vanilla -e %s",
+                    shQuote(paste(.libPaths(), collapse = .Platform$path.sep)),
+                    shQuote(file.path(R.home("bin"), "Rscript")), shQuote(code))
+  out <- suppressWarnings(system2("bash", c("-c", shQuote(script)),
+                                  stdout = TRUE, stderr = TRUE))
+  skip_if_not(any(out == "4000,4000"), "R does not start under the memory limit")
+  expect_true(any(out == "after: tests: out of memory "))
+})
