@@ -12,5 +12,41 @@
 #include "model/dumps.hpp"
 // driver/hitting_scenarios.cpp: the result record and its files
 #include "driver/hitting_scenarios.hpp"
+// solver/projection.cpp: column-hit table and projection onto most-hit columns
+#include "solver/projection.hpp"
+// solver/type_two.cpp: type-II must-hit detection and reordering of H
+#include "solver/type_two.hpp"
+// solver/disjoint_blocks.cpp: enumeration of blocks of disjoint lines
+#include "solver/disjoint_blocks.hpp"
+// solver/decomposition.cpp: recursive decomposition with a shared best rank
+#include "solver/decomposition.hpp"
+// solver/validation.cpp: scenario check and removal of repeats, list form
+#include "solver/validation.hpp"
+// solver/solve.cpp: the top-level solver solveH2
+#include "solver/solve.hpp"
+// solver/exact_covers.cpp: exact mode, every minimum cover of the shared lines
+#include "solver/exact_covers.hpp"
+// driver/matrix_reader.cpp: the matrix file reader
+#include "driver/matrix_reader.hpp"
+// driver/test_driver.cpp: the end-to-end driver run behind `tests`
+#include "driver/test_driver.hpp"
+// list_solvers/type_two_list.cpp: type-II must-hit detection, list form
+#include "list_solvers/type_two_list.hpp"
+// list_solvers/decompose_list.cpp: recursive decompositions, list forms
+#include "list_solvers/decompose_list.hpp"
+// list_solvers/nice_h.cpp: the test and solver for a nice H
+#include "list_solvers/nice_h.hpp"
+// array_solvers/greedy_covers.cpp: iterative greedy cover enumerations
+#include "array_solvers/greedy_covers.hpp"
+// array_solvers/type_two_array.cpp: type-II must-hit detection, array form
+#include "array_solvers/type_two_array.hpp"
+// array_solvers/decomposition_array.cpp: recursive decomposition, array form
+#include "array_solvers/decomposition_array.hpp"
+// array_solvers/validation_array.cpp: scenario validation, array form
+#include "array_solvers/validation_array.hpp"
 // numeric/max_times.cpp: max-times products and plain products
 #include "numeric/max_times.hpp"
+// numeric/weights.cpp: scenario weights and the weighted draw (.C, R boundary)
+#include "numeric/weights.hpp"
+// numeric/samples.cpp, numeric/sample_medians.cpp: kernel, grid, sample summaries
+#include "numeric/samples.hpp"

@@ -9,6 +9,7 @@
 #include <exception>
 #include <new>
 
+#include <Rinternals.h>
 #include <R_ext/Error.h>
 
 namespace tarvex {
@@ -34,5 +35,37 @@ void callGuarded(const char* routine, Body&& body) {
   }
   if (failed) Rf_error("%s", message);
 }
+
+}  // namespace tarvex
+
+namespace tarvex {
+
+// True when the user asked R to interrupt. R_CheckUserInterrupt would
+// long-jump out of the caller; run inside R_ToplevelExec it cannot, and a
+// jump shows up as a FALSE return instead.
+bool userInterruptPending();
+
+// Runs build inside R_ToplevelExec so that an R error raised while
+// allocating R objects (out of memory) cannot jump over C++ frames; throws
+// std::bad_alloc instead. The result is preserved until released with
+// releaseBuilt, so it survives the protect stack of the top-level context.
+SEXP buildProtected(SEXP (*build)(void* data), void* data);
+
+// Unpreserves a result of buildProtected and returns it, protected once on
+// the protect stack; the caller UNPROTECTs it.
+SEXP releaseBuilt(SEXP built);
+
+// While alive, standard output (file descriptor 1) goes to the null device;
+// used to keep the solvers' console text off the screen on request.
+class scopedStdoutSilence {
+public:
+  explicit scopedStdoutSilence(bool active);
+  ~scopedStdoutSilence();
+  scopedStdoutSilence(const scopedStdoutSilence&) = delete;
+  scopedStdoutSilence& operator=(const scopedStdoutSilence&) = delete;
+
+private:
+  int saved_ = -1;
+};
 
 }  // namespace tarvex

@@ -1,0 +1,141 @@
+# The R-object solve: its result shape, its agreement with the file driver,
+# argument errors, quiet mode, interrupts and parallel workers.
+
+exampleH <- rbind(c(1, 1, 0, 0, 0),
+                  c(0, 1, 1, 0, 0),
+                  c(1, 0, 1, 0, 0),
+                  c(0, 0, 0, 1, 1))
+
+# Each scenario must hit every line that is not a must-hit group's line.
+coversAll <- function(lines, scenario) {
+  all(vapply(lines, function(l) any(scenario[l]), logical(1)))
+}
+
+test_that("the worked example gives its groups and scenarios in order", {
+  res <- findScenarios(exampleH, quiet = TRUE)
+  expect_s3_class(res, "tarvexScenarios")
+  expect_identical(res$groups, list(c(4L, 5L)))
+  want <- matrix(c(TRUE, TRUE, FALSE, FALSE, FALSE,
+                   TRUE, FALSE, TRUE, FALSE, FALSE,
+                   FALSE, TRUE, TRUE, FALSE, FALSE), 5, 3)
+  expect_identical(res$scenarios, want)
+  expect_identical(res$rank, 2L)
+  shared <- lapply(1:3, function(i) which(exampleH[i, ] == 1))
+  for (s in seq_len(ncol(res$scenarios))) {
+    expect_true(coversAll(shared, res$scenarios[, s]))
+  }
+})
+
+test_that("logical input, names and an empty solve", {
+  H <- exampleH == 1
+  dimnames(H) <- list(paste0("r", 1:4), letters[1:5])
+  res <- findScenarios(H, quiet = TRUE)
+  expect_identical(rownames(res$scenarios), letters[1:5])
+  expect_identical(res$groups, list(c(d = 4L, e = 5L)))
+  empty <- findScenarios(matrix(0, 0, 3), quiet = TRUE)
+  expect_identical(empty$groups, list())
+  expect_identical(dim(empty$scenarios), c(3L, 0L))
+  expect_identical(empty$rank, NA_integer_)
+  expect_output(print(res), "3 scenario(s) of rank 2", fixed = TRUE)
+  expect_output(print(summary(res)), "must-hit groups: 1 (sizes 2)", fixed = TRUE)
+})
+
+test_that("bad matrices are refused with an error naming the argument", {
+  cases <- list(
+    list(1:3, "Argument 'H' must be a matrix"),
+    list(matrix("1", 1, 1), "Argument 'H' must be a logical or numeric matrix"),
+    list(matrix(c(1, NA), 1), "Argument 'H' must not contain NA"),
+    list(matrix(c(1, 2), 1), "Argument 'H' must hold only 0 and 1"),
+    list(matrix(c(1, 0.5), 1), "Argument 'H' must hold only 0 and 1")
+  )
+  for (case in cases) {
+    expect_error(findScenarios(case[[1]]), case[[2]], fixed = TRUE)
+  }
+  expect_error(findScenarios(exampleH, quiet = NA),
+               "Argument 'quiet' must be TRUE or FALSE", fixed = TRUE)
+})
+
+test_that("the result equals the driver's files for the same matrix", {
+  dir <- tempfile("scenarios-")
+  dir.create(dir)
+  on.exit(unlink(dir, recursive = TRUE))
+  H <- exampleH
+  writeLines(paste(c(nrow(H), ncol(H), t(H)), collapse = " "), file.path(dir, "matrix.txt"))
+  # The driver prints through C's standard output: run it in a child process.
+  status <- system2(file.path(R.home("bin"), "Rscript"),
+                    c("--vanilla", "-e", shQuote(sprintf("tarvex::runDriver('%s')", dir))),
+                    stdout = FALSE, env = paste0("R_LIBS=", paste(.libPaths(), collapse = ":")))
+  expect_identical(status, 0L)
+  res <- findScenarios(H, quiet = TRUE)
+  groupsFile <- scan(file.path(dir, "MHGI.txt"), quiet = TRUE)
+  wantGroups <- c(length(res$groups), max(c(0L, lengths(res$groups))),
+                  unlist(lapply(res$groups, function(g) c(length(g), g))))
+  expect_equal(groupsFile, wantGroups)
+  scenariosFile <- scan(file.path(dir, "HHJs.txt"), quiet = TRUE)
+  wantScenarios <- c(ncol(res$scenarios),
+                     unlist(lapply(seq_len(ncol(res$scenarios)),
+                                   function(s) which(res$scenarios[, s]))))
+  expect_equal(scenariosFile, wantScenarios)
+})
+
+test_that("quiet keeps the solver's text off standard output", {
+  script <- tempfile(fileext = ".R")
+  on.exit(unlink(script))
+  writeLines(c("library(tarvex)",
+               "H <- rbind(c(1,1,0,0,0), c(0,1,1,0,0), c(1,0,1,0,0), c(0,0,0,1,1))",
+               "invisible(findScenarios(H, quiet = TRUE))",
+               "cat('--\\n')",
+               "invisible(findScenarios(H))"), script)
+  out <- system2(file.path(R.home("bin"), "Rscript"), c("--vanilla", shQuote(script)),
+                 stdout = TRUE, env = paste0("R_LIBS=", paste(.libPaths(), collapse = ":")))
+  expect_identical(out, c("--", "reorder H. oTV."))
+})
+
+test_that("many matrices solve in parallel workers as they do serially", {
+  skip_on_os("windows")
+  set.seed(3)
+  mats <- lapply(1:6, function(i) matrix(rbinom(40, 1, 0.3), 8, 5))
+  serial <- lapply(mats, findScenarios, quiet = TRUE)
+  forked <- parallel::mclapply(mats, findScenarios, quiet = TRUE, mc.cores = 2)
+  expect_identical(forked, serial)
+  cl <- parallel::makeCluster(2)
+  on.exit(parallel::stopCluster(cl))
+  parallel::clusterEvalQ(cl, library(tarvex))
+  clustered <- parallel::parLapply(cl, mats, findScenarios, quiet = TRUE)
+  expect_identical(clustered, serial)
+})
+
+test_that("the plot renders to a PNG file", {
+  res <- findScenarios(exampleH, quiet = TRUE)
+  file <- tempfile(fileext = ".png")
+  on.exit(unlink(file))
+  grDevices::png(file)
+  plot(res, scenario = 3)
+  grDevices::dev.off()
+  expect_true(file.exists(file) && file.size(file) > 0)
+  expect_error(plot(res, scenario = 4), "Argument 'scenario'", fixed = TRUE)
+})
+
+# Three columns per line, every column in exactly three lines: the
+# projection keeps every line whole and the search runs for minutes.
+regularLines <- function(p, seed) {
+  set.seed(seed)
+  repeat {
+    cols <- sample(rep(seq_len(p), 3))
+    lines <- split(cols, ceiling(seq_along(cols) / 3))
+    if (all(vapply(lines, function(l) !anyDuplicated(l), TRUE))) break
+  }
+  H <- matrix(0, length(lines), p)
+  for (i in seq_along(lines)) H[i, lines[[i]]] <- 1
+  H
+}
+
+test_that("a long solve stops with an interrupted error and R goes on", {
+  H <- regularLines(45, seed = 1)
+  started <- proc.time()[["elapsed"]]
+  setTimeLimit(elapsed = 1, transient = TRUE)
+  expect_error(suppressMessages(findScenarios(H, quiet = TRUE)), "interrupted", fixed = TRUE)
+  setTimeLimit()
+  expect_lt(proc.time()[["elapsed"]] - started, 30)
+  expect_identical(findScenarios(exampleH, quiet = TRUE)$rank, 2L)
+})
