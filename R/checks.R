@@ -9,10 +9,19 @@ stopArg <- function(arg, what) {
 # allowed only when allowNaN is TRUE.
 checkDouble <- function(x, arg, allowNaN = FALSE) {
   if (!is.numeric(x)) stopArg(arg, "must be a numeric vector")
-  missing <- if (allowNaN) is.na(x) & !is.nan(x) else is.na(x)
-  if (any(missing)) stopArg(arg, "must not contain NA")
+  # anyNA() is one pass that allocates nothing; the element-wise test runs
+  # only when it finds an NA or a NaN.
+  if (anyNA(x)) {
+    missing <- if (allowNaN) is.na(x) & !is.nan(x) else is.na(x)
+    if (any(missing)) stopArg(arg, "must not contain NA")
+  }
   invisible(x)
 }
+
+# x as doubles for an input of .C, which reads the data alone: a double
+# matrix goes as it is, without the copy as.double() makes to drop its
+# attributes.
+doubleData <- function(x) if (is.double(x)) x else as.double(x)
 
 checkMatrix <- function(x, arg, allowNaN = FALSE) {
   if (!is.matrix(x)) stopArg(arg, "must be a matrix")

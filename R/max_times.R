@@ -36,8 +36,8 @@ maxTimesProduct <- function(A, B, C = matrix(0, ncol(A), ncol(B))) {
   if (!identical(dim(C), c(ncol(A), ncol(B)))) {
     stopArg("C", "must be an ncol(A) x ncol(B) matrix")
   }
-  out <- .C("tarvexInner2", nrow(A), ncol(A), ncol(B), as.double(A),
-            as.double(B), C = as.double(C), NAOK = TRUE, PACKAGE = "tarvex")$C
+  out <- .C("tarvexInner2", nrow(A), ncol(A), ncol(B), doubleData(A),
+            doubleData(B), C = as.double(C), NAOK = TRUE, PACKAGE = "tarvex")$C
   result <- matrix(out, ncol(A), ncol(B))
   if (!is.null(colnames(A)) || !is.null(colnames(B))) {
     dimnames(result) <- list(colnames(A), colnames(B))

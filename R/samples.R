@@ -20,7 +20,7 @@ gaussianKernel2d <- function(P, Q, rho = 0, s1 = 1, s2 = 1) {
   checkPoints(Q, "Q")
   for (arg in c("rho", "s1", "s2")) checkNumber(get(arg), arg)
   out <- .C("HP2dC", as.double(rho), as.double(s1), as.double(s2), ncol(P),
-            as.double(P), ncol(Q), as.double(Q), k = double(ncol(P) * ncol(Q)),
+            doubleData(P), ncol(Q), doubleData(Q), k = double(ncol(P) * ncol(Q)),
             NAOK = TRUE, PACKAGE = "tarvex")$k
   matrix(out, ncol(Q), ncol(P))
 }
@@ -78,7 +78,7 @@ sampleMedians <- function(x) {
   # median that depends on where the NaN stands.
   if (anyNA(x)) stopArg("x", "must not contain NA or NaN")
   if (nrow(x) < 1L) stopArg("x", "must have at least one row")
-  out <- .C("getMedianC", ncol(x), nrow(x), as.double(x), m = double(ncol(x)),
+  out <- .C("getMedianC", ncol(x), nrow(x), doubleData(x), m = double(ncol(x)),
             NAOK = TRUE, PACKAGE = "tarvex")$m
   stats::setNames(out, colnames(x))
 }
@@ -91,7 +91,7 @@ bandExceedance <- function(x, centre, d) {
   if (length(centre) == 1L) centre <- rep(centre, ncol(x))
   if (length(centre) != ncol(x)) stopArg("centre", "must have length 1 or ncol(x)")
   checkNumber(d, "d")
-  out <- .C("getMDPC", ncol(x), nrow(x), as.double(x), as.double(centre),
+  out <- .C("getMDPC", ncol(x), nrow(x), doubleData(x), as.double(centre),
             as.double(d), p = double(ncol(x)), NAOK = TRUE, PACKAGE = "tarvex")$p
   stats::setNames(out, colnames(x))
 }

@@ -1,37 +1,176 @@
-// Max-times products. Both keep the running maximum in a strict comparison,
-// so a NaN product (for which every comparison is false) never enters the
-// result, and ties keep the value already there. The loop orders are part of
-// the contract: the output index runs fastest over C, the input index k over
-// A and B.
+// Max-times products. Each cell keeps its running maximum under a strict
+// comparison, so a NaN product (for which every comparison is false) never
+// enters the result, and a tie keeps the value already there.
+//
+// The matrix product runs in register blocks: a few columns of A against a
+// few columns of B at once, each block over a range of A's columns small
+// enough to stay in the second-level cache, with every cell's products taken
+// two at a time (even k in one lane, odd k in the other). This gives the
+// same value in every cell as the cell-by-cell loop over k: under the strict
+// rule a cell ends with the largest of its incoming value and its non-NaN
+// products, and among equal values with the one met first. Equal doubles
+// have the same bits except 0.0 and -0.0, so only a cell whose result is a
+// zero can depend on the order. When the incoming value is a zero, NaN or
+// positive, no zero product can replace it, in any order; when it is
+// negative and the result is a zero, the cell is taken again one product at
+// a time, in order. Products are formed exactly as in the plain loop (one
+// rounding, no fused multiply-add), so every cell agrees bit for bit.
 #include "numeric/max_times.hpp"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// The register block: 4 columns of A times 2 columns of B are 8 cells of two
+// lanes each, which with their operands fit the 16 vector registers of the
+// baseline x86-64 instruction set.
+constexpr int kBlockA = 4;
+constexpr int kBlockB = 2;
+// The columns of A swept by one group are at most this many bytes, so that
+// they stay in the second-level cache while every column of B passes.
+constexpr long long kGroupBytes = 256 * 1024;
+
+#if defined(__SSE2__)
+// Two running maxima, one per lane.
+struct LanePair {
+  __m128d v;
+};
+
+LanePair broadcast(double x) { return {_mm_set1_pd(x)}; }
+
+// Lanes are products of a[0]*b[0] and a[1]*b[1], compared with acc: MAXPD
+// returns its first operand only when it is strictly greater, its second on
+// a tie or a NaN, which is exactly the rule of the cell.
+LanePair raise(LanePair acc, const double* a, const double* b) {
+  return {_mm_max_pd(_mm_mul_pd(_mm_loadu_pd(a), _mm_loadu_pd(b)), acc.v)};
+}
+
+double evenLane(LanePair x) { return _mm_cvtsd_f64(x.v); }
+double oddLane(LanePair x) { return _mm_cvtsd_f64(_mm_unpackhi_pd(x.v, x.v)); }
+#else
+// Two running maxima, one per lane (portable form).
+struct LanePair {
+  double even, odd;
+};
+
+LanePair broadcast(double x) { return {x, x}; }
+
+LanePair raise(LanePair acc, const double* a, const double* b) {
+  const double p0 = a[0] * b[0];
+  const double p1 = a[1] * b[1];
+  return {p0 > acc.even ? p0 : acc.even, p1 > acc.odd ? p1 : acc.odd};
+}
+
+double evenLane(LanePair x) { return x.even; }
+double oddLane(LanePair x) { return x.odd; }
+#endif
+
+// One cell the plain way: from the floor, each product in order of k.
+double cellInOrder(int n, const double* a, const double* b, double floor) {
+  double best = floor;
+  for (int k = 0; k < n; ++k) {
+    const double product = a[k] * b[k];
+    if (product > best) best = product;
+  }
+  return best;
+}
+
+// The cell's result from its two lanes: merged by the strict rule, the odd
+// last product added, and a zero result under a negative floor recomputed
+// in order (its sign depends on which zero product came first).
+double finishCell(LanePair lanes, int n, const double* a, const double* b, double floor) {
+  double best = evenLane(lanes);
+  const double odd = oddLane(lanes);
+  if (odd > best) best = odd;
+  if (n % 2 == 1) {
+    const double product = a[n - 1] * b[n - 1];
+    if (product > best) best = product;
+  }
+  if (best == 0.0 && floor < 0.0) return cellInOrder(n, a, b, floor);
+  return best;
+}
+
+// The cells of JA columns of A (from a, n apart) times JB columns of B (from
+// b), accumulated into C from c (rows 1 apart, columns m apart).
+template <int JA, int JB>
+void productBlock(int n, long long m, const double* a, const double* b, double* c) {
+  LanePair lanes[JB][JA];
+  for (int ib = 0; ib < JB; ++ib) {
+    for (int ja = 0; ja < JA; ++ja) lanes[ib][ja] = broadcast(c[ib * m + ja]);
+  }
+  for (int k = 0; k + 1 < n; k += 2) {
+#pragma GCC unroll 8
+    for (int ib = 0; ib < JB; ++ib) {
+#pragma GCC unroll 8
+      for (int ja = 0; ja < JA; ++ja) {
+        lanes[ib][ja] = raise(lanes[ib][ja], a + static_cast<long long>(ja) * n + k,
+                              b + static_cast<long long>(ib) * n + k);
+      }
+    }
+  }
+  for (int ib = 0; ib < JB; ++ib) {
+    for (int ja = 0; ja < JA; ++ja) {
+      double* cell = c + ib * m + ja;
+      *cell = finishCell(lanes[ib][ja], n, a + static_cast<long long>(ja) * n,
+                         b + static_cast<long long>(ib) * n, *cell);
+    }
+  }
+}
+
+// Columns j0 .. j1-1 of A against column block i (kBlockB columns from i, or
+// a single column when single is set).
+void sweepColumns(int n, int m, int j0, int j1, const double* A, const double* b, double* c,
+                  bool single) {
+  int j = j0;
+  for (; j + kBlockA <= j1; j += kBlockA) {
+    const double* a = A + static_cast<long long>(j) * n;
+    if (single) {
+      productBlock<kBlockA, 1>(n, m, a, b, c + j);
+    } else {
+      productBlock<kBlockA, kBlockB>(n, m, a, b, c + j);
+    }
+  }
+  for (; j < j1; ++j) {
+    const double* a = A + static_cast<long long>(j) * n;
+    if (single) {
+      productBlock<1, 1>(n, m, a, b, c + j);
+    } else {
+      productBlock<1, kBlockB>(n, m, a, b, c + j);
+    }
+  }
+}
+
+}  // namespace
 
 extern "C" {
 
 void tarvexInner(const int* n, const double* x, const double* y, double* result) {
   *result = 0.0;
-  double best = 0.0;  // the floor: all-negative products give 0.0
-  for (int k = 0; k < *n; ++k) {
-    const double product = x[k] * y[k];
-    if (product > best) best = product;
-    *result = best;
-  }
+  // The floor is 0.0, so no zero product can change the result: the two
+  // lanes give the value of the in-order loop.
+  if (*n <= 0) return;
+  LanePair lanes = broadcast(0.0);
+  for (int k = 0; k + 1 < *n; k += 2) lanes = raise(lanes, x + k, y + k);
+  *result = finishCell(lanes, *n, x, y, 0.0);
 }
 
-void tarvexInner2(const int* n, const int* m, const int* q, const double* A,
-                  const double* B, double* C) {
+void tarvexInner2(const int* n, const int* m, const int* q, const double* A, const double* B,
+                  double* C) {
   const int rows = *n;
   const int colsA = *m;
   const int colsB = *q;
-  if (colsB <= 0) return;
-  for (int i = 0; i < colsB; ++i) {
-    const double* b = B + static_cast<long long>(i) * rows;
-    double* c = C + static_cast<long long>(i) * colsA;
-    for (int j = 0; j < colsA; ++j) {
-      const double* a = A + static_cast<long long>(j) * rows;
-      for (int k = 0; k < rows; ++k) {
-        const double product = a[k] * b[k];
-        if (product > c[j]) c[j] = product;
-      }
+  if (colsB <= 0 || colsA <= 0 || rows <= 0) return;
+  const long long columnBytes = static_cast<long long>(rows) * sizeof(double);
+  long long groupColumns = kGroupBytes / columnBytes / kBlockA * kBlockA;
+  if (groupColumns < kBlockA) groupColumns = kBlockA;
+  for (long long j0 = 0; j0 < colsA; j0 += groupColumns) {
+    const int j1 = static_cast<int>(j0 + groupColumns < colsA ? j0 + groupColumns : colsA);
+    for (int i = 0; i < colsB; i += kBlockB) {
+      const double* b = B + static_cast<long long>(i) * rows;
+      double* c = C + static_cast<long long>(i) * colsA;
+      sweepColumns(rows, colsA, static_cast<int>(j0), j1, A, b, c, i + kBlockB > colsB);
     }
   }
 }
@@ -42,7 +181,5 @@ double vectorProduct(const double* x, const double* y, int n) {
   return sum;
 }
 
-double vectorProduct2(double a, double b, double c, double d) {
-  return (a * b) + (c * d);
-}
+double vectorProduct2(double a, double b, double c, double d) { return (a * b) + (c * d); }
 }

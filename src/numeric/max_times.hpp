@@ -12,8 +12,10 @@ void tarvexInner(const int* n, const double* x, const double* y, double* result)
 // .C routine: C (m x q, column-major) accumulates the max-times product of
 // t(A) (A is n x m) and B (n x q). A cell changes only when a product is
 // strictly greater than it, so the incoming C is the floor of every cell.
-void tarvexInner2(const int* n, const int* m, const int* q, const double* A,
-                  const double* B, double* C);
+// Each cell gets the value of the in-order loop over k; C must not share
+// memory with A or B (R's .C passes copies).
+void tarvexInner2(const int* n, const int* m, const int* q, const double* A, const double* B,
+                  double* C);
 
 // Ordinary inner product of x and y over n elements, summed in order.
 double vectorProduct(const double* x, const double* y, int n);

@@ -1,5 +1,5 @@
 // The .C entry of the per-sample medians. It owns the one scratch array the
-// exchange sort works on, reused from sample to sample (each sample fills
+// median works on, reused from sample to sample (each sample fills
 // all of it before it is read, so no value carries over), and so it sits at
 // the R boundary: a failed allocation becomes an R error after the array is
 // gone, never a C++ exception inside R.

@@ -21,8 +21,9 @@ void HP2dC(const double* rho, const double* s1, const double* s2, const int* nP,
 // Writes nothing when nx or ny <= 0.
 void getGridC(const double* lower, const double* extent, const int* counts, double* out);
 
-// .C routine: the median of each of the n[0] samples of m[0] values, sorted
-// on a scratch copy (the block is left unchanged) by pairwise exchanges.
+// .C routine: the median of each of the n[0] samples of m[0] values, as the
+// exchange sort of a scratch copy places them (the block is left unchanged);
+// see tarvex::sampleMedian.
 // Defined in numeric/sample_medians.cpp at the R boundary: the scratch array
 // may fail to allocate, which becomes an R error. With m <= 0 there is no
 // median and every output cell gets R's NA; with n <= 0 nothing is written.
@@ -38,11 +39,15 @@ void getMDPC(const int* n, const int* m, const double* block, const double* cent
 
 namespace tarvex {
 
-// The median of the m >= 1 values of sample, sorted in scratch (m cells, its
-// incoming values are overwritten) by the exchange sort: the value at each
-// position l is swapped with every later one that is strictly smaller. For
-// an even m it is (middle pair summed) * 0.5. sample is not modified; m <= 0
-// is not handled (there is no middle value).
+// The median of the m >= 1 values of sample as the exchange sort defines it:
+// sorted ascending by swapping the value at each position l with every later
+// one that is strictly smaller, the middle value, or for an even m (middle
+// pair summed) * 0.5. The middle values are found by selection, in linear
+// time; a sample with a NaN, or with zeros of both signs where a middle value
+// is a zero, is sorted by the exchange sort itself, whose order of those
+// values decides the result. scratch (m cells) receives a copy of the sample
+// and is left reordered; sample is not modified; m <= 0 is not handled
+// (there is no middle value).
 double sampleMedian(const double* sample, int m, double* scratch);
 
 }  // namespace tarvex

@@ -69,3 +69,10 @@ test_that("R refuses .C calls with the wrong count or types", {
   expect_error(.C("tarvexInner", 1, 1, 1, double(1), PACKAGE = "tarvex"),
                "type")
 })
+
+test_that("integer matrices give the product of their double form", {
+  A <- matrix(1:4, 2)
+  B <- matrix(5:6, 2)
+  expect_identical(maxTimesProduct(A, B), matrix(c(12, 24), 2))
+  expect_identical(maxTimesProduct(A + 0, B + 0), matrix(c(12, 24), 2))
+})

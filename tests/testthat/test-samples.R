@@ -210,3 +210,18 @@ test_that("R refuses sample .C calls with the wrong count or types", {
   )
   for (case in calls) expect_error(eval(case[[1]]), case[[2]], fixed = TRUE)
 })
+
+test_that("integer matrices give the results of their double form", {
+  cases <- list(
+    list(name = "medians", f = function(x) sampleMedians(x),
+         x = matrix(c(3L, 1L, 2L, 6L, 5L, 4L), 3), want = c(2, 5)),
+    list(name = "band exceedance", f = function(x) bandExceedance(x, 1.5, 1),
+         x = matrix(0:3), want = 0.5),
+    list(name = "kernel", f = function(x) gaussianKernel2d(x, x),
+         x = matrix(0L, 2, 1), want = matrix(1 / 6.28318530717958))
+  )
+  for (case in cases) {
+    expect_identical(case$f(case$x), case$want, label = case$name)
+    expect_identical(case$f(case$x + 0), case$want, label = paste(case$name, "as double"))
+  }
+})

@@ -1,0 +1,228 @@
+// Differential checks of the numeric fast paths (blocked max-times product,
+// selection median, hoisted kernel, one-comparison band test) against the
+// straightforward routines in reference_numeric.hpp, bit for bit, on random
+// inputs drawn from palettes rich in ties, 0.0 and -0.0, NaN and infinities;
+// and hand-worked cases where the order of equal zeros or a NaN decides.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "reference_numeric.hpp"
+#include "test_support.hpp"
+
+namespace {
+
+using tarvex_reference::bits;
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+// A source of doubles drawn from one of several palettes.
+class ValueSource {
+ public:
+  explicit ValueSource(std::uint64_t seed) : rng_(seed) {}
+
+  // palette 0: zeros of both signs and small negatives; 1: small integers
+  // with zeros, NaN and infinities; 2: random reals with an odd special.
+  double draw(int palette) {
+    static const double zeros[] = {0.0, -0.0, -1.0, -2.0, 0.0, -0.0, -0.5};
+    static const double mixed[] = {0.0, -0.0, 1.0, -1.0, 2.0, 3.0, kNaN, kInf, -kInf, -3.0};
+    switch (palette) {
+      case 0:
+        return zeros[pick(7)];
+      case 1:
+        return mixed[pick(10)];
+      default:
+        if (pick(20) == 0) return mixed[pick(10)];
+        return std::uniform_real_distribution<double>(-2.0, 3.0)(rng_);
+    }
+  }
+
+  std::vector<double> draws(long long count, int palette) {
+    std::vector<double> out(static_cast<std::size_t>(count));
+    for (double& x : out) x = draw(palette);
+    return out;
+  }
+
+  int pick(int below) { return std::uniform_int_distribution<int>(0, below - 1)(rng_); }
+
+ private:
+  std::mt19937_64 rng_;
+};
+
+void expectSameBits(const std::vector<double>& got, const std::vector<double>& want,
+                    const std::string& what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    ASSERT_EQ(bits(got[i]), bits(want[i]))
+        << what << " cell " << i << ": " << got[i] << " vs " << want[i];
+  }
+}
+
+// One random max-times product of the given shape, fast against reference.
+void checkProduct(ValueSource& source, int n, int m, int q, int palette) {
+  const std::vector<double> A = source.draws(static_cast<long long>(n) * m, palette);
+  const std::vector<double> B = source.draws(static_cast<long long>(n) * q, palette);
+  std::vector<double> C = source.draws(static_cast<long long>(m) * q, palette);
+  std::vector<double> want = C;
+  tarvex_reference::maxTimesProduct(n, m, q, A.data(), B.data(), want.data());
+  tarvexInner2(&n, &m, &q, A.data(), B.data(), C.data());
+  expectSameBits(C, want,
+                 "n=" + std::to_string(n) + " m=" + std::to_string(m) + " q=" + std::to_string(q) +
+                     " palette " + std::to_string(palette));
+}
+
+TEST(FastMaxTimesProduct, RandomShapesAgreeBitForBit) {
+  ValueSource source(11);
+  for (int round = 0; round < 600; ++round) {
+    checkProduct(source, source.pick(12), 1 + source.pick(11), 1 + source.pick(6), round % 3);
+  }
+}
+
+TEST(FastMaxTimesProduct, LargeShapesAcrossColumnGroupsAgree) {
+  ValueSource source(12);
+  // 513 rows make column groups of 60 columns of A, so 130 columns span
+  // three groups, the last one partial.
+  for (int palette = 0; palette < 3; ++palette) {
+    checkProduct(source, 513, 130, 5, palette);
+    checkProduct(source, 64, 1030, 3, palette);
+  }
+}
+
+struct ZeroOrderCase {
+  const char* name;
+  std::vector<double> a;  // one column of A; B is all ones
+  double floor;
+  double expected;
+};
+
+// Where the sign of a zero result depends on which zero product came first.
+TEST(FastMaxTimesProduct, FirstZeroProductDecidesTheSign) {
+  const ZeroOrderCase cases[] = {
+      {"-0.0 first, in the odd lane", {-5, -0.0, 0.0}, -1.0, -0.0},
+      {"0.0 first, in the odd lane", {-5, 0.0, -0.0}, -1.0, 0.0},
+      {"odd-lane zero before an even-lane zero", {-3, -0.0, 0.0, -1, -2}, -kInf, -0.0},
+      {"zero floor kept against the other zero", {0.0, 0.0}, -0.0, -0.0},
+      {"NaN floor kept", {1.0, 2.0, 3.0}, kNaN, kNaN},
+  };
+  for (const ZeroOrderCase& c : cases) {
+    const int n = static_cast<int>(c.a.size());
+    // The case's column at every place of a 5 x 3 product, so it runs in
+    // the full blocks and in the remainders.
+    const int m = 5, q = 3;
+    std::vector<double> A, B(static_cast<std::size_t>(n) * q, 1.0);
+    for (int j = 0; j < m; ++j) A.insert(A.end(), c.a.begin(), c.a.end());
+    std::vector<double> C(m * q, c.floor);
+    tarvexInner2(&n, &m, &q, A.data(), B.data(), C.data());
+    for (double cell : C) EXPECT_EQ(bits(cell), bits(c.expected)) << c.name;
+  }
+}
+
+TEST(FastMaxTimesInner, RandomVectorsAgreeBitForBit) {
+  ValueSource source(13);
+  for (int round = 0; round < 900; ++round) {
+    const int n = source.pick(40);
+    const std::vector<double> x = source.draws(n, round % 3);
+    const std::vector<double> y = source.draws(n, (round + 1) % 3);
+    double result = -7.0;
+    tarvexInner(&n, x.data(), y.data(), &result);
+    ASSERT_EQ(bits(result), bits(tarvex_reference::maxTimesInner(n, x.data(), y.data())))
+        << "n=" << n;
+  }
+}
+
+struct MedianOrderCase {
+  const char* name;
+  std::vector<double> sample;
+  double expected;
+};
+
+// Samples where the exchange sort's placement of equal zeros or of a NaN
+// decides the result, worked out by hand.
+TEST(FastMedian, ExchangeSortPlacementDecides) {
+  const MedianOrderCase cases[] = {
+      {"0.0 before -0.0 stays first", {0.0, -0.0, 1.0}, -0.0},
+      {"-0.0 before 0.0 stays first", {-0.0, 0.0, 1.0}, 0.0},
+      {"even count, middle pair of negative zeros", {1.0, -0.0, -0.0, -1.0}, -0.0},
+      {"even count, -0.0 pair left in the middle", {0.0, -0.0, -0.0, 0.0}, -0.0},
+      {"even count, zeros of both signs", {-0.0, 0.0, 0.0, -0.0}, 0.0},
+      {"NaN first is never moved", {kNaN, 3.0, 1.0}, 1.0},
+      {"NaN in the middle stays there", {3.0, kNaN, 1.0}, kNaN},
+      {"zeros of both signs away from the middle", {-0.0, 0.0, 5.0, 6.0, 7.0}, 5.0},
+  };
+  for (const MedianOrderCase& c : cases) {
+    const int m = static_cast<int>(c.sample.size());
+    std::vector<double> scratch(c.sample.size());
+    EXPECT_EQ(bits(tarvex::sampleMedian(c.sample.data(), m, scratch.data())), bits(c.expected))
+        << c.name;
+  }
+}
+
+TEST(FastMedian, RandomSamplesAgreeBitForBit) {
+  ValueSource source(14);
+  for (int round = 0; round < 3000; ++round) {
+    const int m = 1 + source.pick(round % 10 == 0 ? 300 : 25);
+    const std::vector<double> sample = source.draws(m, round % 3);
+    const std::vector<double> before = sample;
+    std::vector<double> scratch(m), referenceScratch(m);
+    const double got = tarvex::sampleMedian(sample.data(), m, scratch.data());
+    const double want =
+        tarvex_reference::exchangeSortMedian(sample.data(), m, referenceScratch.data());
+    ASSERT_EQ(bits(got), bits(want)) << "m=" << m << " palette " << round % 3;
+    expectSameBits(sample, before, "sample unchanged");
+  }
+}
+
+TEST(FastBandExceedance, RandomSamplesAgreeBitForBit) {
+  ValueSource source(15);
+  for (int round = 0; round < 600; ++round) {
+    int n = 1 + source.pick(5);
+    int m = source.pick(30) - 1;  // -1 and 0 included
+    const std::vector<double> block =
+        source.draws(static_cast<long long>(n) * (m > 0 ? m : 0), round % 3);
+    const std::vector<double> centres = source.draws(n, (round + 1) % 3);
+    const double d = source.draw((round + 2) % 3);
+    std::vector<double> got(n, -9.0), want(n);
+    getMDPC(&n, &m, block.data(), centres.data(), &d, got.data());
+    for (int i = 0; i < n; ++i) {
+      const double* sample = m > 0 ? block.data() + static_cast<long long>(i) * m : block.data();
+      want[i] = tarvex_reference::bandExceedance(sample, m, centres[i], d);
+    }
+    expectSameBits(got, want, "m=" + std::to_string(m) + " d=" + std::to_string(d));
+  }
+}
+
+TEST(FastKernel, RandomPointsAndParametersAgreeBitForBit) {
+  ValueSource source(16);
+  const double rhos[] = {0.0, -0.0, 0.5, -0.85, 1.0, -1.0, 1.5, kNaN, 0.3, -0.999};
+  for (int round = 0; round < 400; ++round) {
+    const double rho = rhos[round % 10];
+    const double s1 = round % 7 == 0 ? source.draw(1) : 0.2 + source.pick(20) / 7.0;
+    const double s2 = round % 5 == 0 ? source.draw(1) : 0.1 + source.pick(20) / 3.0;
+    int nP = source.pick(6), nQ = source.pick(6);
+    const std::vector<double> P = source.draws(2LL * nP, 2 * (round % 2));
+    const std::vector<double> Q = source.draws(2LL * nQ, 2 * (round % 2));
+    std::vector<double> got(static_cast<std::size_t>(nP) * nQ, -9.0), want(got.size());
+    HP2dC(&rho, &s1, &s2, &nP, P.data(), &nQ, Q.data(), got.data());
+    for (int i = 0; i < nP; ++i) {
+      for (int j = 0; j < nQ; ++j) {
+        want[static_cast<std::size_t>(i) * nQ + j] =
+            tarvex_reference::kernel(rho, s1, s2, P[2 * i], P[2 * i + 1], Q[2 * j], Q[2 * j + 1]);
+      }
+    }
+    // Which NaN comes out where two NaN meet in a product depends on the
+    // operand order the compiler picks, which no source fixes: a NaN result
+    // must be a NaN, every other value the same bits.
+    for (std::size_t k = 0; k < got.size(); ++k) {
+      if (std::isnan(want[k])) {
+        ASSERT_TRUE(std::isnan(got[k])) << "rho=" << rho << " cell " << k;
+      } else {
+        ASSERT_EQ(bits(got[k]), bits(want[k])) << "rho=" << rho << " cell " << k;
+      }
+    }
+  }
+}
+
+}  // namespace
