@@ -18,6 +18,11 @@ for (path in files) {
 }
 unlink(dir, recursive = TRUE)
 
+cat("\nthe same matrix solved from R:\n")
+cells <- scan(example, quiet = TRUE)
+H <- matrix(cells[-(1:2)], cells[1], cells[2], byrow = TRUE)
+print(findScenarios(H, quiet = TRUE))
+
 A <- matrix(c(1, 2, 3, 4), 2)
 B <- matrix(c(5, 6, -1, 0.5), 2)
 cat("\nmax-times product of t(A) and B:\n")
