@@ -20,7 +20,19 @@
 #' @param H A logical matrix, or a numeric matrix of 0 and 1, with one row per
 #'   line and one column per column.
 #' @param quiet If `TRUE`, the solver's console text is kept off standard
-#'   output; by default it is printed there as the solver writes it.
+#'   output; by default it is printed there as the solver writes it. The
+#'   exact method prints nothing.
+#' @param method `"specified"` (the default) runs the library's own search,
+#'   whose result equals the file driver's. It fixes a lone type-II must-hit
+#'   index before branching, which on some matrices gives a rank above the
+#'   smallest or only part of the scenarios of smallest rank. `"exact"`
+#'   returns every hitting scenario of the smallest rank of the shared lines,
+#'   each once, ordered by their column sets (ascending, as sorted vectors of
+#'   column numbers); the must-hit groups are the same. See
+#'   [compareMethods()].
+#' @param maxScenarios For `method = "exact"`: the largest number of
+#'   scenarios to return. A matrix with more scenarios of smallest rank is an
+#'   error rather than an exhausted memory.
 #' @return An object of class `"tarvexScenarios"`: a list with
 #'   \describe{
 #'   \item{groups}{the must-hit groups, a list of integer vectors of 1-based
@@ -41,13 +53,80 @@
 #' summary(res)
 #' plot(res, scenario = 2)
 #' @export
-findScenarios <- function(H, quiet = FALSE) {
+findScenarios <- function(H, quiet = FALSE, method = c("specified", "exact"),
+                          maxScenarios = 1e5) {
   cells <- checkHittingMatrix(H, "H")
   if (!is.logical(quiet) || length(quiet) != 1L || is.na(quiet)) {
     stopArg("quiet", "must be TRUE or FALSE")
   }
-  raw <- .Call(tarvex_findScenarios, cells, quiet)
-  newScenarios(raw, H, "specified")
+  method <- match.arg(method)
+  if (method == "exact") {
+    if (!is.numeric(maxScenarios) || length(maxScenarios) != 1L || is.na(maxScenarios) ||
+        maxScenarios < 1 || maxScenarios > 2^53) {
+      stopArg("maxScenarios", "must be a single number in [1, 2^53]")
+    }
+    raw <- .Call(tarvex_findScenariosExact, cells, floor(as.double(maxScenarios)))
+  } else {
+    raw <- .Call(tarvex_findScenarios, cells, quiet)
+  }
+  newScenarios(raw, H, method)
+}
+
+#' Compare the specified and the exact method on a hitting matrix
+#'
+#' Solves `H` with both methods of [findScenarios()] and reports whether the
+#' specified method missed the smallest rank, or scenarios of the smallest
+#' rank.
+#'
+#' @param H A hitting matrix, as for [findScenarios()].
+#' @param maxScenarios Passed to the exact method.
+#' @return An object of class `"tarvexComparison"`: a list with the two
+#'   results (`specified`, `exact`), `rankMissed` (`TRUE` when the specified
+#'   rank is above the smallest), `missed` (the exact scenarios that the
+#'   specified method did not return, a logical matrix like `scenarios`) and
+#'   `agree` (`TRUE` when both returned the same set of scenarios).
+#' @examples
+#' # Seven lines over six columns; the specified search returns 5 of the
+#' # 7 scenarios of rank 3.
+#' lines <- list(c(2, 4), c(1, 3), c(4, 5, 6), c(1, 3, 5), c(1, 2, 6),
+#'               c(5, 6), c(2, 3, 4))
+#' H <- t(sapply(lines, function(l) as.numeric(1:6 %in% l)))
+#' compareMethods(H)
+#' @export
+compareMethods <- function(H, maxScenarios = 1e5) {
+  specified <- findScenarios(H, quiet = TRUE)
+  exact <- findScenarios(H, quiet = TRUE, method = "exact", maxScenarios = maxScenarios)
+  key <- function(S) apply(S, 2L, function(s) paste(which(s), collapse = " "))
+  specifiedKeys <- key(specified$scenarios)
+  exactKeys <- key(exact$scenarios)
+  missed <- exact$scenarios[, !(exactKeys %in% specifiedKeys), drop = FALSE]
+  structure(list(specified = specified, exact = exact,
+                 rankMissed = !identical(specified$rank, exact$rank),
+                 missed = missed,
+                 agree = setequal(specifiedKeys, exactKeys)),
+            class = "tarvexComparison")
+}
+
+#' @rdname compareMethods
+#' @param x A `"tarvexComparison"`.
+#' @param ... Ignored.
+#' @export
+print.tarvexComparison <- function(x, ...) {
+  cat(sprintf("specified method: %d scenario(s) of rank %s\n",
+              ncol(x$specified$scenarios), format(x$specified$rank)))
+  cat(sprintf("exact method:     %d scenario(s) of rank %s\n",
+              ncol(x$exact$scenarios), format(x$exact$rank)))
+  if (x$agree) {
+    cat("the two methods agree\n")
+  } else {
+    if (x$rankMissed) cat("the specified method missed the smallest rank\n")
+    cat(sprintf("scenarios of smallest rank missed by the specified method: %d\n",
+                ncol(x$missed)))
+    for (s in seq_len(ncol(x$missed))) {
+      cat(sprintf("  %s\n", paste(columnLabels(x$exact, which(x$missed[, s])), collapse = " ")))
+    }
+  }
+  invisible(x)
 }
 
 # The integer 0/1 form of a hitting matrix, after checking it.

@@ -9,6 +9,7 @@
 
 #include "driver/scenarios_call.hpp"
 #include "numeric/r_boundary.hpp"
+#include "solver/exact_covers.hpp"
 #include "solver/search_control.hpp"
 #include "solver/solve.hpp"
 
@@ -70,6 +71,40 @@ extern "C" SEXP tarvex_findScenarios(SEXP matrix, SEXP quiet) {
     if (!interrupted) built = tarvex::buildProtected(buildResult, const_cast<hittingScenarios*>(&record));
   });
   if (interrupted) Rf_error("interrupted");
+  SEXP out = tarvex::releaseBuilt(built);
+  UNPROTECT(1);
+  return out;
+}
+
+namespace {
+
+// Why an exact solve came back without its scenarios.
+enum class exactStop { none, interrupted, tooMany };
+
+}  // namespace
+
+extern "C" SEXP tarvex_findScenariosExact(SEXP matrix, SEXP maxScenarios) {
+  SEXP built = R_NilValue;
+  exactStop stop = exactStop::none;
+  const int* cells = INTEGER(matrix);
+  const int nr = Rf_nrows(matrix);
+  const int nc = Rf_ncols(matrix);
+  const double limit = Rf_asReal(maxScenarios);
+  tarvex::callGuarded("findScenarios", [&] {
+    exactCoverLimits limits;
+    limits.coverLimit = static_cast<std::uint64_t>(limit);
+    limits.interrupt = [] { return tarvex::userInterruptPending(); };
+    const exactSolveResult result = solveExactBounded(getH(rowsOf(cells, nr, nc)), nc, limits);
+    if (result.interrupted) {
+      stop = result.coverCount > limits.coverLimit ? exactStop::tooMany : exactStop::interrupted;
+      return;
+    }
+    built = tarvex::buildProtected(buildResult, const_cast<hittingScenarios*>(&result.scenarios));
+  });
+  if (stop == exactStop::interrupted) Rf_error("interrupted");
+  if (stop == exactStop::tooMany) {
+    Rf_error("more than %.0f scenarios of minimum rank: raise 'maxScenarios'", limit);
+  }
   SEXP out = tarvex::releaseBuilt(built);
   UNPROTECT(1);
   return out;

@@ -49,6 +49,7 @@ const R_CMethodDef cMethods[] = {
 
 const R_CallMethodDef callMethods[] = {
     {"tarvex_findScenarios", reinterpret_cast<DL_FUNC>(&tarvex_findScenarios), 2},
+    {"tarvex_findScenariosExact", reinterpret_cast<DL_FUNC>(&tarvex_findScenariosExact), 2},
     {nullptr, nullptr, 0}};
 
 #undef TARVEX_CDEF

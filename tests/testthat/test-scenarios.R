@@ -139,3 +139,71 @@ test_that("a long solve stops with an interrupted error and R goes on", {
   expect_lt(proc.time()[["elapsed"]] - started, 30)
   expect_identical(findScenarios(exampleH, quiet = TRUE)$rank, 2L)
 })
+
+# Shared lines of H as the solve sees them, computed independently: each line
+# keeps its most-hit columns, repeats go, and lines whose columns no other
+# line holds are the must-hit groups.
+sharedLinesOf <- function(H) {
+  lines <- lapply(seq_len(nrow(H)), function(i) which(H[i, ] == 1))
+  lines <- lines[lengths(lines) > 0]
+  hits <- colSums(H == 1)
+  projected <- unique(lapply(lines, function(l) l[hits[l] == max(hits[l])]))
+  projectedHits <- tabulate(unlist(projected), ncol(H))
+  Filter(function(l) any(projectedHits[l] >= 2), projected)
+}
+
+# Every smallest cover of the lines, by trying column subsets in order.
+minimumCovers <- function(lines, p) {
+  if (!length(lines)) return(matrix(FALSE, p, 0))
+  for (r in seq_len(p)) {
+    sets <- combn(p, r, simplify = FALSE)
+    covers <- Filter(function(s) all(vapply(lines, function(l) any(l %in% s), TRUE)), sets)
+    if (length(covers)) {
+      return(vapply(covers, function(s) seq_len(p) %in% s, logical(p)))
+    }
+  }
+}
+
+test_that("the exact method finds what the specified search misses", {
+  # Every column has the same hit count within each line, so the projection
+  # keeps the lines; the specified search returns 5 of the 7 minimum covers.
+  lines <- list(c(2, 4), c(1, 3), c(4, 5, 6), c(1, 3, 5), c(1, 2, 6), c(5, 6), c(2, 3, 4))
+  H <- t(vapply(lines, function(l) as.numeric(1:6 %in% l), numeric(6)))
+  cmp <- compareMethods(H)
+  expect_false(cmp$agree)
+  expect_false(cmp$rankMissed)
+  exact <- cmp$exact
+  expect_identical(exact$method, "exact")
+  expect_identical(exact$scenarios, minimumCovers(lines, 6))
+  expect_identical(ncol(exact$scenarios), 7L)
+  expect_identical(ncol(cmp$specified$scenarios), 5L)
+  expect_identical(ncol(cmp$missed), 2L)
+  expect_output(print(exact), "(exact method)", fixed = TRUE)
+  expect_output(print(cmp), "scenarios of smallest rank missed by the specified method: 2",
+                fixed = TRUE)
+  expect_true(compareMethods(exampleH)$agree)
+})
+
+test_that("the exact method equals an exhaustive search on random matrices", {
+  set.seed(11)
+  for (trial in 1:150) {
+    p <- sample(3:7, 1)
+    H <- matrix(rbinom(sample(2:7, 1) * p, 1, 0.45), ncol = p)
+    res <- findScenarios(H, method = "exact")
+    want <- minimumCovers(sharedLinesOf(H), p)
+    expect_identical(res$scenarios, want, label = paste("trial", trial))
+    expect_identical(res$groups, findScenarios(H, quiet = TRUE)$groups)
+  }
+})
+
+test_that("the exact method refuses to hand back more than maxScenarios", {
+  # Five disjoint pairs sharing nothing would be groups; chain them instead.
+  H <- rbind(c(1, 1, 0, 0, 0, 0), c(0, 1, 1, 0, 0, 0), c(0, 0, 1, 1, 0, 0),
+             c(0, 0, 0, 1, 1, 0), c(0, 0, 0, 0, 1, 1), c(1, 0, 0, 0, 0, 1))
+  expect_identical(ncol(findScenarios(H, method = "exact")$scenarios), 2L)
+  expect_error(findScenarios(H, method = "exact", maxScenarios = 1),
+               "more than 1 scenarios of minimum rank: raise 'maxScenarios'", fixed = TRUE)
+  expect_error(findScenarios(H, method = "exact", maxScenarios = 0),
+               "Argument 'maxScenarios' must be a single number in [1, 2^53]", fixed = TRUE)
+  expect_error(findScenarios(H, method = "fast"), "'arg' should be one of")
+})

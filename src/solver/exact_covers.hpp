@@ -1,0 +1,82 @@
+// Exact mode of the scenario solver: every hitting scenario of the smallest
+// rank, each exactly once, in a fixed order. The main decomposition fixes a
+// lone type-II must-hit index before it branches, which can cut away every
+// minimum cover or some of them; this mode searches the shared lines without
+// that shortcut and proves its result minimum and complete, unless a limit
+// stops it first, which the result then says.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "driver/hitting_scenarios.hpp"
+#include "model/lines.hpp"
+
+/// Search nodes between two polls of exactCoverLimits::interrupt.
+constexpr std::uint64_t kExactCoverPollInterval = 4096;
+
+/// Limits of one exact search; the defaults set none.
+struct exactCoverLimits {
+  /// Largest number of search nodes to visit; 0 means no limit.
+  std::uint64_t nodeLimit = 0;
+  /// Largest number of scenarios to hand back; 0 means no limit. More
+  /// minimum covers than this leave Js empty and mark the result interrupted.
+  std::uint64_t coverLimit = 0;
+  /// Polled every kExactCoverPollInterval nodes when set; true stops the search.
+  std::function<bool()> interrupt;
+};
+
+/// The minimum covers of a set of lines.
+struct exactCoverResult {
+  /// Smallest rank of a hitting scenario; -1 when none exists (an empty line).
+  std::int32_t rank = -1;
+  /// Every scenario of that rank once, as indicators of length p, ascending
+  /// lexicographically by their sorted column sets.
+  lineList Js;
+  /// Number of scenarios of that rank, or coverLimit + 1 when that is
+  /// smaller; 0 when a limit stopped the search.
+  std::uint64_t coverCount = 0;
+  /// Search nodes visited.
+  std::uint64_t nodes = 0;
+  /// True when a limit stopped the search or coverCount exceeds coverLimit;
+  /// Js is then empty, and after a stop rank is only an upper bound on the
+  /// smallest rank.
+  bool interrupted = false;
+};
+
+/// A whole exact solve: the must-hit groups and the minimum covers of the
+/// shared lines.
+struct exactSolveResult {
+  /// Must-hit groups as solveH2 splits them, and the scenarios of Js.
+  hittingScenarios scenarios;
+  /// Rank of the scenarios; 0 when there are no shared lines (coverCount 0).
+  std::int32_t rank;
+  /// Search nodes visited, and the scenario count (see exactCoverResult).
+  std::uint64_t nodes;
+  std::uint64_t coverCount;
+  /// True when a limit stopped the search (see exactCoverResult).
+  bool interrupted;
+};
+
+// Finds every minimum hitting scenario of the lines: sets of columns of the
+// smallest size that hold a column of each line. Lines may be unsorted and may
+// repeat columns. The lines are only read. Returns rank, scenarios in
+// canonical order, their count, the node count and whether a limit stopped it
+// (then without scenarios); no lines give rank 0 and the one empty scenario,
+// an empty line rank -1 and no scenario. The scenarios can be exponentially
+// many: a caller that cannot hold them sets coverLimit.
+// Throws std::invalid_argument for a negative p or a column outside 0..p-1.
+exactCoverResult findMinimumCoversExact(const lineList& sharedLines, std::int32_t p,
+                                        const exactCoverLimits& limits = {});
+
+// The exact counterpart of solveH2 on its own copy of H: projects H with
+// projectH1, sets aside the projected lines that share no column as must-hit
+// groups (in projection order) and gives every minimum cover of the other
+// lines, in canonical order. Prints nothing: empty lines are dropped before
+// the projection, which leaves it unchanged and silences its warning. With no
+// shared lines Js is empty, as with solveH2. Throws std::invalid_argument for
+// a negative p or a column outside 0..p-1.
+exactSolveResult solveExactBounded(lineList H, std::int32_t p, const exactCoverLimits& limits);
+
+// solveExactBounded without limits, returning only the record.
+hittingScenarios solveExact(lineList H, std::int32_t p);
