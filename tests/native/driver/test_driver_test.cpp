@@ -14,7 +14,7 @@ using tarvex_test::ScopedTempDir;
 using tarvex_test::writeFile;
 
 const std::string kSeparator = "====================================\n";
-const std::string kRoot = std::string(TARVEX_FIXTURES) + "/../..";
+const std::string kRoot = TARVEX_SOURCE_DIR;
 
 // The driver's console text with the time value replaced by X; a time line
 // that is not seconds with six decimals is left as it is and fails the match.
