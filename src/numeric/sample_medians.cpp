@@ -3,6 +3,7 @@
 // all of it before it is read, so no value carries over), and so it sits at
 // the R boundary: a failed allocation becomes an R error after the array is
 // gone, never a C++ exception inside R.
+#include "numeric/fp_contract.hpp"  // first: applies to all that follows
 #include <R.h>
 
 #include <vector>
