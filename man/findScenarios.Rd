@@ -8,7 +8,12 @@
 \alias{plot.tarvexScenarios}
 \title{Hitting scenarios of a hitting matrix held in R}
 \usage{
-findScenarios(H, quiet = FALSE)
+findScenarios(
+  H,
+  quiet = FALSE,
+  method = c("specified", "exact"),
+  maxScenarios = 1e+05
+)
 
 \method{print}{tarvexScenarios}(x, ...)
 
@@ -28,7 +33,21 @@ findScenarios(H, quiet = FALSE)
 line and one column per column.}
 
 \item{quiet}{If `TRUE`, the solver's console text is kept off standard
-output; by default it is printed there as the solver writes it.}
+output; by default it is printed there as the solver writes it. The
+exact method prints nothing.}
+
+\item{method}{`"specified"` (the default) runs the library's own search,
+whose result equals the file driver's. It fixes a lone type-II must-hit
+index before branching, which on some matrices gives a rank above the
+smallest or only part of the scenarios of smallest rank. `"exact"`
+returns every hitting scenario of the smallest rank of the shared lines,
+each once, ordered by their column sets (ascending, as sorted vectors of
+column numbers); the must-hit groups are the same. See
+[compareMethods()].}
+
+\item{maxScenarios}{For `method = "exact"`: the largest number of
+scenarios to return. A matrix with more scenarios of smallest rank is an
+error rather than an exhausted memory.}
 
 \item{x, object}{A `"tarvexScenarios"` result.}
 
