@@ -25,6 +25,7 @@ doubleData <- function(x) if (is.double(x)) x else as.double(x)
 
 checkMatrix <- function(x, arg, allowNaN = FALSE) {
   if (!is.matrix(x)) stopArg(arg, "must be a matrix")
+  if (!is.numeric(x)) stopArg(arg, "must be a numeric matrix")
   checkDouble(x, arg, allowNaN)
 }
 

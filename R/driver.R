@@ -15,6 +15,9 @@
 #' driver writes through the C library's standard output, which R's console
 #' functions such as [sink()] and [capture.output()] do not see; run it in a
 #' child process (for example with [system2()] and `Rscript`) to capture it.
+#' A long search can be interrupted: the run then finishes with the
+#' scenarios found so far, writes its files and stops with the error
+#' "interrupted".
 #'
 #' @param dir The directory holding "matrix.txt"; the result files are
 #'   written there. Defaults to the working directory.

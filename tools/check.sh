@@ -31,3 +31,8 @@ R_LIBS="$lib" Rscript --vanilla -e '
   df <- as.data.frame(results)
   cat(sprintf("R tests: %d passed, %d failed\n", sum(df$passed), sum(df$failed)))
 '
+
+echo "== fuzzing (short, bounded) and memory check of the R path"
+bash tools/install_deps.sh fuzz
+bash tests/fuzz/run.sh 25
+R_LIBS="$lib" bash tests/memcheck/run.sh

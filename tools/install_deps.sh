@@ -5,7 +5,7 @@
 set -euo pipefail
 
 core=(r-base-dev r-cran-testthat cmake g++ make binutils libgtest-dev libbenchmark-dev valgrind)
-bench=(r-cran-bench r-cran-matrixstats r-cran-mvtnorm gringo)
+bench=(r-cran-bench r-cran-matrixstats r-cran-mvtnorm gringo r-cran-jsonlite)
 fuzz=(clang libclang-rt-14-dev)
 
 case "${1:-core}" in

@@ -17,10 +17,13 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
+// Rows and columns each count as at least one: the solve sizes its column
+// tables and scenarios by nc even when there are no rows.
 bool sizeIsUsable(std::int32_t nr, std::int32_t nc) {
   if (nr < 0 || nc < 0) return false;
+  const std::int64_t rows = std::max<std::int64_t>(nr, 1);
   const std::int64_t perRow = std::max<std::int64_t>(nc, 1);
-  return static_cast<std::int64_t>(nr) * perRow <= kMaxMatrixCells;
+  return rows * perRow <= kMaxMatrixCells;
 }
 
 void readHeader(std::FILE* in, std::int32_t& nr, std::int32_t& nc) {

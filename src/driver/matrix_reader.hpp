@@ -8,7 +8,8 @@
 #include "model/lines.hpp"
 
 // Largest matrix the reader will build, in cells, a row counting as at least
-// one cell. The dense copy, the lines and the solver's copies of them each
+// one cell and so does a column (the column count alone sizes the solver's
+// tables and scenarios, also with no rows). The dense copy, the lines and the solver's copies of them each
 // take a multiple of this, and a header alone can claim any size (missing
 // cells repeat the last number read), so a larger claim is refused instead of
 // tried: 2^24 cells keep the whole run within a few gigabytes, far beyond any

@@ -3,13 +3,16 @@
 // after every object of the run has been destroyed. Standard output is
 // flushed on the way out, error or not, because R does not flush the C
 // library's buffer of its own and the driver's text would otherwise appear
-// late or be lost.
+// late or be lost. A long search polls for a user interrupt, as the in-memory
+// solve does: it unwinds through ordinary returns, the run finishes with what
+// it found, and the R error "interrupted" comes once every object is gone.
 #include "driver/tests_entry.hpp"
 
 #include <cstdio>
 
 #include "driver/test_driver.hpp"
 #include "numeric/r_boundary.hpp"
+#include "solver/search_control.hpp"
 
 namespace {
 
@@ -20,12 +23,18 @@ struct FlushStdout {
   ~FlushStdout() { std::fflush(stdout); }
 };
 
+bool pollInterrupt(void*) { return tarvex::userInterruptPending(); }
+
 }  // namespace
 
 extern "C" void tests(void) {
-  tarvex::callGuarded("tests", [] {
+  bool interrupted = false;
+  tarvex::callGuarded("tests", [&] {
     const FlushStdout flush;
+    const tarvex::scopedSearchPoll poll(pollInterrupt, nullptr);
     runTestsDriver();
+    interrupted = tarvex::searchWasStopped();
   });
   std::fflush(stdout);
+  if (interrupted) Rf_error("interrupted");
 }

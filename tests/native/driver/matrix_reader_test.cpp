@@ -77,6 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"negativeColumns", "2 -3", {}, 0, 0, refusal("2,-3")},
         ReaderCase{"tooManyCells", "4096 4097", {}, 0, 0, refusal("4096,4097")},
         ReaderCase{"tooManyEmptyRows", "16777217 0", {}, 0, 0, refusal("16777217,0")},
+        ReaderCase{"tooManyColumnsOfNoRows", "0 16777217", {}, 0, 0, refusal("0,16777217")},
+        ReaderCase{"mostColumnsOfNoRows", "0 16777216", {}, 0, 16777216, ""},
         ReaderCase{"productBeyondThirtyTwoBits",
                    "2000000000 2000000000",
                    {},

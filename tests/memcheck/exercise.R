@@ -1,0 +1,85 @@
+# Calls every routine of the package once or more, on the shipped examples
+# and small inputs, including the error paths, so that a run under valgrind
+# memcheck sees every native entry point allocate, fill and release its
+# memory. The driver runs in a temporary directory; nothing else is written.
+library(tarvex)
+
+examples <- c("groups", "typetwo", "blocks")
+readExample <- function(name) {
+  numbers <- scan(system.file("extdata", sprintf("matrix-%s.txt", name), package = "tarvex"),
+                  quiet = TRUE)
+  matrix(numbers[-(1:2)], numbers[1], numbers[2], byrow = TRUE)
+}
+expectError <- function(expr) {
+  if (!inherits(try(expr, silent = TRUE), "try-error")) stop("an error was expected")
+}
+
+dir <- tempfile("tarvex-memcheck-")
+dir.create(dir)
+for (name in examples) {
+  file.copy(system.file("extdata", sprintf("matrix-%s.txt", name), package = "tarvex"),
+            file.path(dir, "matrix.txt"), overwrite = TRUE)
+  runDriver(dir)
+  res <- findScenarios(readExample(name), quiet = TRUE)
+  print(res)
+  print(summary(res))
+  grDevices::pdf(NULL)
+  plot(res)
+  grDevices::dev.off()
+}
+# Files the driver cannot read, or refuses, still end in a clean run.
+writeLines("x 3", file.path(dir, "matrix.txt"))
+runDriver(dir)
+writeLines("2147483647 2147483647", file.path(dir, "matrix.txt"))
+runDriver(dir)
+unlink(file.path(dir, "matrix.txt"))
+runDriver(dir)
+unlink(dir, recursive = TRUE)
+
+# Long solves stopped by an interrupt unwind and release their copies: every
+# column in three lines of three, so the projection keeps every line whole.
+regularLines <- function(p, seed) {
+  set.seed(seed)
+  repeat {
+    cols <- sample(rep(seq_len(p), 3))
+    lines <- split(cols, ceiling(seq_along(cols) / 3))
+    if (all(vapply(lines, function(l) !anyDuplicated(l), TRUE))) break
+  }
+  H <- matrix(0, length(lines), p)
+  for (i in seq_along(lines)) H[i, lines[[i]]] <- 1
+  H
+}
+expectInterrupted <- function(expr) {
+  setTimeLimit(elapsed = 2, transient = TRUE)
+  on.exit(setTimeLimit())
+  message <- tryCatch({ expr; "" }, error = conditionMessage)
+  if (!grepl("interrupted", message, fixed = TRUE)) stop("an interrupt was expected")
+}
+H <- regularLines(45, seed = 1)
+expectInterrupted(findScenarios(H, quiet = TRUE))
+dir <- tempfile("tarvex-memcheck-")
+dir.create(dir)
+writeLines(c(paste(dim(H), collapse = " "), apply(H, 1, paste, collapse = " ")), file.path(dir, "matrix.txt"))
+expectInterrupted(runDriver(dir))
+unlink(dir, recursive = TRUE)
+findScenarios(matrix(0, 0, 3), quiet = TRUE)
+findScenarios(rbind(c(1, 1), c(0, 0)), quiet = TRUE)
+expectError(findScenarios(matrix(2)))
+
+x <- c(2, 3, NaN)
+y <- c(4, 1, 5)
+maxTimesInner(x, y)
+maxTimesProduct(matrix(1:6, 3), matrix(c(5, 6, 7), 3))
+expectError(maxTimesInner(1, 1:2))
+w <- cumulativeWeights(matrix(c(1, 2, 2, 3), 2), zHat = c(1, -2, 3), code = 0)
+cumulativeWeights(matrix(c(1, 2), 1), zHat = c(1, 3), code = 1, lambda = c(0.5, 2))
+cumulativeWeights(matrix(c(1, 2), 1), zHat = c(1, 3), code = 2, alpha = c(2, 3))
+pickScenario(w, u = 0.5)
+pickScenario(numeric(0), u = 0.5)
+gaussianKernel2d(matrix(c(0, 0, 1, 1), 2), matrix(c(0, 1, 2, 3, 4, 5), 2), rho = 0.3)
+gridPoints(c(0, 0), c(1, 2), c(3, 2))
+sampleMedians(cbind(c(3, 1, 2, 5), c(4, 1, 3, 2), c(0, -0, 0, 1)))
+bandExceedance(cbind(c(3, 1, 2, 5), c(4, NaN, 3, 2)), centre = c(2, 2.5), d = 1)
+expectError(sampleMedians(matrix(0, 0, 2)))
+.C("getMedianC", 2L, 0L, double(0), m = double(2), PACKAGE = "tarvex")
+cat("memcheck exercise done\n")

@@ -1,0 +1,337 @@
+# Bad input for every exported function and every registered native routine:
+# wrong types, wrong lengths, NA/NaN/Inf, negative and huge counts, empty
+# inputs. Each case must end in a clear R error or in its documented result,
+# and the R session must survive it. The cases run in a child R process, so a
+# crash shows up as a failed case here instead of taking the test runner
+# down. Raw .C calls appear only with counts that match their vectors: .C
+# cannot check lengths, so a count larger than its vector is outside what a
+# raw call may do (the wrappers are the checked way in).
+
+rscriptPath <- file.path(R.home("bin"), "Rscript")
+childEnv <- paste0("R_LIBS=", paste(.libPaths(), collapse = .Platform$path.sep))
+
+# Runs the R code in a fresh Rscript whose working directory is a new temp
+# directory, after setup(dir) has put its files there; returns the exit
+# status, the output lines (standard output and error) and the directory.
+runChild <- function(code, setup = function(dir) NULL) {
+  dir <- tempfile("tarvex-bad-")
+  dir.create(dir)
+  setup(dir)
+  script <- file.path(dir, "child.R")
+  writeLines(c(sprintf("setwd(%s)", deparse(dir)), "library(tarvex)", code), script)
+  out <- file.path(dir, "child.out")
+  status <- system2(rscriptPath, c("--vanilla", shQuote(script)),
+                    stdout = out, stderr = out, env = childEnv)
+  list(status = status, lines = readLines(out, warn = FALSE), dir = dir)
+}
+
+# Reports every case as one line, "RESULT<tab>name<tab>outcome", where the
+# outcome is "error: <message>" or "value: TRUE/FALSE" (whether the value is
+# identical to the expected one). Each line is flushed before the next case
+# starts, so after a crash the last line shows how far the run got.
+caseRunner <- '
+exampleH <- rbind(c(1, 1, 0, 0, 0), c(0, 1, 1, 0, 0), c(1, 0, 1, 0, 0), c(0, 0, 0, 1, 1))
+cases <- readRDS("cases.rds")
+for (case in cases) {
+  outcome <- tryCatch({
+    value <- eval(parse(text = case$code))
+    paste("value:", identical(value, eval(parse(text = case$value))))
+  }, error = function(e) paste("error:", conditionMessage(e)))
+  cat("RESULT\t", case$name, "\t", gsub("\n", " ", outcome), "\n", sep = "")
+  flush(stdout())
+}
+cat("ALL CASES RUN\n")
+'
+
+errorCase <- function(name, code, error) list(name = name, code = code, error = error)
+valueCase <- function(name, code, value) list(name = name, code = code, value = value)
+
+numberError <- "must be a single whole number in [-2147483647, 2147483647]"
+countsError <- "Argument 'counts' must be two whole numbers of at least 0"
+quietError <- "Argument 'quiet' must be TRUE or FALSE"
+indexRange <- "Argument 'index' must hold index numbers between 1 and length(zHat)"
+
+wrapperCases <- list(
+  errorCase("maxTimesInner: character x", 'maxTimesInner("a", 1)', "Argument 'x' must be a numeric vector"),
+  errorCase("maxTimesInner: list x", "maxTimesInner(list(1), 1)", "Argument 'x' must be a numeric vector"),
+  errorCase("maxTimesInner: NULL x", "maxTimesInner(NULL, NULL)", "Argument 'x' must be a numeric vector"),
+  errorCase("maxTimesInner: logical y", "maxTimesInner(1, TRUE)", "Argument 'y' must be a numeric vector"),
+  errorCase("maxTimesInner: complex x", "maxTimesInner(1i, 1)", "Argument 'x' must be a numeric vector"),
+  errorCase("maxTimesInner: NA x", "maxTimesInner(NA_real_, 1)", "Argument 'x' must not contain NA"),
+  errorCase("maxTimesInner: lengths differ", "maxTimesInner(1:2, 1)", "Argument 'y' must have the same length as 'x'"),
+  valueCase("maxTimesInner: empty vectors", "maxTimesInner(numeric(0), numeric(0))", "0"),
+  valueCase("maxTimesInner: NaN product skipped", "maxTimesInner(c(NaN, 2), c(1, 3))", "6"),
+  valueCase("maxTimesInner: Inf", "maxTimesInner(Inf, 1)", "Inf"),
+  valueCase("maxTimesInner: Inf times 0 skipped", "maxTimesInner(Inf, 0)", "0"),
+  errorCase("maxTimesProduct: vector A", "maxTimesProduct(1:2, matrix(1))", "Argument 'A' must be a matrix"),
+  errorCase("maxTimesProduct: data frame B", "maxTimesProduct(matrix(1), data.frame(a = 1))", "Argument 'B' must be a matrix"),
+  errorCase("maxTimesProduct: NA in B", "maxTimesProduct(matrix(1), matrix(NA_real_))", "Argument 'B' must not contain NA"),
+  errorCase("maxTimesProduct: row counts differ", "maxTimesProduct(matrix(1, 2), matrix(1, 3))", "Argument 'B' must have as many rows as 'A'"),
+  errorCase("maxTimesProduct: C of wrong shape", "maxTimesProduct(matrix(1, 1, 2), matrix(1, 1, 2), matrix(0, 1, 1))",
+            "Argument 'C' must be an ncol(A) x ncol(B) matrix"),
+  errorCase("maxTimesProduct: NULL C", "maxTimesProduct(matrix(1), matrix(1), NULL)", "Argument 'C' must be a matrix"),
+  valueCase("maxTimesProduct: no rows", "maxTimesProduct(matrix(0, 0, 2), matrix(0, 0, 3))", "matrix(0, 2, 3)"),
+  valueCase("maxTimesProduct: no columns", "maxTimesProduct(matrix(0, 2, 0), matrix(0, 2, 3))", "matrix(0, 0, 3)"),
+  errorCase("cumulativeWeights: vector index", "cumulativeWeights(1, 1, 0)", "Argument 'index' must be a numeric matrix"),
+  errorCase("cumulativeWeights: character index", 'cumulativeWeights(matrix("1"), 1, 0)', "Argument 'index' must be a numeric matrix"),
+  errorCase("cumulativeWeights: index 0", "cumulativeWeights(matrix(0), 1, 0)", indexRange),
+  errorCase("cumulativeWeights: index beyond zHat", "cumulativeWeights(matrix(2), 1, 0)", indexRange),
+  errorCase("cumulativeWeights: huge index", "cumulativeWeights(matrix(2^40), 1, 0)", indexRange),
+  errorCase("cumulativeWeights: NA index", "cumulativeWeights(matrix(NA_real_), 1, 0)", "Argument 'index' must not contain NA"),
+  errorCase("cumulativeWeights: fractional index", "cumulativeWeights(matrix(1.5), c(1, 2), 0)", "Argument 'index' must hold whole numbers"),
+  errorCase("cumulativeWeights: empty zHat", "cumulativeWeights(matrix(1), numeric(0), 0)", indexRange),
+  errorCase("cumulativeWeights: character zHat", 'cumulativeWeights(matrix(1), "1", 0)', "Argument 'zHat' must be a numeric vector"),
+  errorCase("cumulativeWeights: NA zHat", "cumulativeWeights(matrix(1), NA_real_, 0)", "Argument 'zHat' must not contain NA"),
+  errorCase("cumulativeWeights: NA code", "cumulativeWeights(matrix(1), 1, NA)", paste("Argument 'code'", numberError)),
+  errorCase("cumulativeWeights: fractional code", "cumulativeWeights(matrix(1), 1, 1.5)", paste("Argument 'code'", numberError)),
+  errorCase("cumulativeWeights: huge code", "cumulativeWeights(matrix(1), 1, 1e10)", paste("Argument 'code'", numberError)),
+  errorCase("cumulativeWeights: two codes", "cumulativeWeights(matrix(1), 1, c(0, 1))", paste("Argument 'code'", numberError)),
+  errorCase("cumulativeWeights: lambda missing", "cumulativeWeights(matrix(1), 1, 1)", "Argument 'lambda' is required for code 1"),
+  errorCase("cumulativeWeights: alpha missing", "cumulativeWeights(matrix(1), 1, 2)", "Argument 'alpha' is required for code 2"),
+  errorCase("cumulativeWeights: lambda too short", "cumulativeWeights(matrix(1), c(1, 2), 1, lambda = 1)",
+            "Argument 'lambda' must have the same length as 'zHat'"),
+  errorCase("cumulativeWeights: NA alpha", "cumulativeWeights(matrix(1), 1, 2, alpha = NA_real_)", "Argument 'alpha' must not contain NA"),
+  valueCase("cumulativeWeights: no scenarios", "cumulativeWeights(matrix(0, 0, 0), 1, 0)", "numeric(0)"),
+  valueCase("cumulativeWeights: scenarios of no index", "cumulativeWeights(matrix(0, 0, 3), 1, 0)", "cumsum(rep(1 / 3, 3))"),
+  valueCase("cumulativeWeights: zero zHat", "cumulativeWeights(matrix(1), 0, 0)", "NaN"),
+  errorCase("pickScenario: character", 'pickScenario("a", 0.5)', "Argument 'cumulative' must be a numeric vector"),
+  errorCase("pickScenario: NA cumulative", "pickScenario(NA_real_, 0.5)", "Argument 'cumulative' must not contain NA"),
+  errorCase("pickScenario: NA u", "pickScenario(c(0.5, 1), NA_real_)", "Argument 'u' must not contain NA"),
+  errorCase("pickScenario: two u", "pickScenario(c(0.5, 1), c(0.1, 0.2))", "Argument 'u' must be a single number"),
+  errorCase("pickScenario: empty u", "pickScenario(c(0.5, 1), numeric(0))", "Argument 'u' must be a single number"),
+  valueCase("pickScenario: empty cumulative", "pickScenario(numeric(0), 0.5)", "0L"),
+  valueCase("pickScenario: NaN u takes the last", "pickScenario(c(0.5, 1), NaN)", "2L"),
+  errorCase("gaussianKernel2d: vector P", "gaussianKernel2d(c(0, 0), matrix(0, 2, 1))", "Argument 'P' must be a matrix"),
+  errorCase("gaussianKernel2d: Q of 3 rows", "gaussianKernel2d(matrix(0, 2, 1), matrix(0, 3, 1))", "Argument 'Q' must have 2 rows (x and y)"),
+  errorCase("gaussianKernel2d: NA in P", "gaussianKernel2d(matrix(NA_real_, 2, 1), matrix(0, 2, 1))", "Argument 'P' must not contain NA"),
+  errorCase("gaussianKernel2d: NA rho", "gaussianKernel2d(matrix(0, 2, 1), matrix(0, 2, 1), rho = NA_real_)", "Argument 'rho' must not contain NA"),
+  errorCase("gaussianKernel2d: two s1", "gaussianKernel2d(matrix(0, 2, 1), matrix(0, 2, 1), s1 = c(1, 2))", "Argument 's1' must be a single number"),
+  errorCase("gaussianKernel2d: empty s2", "gaussianKernel2d(matrix(0, 2, 1), matrix(0, 2, 1), s2 = numeric(0))", "Argument 's2' must be a single number"),
+  valueCase("gaussianKernel2d: no points", "gaussianKernel2d(matrix(0, 2, 0), matrix(0, 2, 1))", "matrix(0, 1, 0)"),
+  valueCase("gaussianKernel2d: rho 1 is NaN", "gaussianKernel2d(matrix(0, 2, 1), matrix(0, 2, 1), rho = 1)", "matrix(NaN, 1, 1)"),
+  errorCase("gridPoints: negative count", "gridPoints(c(0, 0), c(1, 1), c(-1, 2))", countsError),
+  errorCase("gridPoints: NA count", "gridPoints(c(0, 0), c(1, 1), c(NA, 2))", countsError),
+  errorCase("gridPoints: fractional count", "gridPoints(c(0, 0), c(1, 1), c(1.5, 2))", countsError),
+  errorCase("gridPoints: infinite count", "gridPoints(c(0, 0), c(1, 1), c(Inf, 1))", countsError),
+  errorCase("gridPoints: three counts", "gridPoints(c(0, 0), c(1, 1), c(1, 2, 3))", countsError),
+  errorCase("gridPoints: character counts", 'gridPoints(c(0, 0), c(1, 1), c("1", "2"))', countsError),
+  errorCase("gridPoints: counts above the integer range", "gridPoints(c(0, 0), c(1, 1), c(2^31, 1))", countsError),
+  errorCase("gridPoints: too many points", "gridPoints(c(0, 0), c(1, 1), c(1e6, 1e6))", "Argument 'counts' gives too many points"),
+  errorCase("gridPoints: largest count", "gridPoints(c(0, 0), c(1, 1), c(.Machine$integer.max, 1))", "Argument 'counts' gives too many points"),
+  errorCase("gridPoints: short lower", "gridPoints(0, c(1, 1), c(1, 2))", "Argument 'lower' must have length 2"),
+  errorCase("gridPoints: NA extent", "gridPoints(c(0, 0), c(1, NA), c(1, 2))", "Argument 'extent' must not contain NA"),
+  valueCase("gridPoints: no points", "gridPoints(c(0, 0), c(1, 1), c(0, 2))", "matrix(0, 2, 0)"),
+  errorCase("sampleMedians: vector", "sampleMedians(1:3)", "Argument 'x' must be a matrix"),
+  errorCase("sampleMedians: character matrix", 'sampleMedians(matrix("a"))', "Argument 'x' must be a numeric matrix"),
+  errorCase("sampleMedians: NA", "sampleMedians(matrix(c(1, NA), 2))", "Argument 'x' must not contain NA"),
+  errorCase("sampleMedians: NaN", "sampleMedians(matrix(c(1, NaN), 2))", "Argument 'x' must not contain NA or NaN"),
+  errorCase("sampleMedians: no rows", "sampleMedians(matrix(0, 0, 2))", "Argument 'x' must have at least one row"),
+  valueCase("sampleMedians: no columns", "sampleMedians(matrix(0, 2, 0))", "numeric(0)"),
+  valueCase("sampleMedians: infinite values", "sampleMedians(matrix(c(1, Inf, -Inf), 3))", "1"),
+  errorCase("bandExceedance: centre of wrong length", "bandExceedance(matrix(1, 2, 2), c(1, 2, 3), 1)", "Argument 'centre' must have length 1 or ncol(x)"),
+  errorCase("bandExceedance: empty centre", "bandExceedance(matrix(1, 2, 2), numeric(0), 1)", "Argument 'centre' must have length 1 or ncol(x)"),
+  errorCase("bandExceedance: NA centre", "bandExceedance(matrix(1, 2, 2), NA_real_, 1)", "Argument 'centre' must not contain NA"),
+  errorCase("bandExceedance: two d", "bandExceedance(matrix(1, 2, 2), 1, c(1, 2))", "Argument 'd' must be a single number"),
+  errorCase("bandExceedance: NA d", "bandExceedance(matrix(1, 2, 2), 1, NA_real_)", "Argument 'd' must not contain NA"),
+  valueCase("bandExceedance: no rows", "bandExceedance(matrix(0, 0, 2), 1, 1)", "c(NaN, NaN)"),
+  valueCase("bandExceedance: no columns", "bandExceedance(matrix(0, 2, 0), numeric(0), 1)", "numeric(0)"),
+  errorCase("runDriver: number", "runDriver(1)", "Argument 'dir' must be a single directory path"),
+  errorCase("runDriver: NA", "runDriver(NA_character_)", "Argument 'dir' must be a single directory path"),
+  errorCase("runDriver: two paths", 'runDriver(c(".", "."))', "Argument 'dir' must be a single directory path"),
+  errorCase("runDriver: missing directory", 'runDriver(file.path(tempdir(), "no-such-dir"))', "Argument 'dir' must be an existing directory"),
+  errorCase("findScenarios: vector", "findScenarios(1:3)", "Argument 'H' must be a matrix"),
+  errorCase("findScenarios: data frame", "findScenarios(data.frame(a = 1))", "Argument 'H' must be a matrix"),
+  errorCase("findScenarios: character matrix", 'findScenarios(matrix("a"))', "Argument 'H' must be a logical or numeric matrix"),
+  errorCase("findScenarios: NA", "findScenarios(matrix(NA))", "Argument 'H' must not contain NA"),
+  errorCase("findScenarios: NaN", "findScenarios(matrix(NaN))", "Argument 'H' must not contain NA"),
+  errorCase("findScenarios: a 2", "findScenarios(matrix(2))", "Argument 'H' must hold only 0 and 1"),
+  errorCase("findScenarios: a fraction", "findScenarios(matrix(0.5))", "Argument 'H' must hold only 0 and 1"),
+  errorCase("findScenarios: Inf", "findScenarios(matrix(Inf))", "Argument 'H' must hold only 0 and 1"),
+  errorCase("findScenarios: NA quiet", "findScenarios(matrix(1), quiet = NA)", quietError),
+  errorCase("findScenarios: two quiet", "findScenarios(matrix(1), quiet = c(TRUE, FALSE))", quietError),
+  errorCase("findScenarios: character quiet", 'findScenarios(matrix(1), quiet = "yes")', quietError),
+  valueCase("findScenarios: no rows or columns",
+            "r <- findScenarios(matrix(0, 0, 0), quiet = TRUE); c(length(r$groups), ncol(r$scenarios))", "c(0L, 0L)"),
+  valueCase("findScenarios: rows of no columns",
+            "r <- findScenarios(matrix(0, 3, 0), quiet = TRUE); c(length(r$groups), ncol(r$scenarios))", "c(0L, 0L)"),
+  valueCase("findScenarios: all-zero rows",
+            "r <- findScenarios(matrix(0, 3, 4), quiet = TRUE); c(length(r$groups), ncol(r$scenarios))", "c(0L, 0L)"),
+  errorCase("plot: scenario 0", "plot(findScenarios(exampleH, quiet = TRUE), scenario = 0)",
+            "Argument 'scenario' must be a single whole number in [1, 3]"),
+  errorCase("plot: scenario beyond the last", "plot(findScenarios(exampleH, quiet = TRUE), scenario = 99)",
+            "Argument 'scenario' must be a single whole number in [1, 3]"),
+  errorCase("plot: NA scenario", "plot(findScenarios(exampleH, quiet = TRUE), scenario = NA)",
+            "Argument 'scenario' must be a single whole number in [1, 3]")
+)
+
+# Raw calls of the registered routines, each with counts that match its
+# vectors: R refuses wrong types, argument counts and NA without NAOK itself,
+# and the routines handle zero and negative counts without writing.
+rawCases <- list(
+  errorCase(".C tarvexInner: double count", '.C("tarvexInner", 1.5, 1, 1, 0, PACKAGE = "tarvex")',
+            "wrong type for argument 1 in call to tarvexInner"),
+  errorCase(".C tarvexInner: too few arguments", '.C("tarvexInner", 1L, 1, 1, PACKAGE = "tarvex")',
+            "Incorrect number of arguments (3), expecting 4 for 'tarvexInner'"),
+  errorCase(".C tarvexInner: NA without NAOK", '.C("tarvexInner", 1L, NA_real_, 1, 0, PACKAGE = "tarvex")',
+            "NA/NaN/Inf in foreign function call (arg 2)"),
+  errorCase(".C tarvexInner: character vector", '.C("tarvexInner", 1L, "a", 1, 0, PACKAGE = "tarvex")',
+            "wrong type for argument 2 in call to tarvexInner"),
+  valueCase(".C tarvexInner: n 0", '.C("tarvexInner", 0L, 5, 5, 0, PACKAGE = "tarvex")[[4]]', "0"),
+  valueCase(".C tarvexInner: negative n", '.C("tarvexInner", -5L, 5, 5, 0, PACKAGE = "tarvex")[[4]]', "0"),
+  errorCase(".C tarvexInner2: double counts", '.C("tarvexInner2", 1, 1L, 1L, 1, 1, 0, PACKAGE = "tarvex")',
+            "wrong type for argument 1 in call to tarvexInner2"),
+  valueCase(".C tarvexInner2: n 0 keeps C", '.C("tarvexInner2", 0L, 1L, 1L, 1, 1, C = 7, PACKAGE = "tarvex")$C', "7"),
+  valueCase(".C tarvexInner2: negative m keeps C", '.C("tarvexInner2", 1L, -1L, 1L, 1, 1, C = 7, PACKAGE = "tarvex")$C', "7"),
+  errorCase(".C getWeights: double first argument",
+            '.C("getWeights", 0, 1, 0, 0, 1L, 1L, 1L, 0L, 0, PACKAGE = "tarvex")',
+            "wrong type for argument 1 in call to getWeights"),
+  errorCase(".C getWeights: too many arguments",
+            '.C("getWeights", 0L, 1, 0, 0, 1L, 1L, 1L, 0L, 0, 0, PACKAGE = "tarvex")',
+            "Incorrect number of arguments (10), expecting 9 for 'getWeights'"),
+  valueCase(".C getWeights: N 0 writes nothing",
+            '.C("getWeights", 0L, 1, 0, 0, 0L, 1L, 1L, 0L, w = 7, PACKAGE = "tarvex")$w', "7"),
+  valueCase(".C getWeights: negative N writes nothing",
+            '.C("getWeights", 0L, 1, 0, 0, -1L, 1L, 1L, 0L, w = 7, PACKAGE = "tarvex")$w', "7"),
+  valueCase(".C getWeights: negative K reads no index",
+            '.C("getWeights", 0L, 1, 0, 0, 2L, -3L, 1L, 0L, w = double(2), PACKAGE = "tarvex")$w', "c(0.5, 1)"),
+  valueCase(".C pickWeight: N 0", '.C("pickWeight", 0L, 0, 0.5, pick = 9L, PACKAGE = "tarvex")$pick', "0L"),
+  valueCase(".C pickWeight: negative N", '.C("pickWeight", -3L, 0, 0.5, pick = 9L, PACKAGE = "tarvex")$pick', "-3L"),
+  valueCase(".C HP2dC: no points of P",
+            '.C("HP2dC", 0, 1, 1, 0L, c(0, 0), 1L, c(0, 0), k = 7, PACKAGE = "tarvex")$k', "7"),
+  valueCase(".C HP2dC: negative count of Q",
+            '.C("HP2dC", 0, 1, 1, 1L, c(0, 0), -1L, c(0, 0), k = 7, PACKAGE = "tarvex")$k', "7"),
+  valueCase(".C getGridC: a zero count", '.C("getGridC", c(0, 0), c(1, 1), c(0L, 5L), g = 7, PACKAGE = "tarvex")$g', "7"),
+  valueCase(".C getGridC: a negative count", '.C("getGridC", c(0, 0), c(1, 1), c(-1L, 3L), g = 7, PACKAGE = "tarvex")$g', "7"),
+  valueCase(".C getMedianC: m 0 gives NA", '.C("getMedianC", 2L, 0L, double(0), m = double(2), PACKAGE = "tarvex")$m',
+            "c(NA_real_, NA_real_)"),
+  valueCase(".C getMedianC: negative m gives NA", '.C("getMedianC", 1L, -4L, 1, m = 0, PACKAGE = "tarvex")$m', "NA_real_"),
+  valueCase(".C getMedianC: negative n writes nothing", '.C("getMedianC", -2L, 1L, 1, m = 7, PACKAGE = "tarvex")$m', "7"),
+  valueCase(".C getMDPC: m 0 gives NaN", '.C("getMDPC", 1L, 0L, 1, 0, 1, p = 7, PACKAGE = "tarvex")$p', "NaN"),
+  valueCase(".C getMDPC: negative n writes nothing", '.C("getMDPC", -1L, 1L, 1, 0, 1, p = 7, PACKAGE = "tarvex")$p', "7"),
+  errorCase(".C tests: an argument", '.C("tests", 1, PACKAGE = "tarvex")', "Incorrect number of arguments (1), expecting 0 for 'tests'"),
+  valueCase(".C tests: no matrix file", '.C("tests", PACKAGE = "tarvex"); readLines("HHJs.txt")', '"0 "'),
+  errorCase(".Call findScenarios: double matrix", '.Call("tarvex_findScenarios", matrix(1), TRUE, PACKAGE = "tarvex")',
+            "INTEGER() can only be applied to a 'integer', not a 'double'"),
+  errorCase(".Call findScenarios: NULL", '.Call("tarvex_findScenarios", NULL, TRUE, PACKAGE = "tarvex")',
+            "INTEGER() can only be applied to a 'integer', not a 'NULL'"),
+  errorCase(".Call findScenarios: one argument", '.Call("tarvex_findScenarios", matrix(1L), PACKAGE = "tarvex")',
+            "Incorrect number of arguments (1), expecting 2 for 'tarvex_findScenarios'"),
+  valueCase(".Call findScenarios: only cells equal to 1 count",
+            '.Call("tarvex_findScenarios", matrix(c(2L, NA, -1L, 1L), 2), NA, PACKAGE = "tarvex")[[1]]', "list(2L)"),
+  valueCase(".Call findScenarios: logical matrix and NULL quiet",
+            '.Call("tarvex_findScenarios", matrix(TRUE), NULL, PACKAGE = "tarvex")[[1]]', "list(1L)"),
+  valueCase(".Call findScenarios: integer vector as one column",
+            '.Call("tarvex_findScenarios", c(1L, 1L), TRUE, PACKAGE = "tarvex")[[1]]', "list(1L)")
+)
+
+test_that("every bad input gives its R error or documented result, and R survives", {
+  cases <- c(wrapperCases, rawCases)
+  names <- vapply(cases, `[[`, "", "name")
+  expect_false(anyDuplicated(names) > 0)
+  child <- runChild(caseRunner, function(dir) {
+    saveRDS(lapply(cases, function(case) {
+      list(name = case$name, code = case$code,
+           value = if (is.null(case$value)) "NULL" else case$value)
+    }), file.path(dir, "cases.rds"))
+  })
+  on.exit(unlink(child$dir, recursive = TRUE))
+  lines <- child$lines
+  expect_identical(child$status, 0L)
+  expect_true("ALL CASES RUN" %in% lines, label = paste(tail(lines, 5), collapse = "\n"))
+  results <- strsplit(grep("^RESULT\t", lines, value = TRUE), "\t", fixed = TRUE)
+  outcome <- stats::setNames(vapply(results, `[`, "", 3L), vapply(results, `[`, "", 2L))
+  for (case in cases) {
+    want <- if (is.null(case$error)) "value: TRUE" else paste("error:", case$error)
+    expect_identical(unname(outcome[case$name]), want, label = case$name)
+  }
+})
+
+# Resource bounds: inputs that announce or imply more work or memory than a
+# run can take end in their documented message or an R error, quickly, and
+# the R session goes on.
+
+writeMatrixFile <- function(H, path) {
+  writeLines(c(paste(dim(H), collapse = " "), apply(H, 1, paste, collapse = " ")), path)
+}
+
+test_that("matrix headers announcing impossible sizes are refused and the run ends cleanly", {
+  headers <- c(bothHuge = "2147483647 2147483647", noRowsHugeColumns = "0 2000000000",
+               rowsAboveLimit = "16777217 1\n1", negativeRows = "-5 3")
+  code <- sprintf('for (name in %s) { runDriver(name); cat("SURVIVED", name, "\\n") }',
+                  paste(deparse(names(headers)), collapse = ""))
+  child <- runChild(code, function(dir) {
+    for (name in names(headers)) {
+      dir.create(file.path(dir, name))
+      writeLines(headers[[name]], file.path(dir, name, "matrix.txt"))
+    }
+  })
+  on.exit(unlink(child$dir, recursive = TRUE))
+  expect_identical(child$status, 0L)
+  for (name in names(headers)) {
+    size <- sub("\n.*", "", sub(" ", ",", headers[[name]]))
+    refusal <- sprintf(paste0("matrix.txt: %s is not a size that can be read (negative, ",
+                              "or more than 16777216 cells): solving an empty matrix."), size)
+    expect_true(refusal %in% child$lines, label = name)
+    expect_true(paste("SURVIVED", name, "") %in% child$lines, label = name)
+    expect_identical(readLines(file.path(child$dir, name, "MHGI.txt")), "0 0 ", label = name)
+    expect_identical(readLines(file.path(child$dir, name, "HHJs.txt")), "0 ", label = name)
+  }
+})
+
+# Five lines of one column each force their columns, which takes away the
+# five lines that join them to five disjoint lines of 11 columns; those are
+# left as one block of 11^5 = 161051 combinations, above the limit of 100000.
+refusedBlock <- function() {
+  lines <- list()
+  for (i in 1:5) {
+    block <- 5 + (i - 1) * 11 + seq_len(11)
+    lines <- c(lines, list(i, c(i, block), block))
+  }
+  t(vapply(lines, function(l) as.integer(seq_len(60) %in% l), integer(60)))
+}
+
+test_that("a disjoint block beyond the enumeration limit is refused with its message", {
+  child <- runChild(c('runDriver("."); cat("SURVIVED\\n")',
+                      'r <- findScenarios(as.matrix(read.table("matrix.txt", skip = 1)), quiet = TRUE)',
+                      'cat("SCENARIOS", ncol(r$scenarios), r$rank, "\\n")'),
+                    function(dir) writeMatrixFile(refusedBlock(), file.path(dir, "matrix.txt")))
+  on.exit(unlink(child$dir, recursive = TRUE))
+  expect_identical(child$status, 0L)
+  expect_true("11 11 11 11 11 Total size of H larger than 161051! Aborted." %in% child$lines)
+  expect_true("SURVIVED" %in% child$lines)
+  expect_true("SCENARIOS 0 NA " %in% child$lines)
+  expect_identical(readChar(file.path(child$dir, "Js.txt"), 100L), "161051 ")
+  expect_identical(readLines(file.path(child$dir, "HHJs.txt")), "0 ")
+})
+
+# Every column in three lines of three: the projection keeps every line whole
+# and the search runs for minutes.
+deepSearchLines <- function(p, seed) {
+  set.seed(seed)
+  repeat {
+    cols <- sample(rep(seq_len(p), 3))
+    lines <- split(cols, ceiling(seq_along(cols) / 3))
+    if (all(vapply(lines, function(l) !anyDuplicated(l), TRUE))) break
+  }
+  t(vapply(lines, function(l) as.integer(seq_len(p) %in% l), integer(p)))
+}
+
+test_that("a very deep search of the driver stops on an interrupt and R goes on", {
+  child <- runChild(c(
+    'started <- proc.time()[["elapsed"]]',
+    # One top-level call: a transient time limit ends with the call it is set in.
+    'message <- local({',
+    '  setTimeLimit(elapsed = 1, transient = TRUE)',
+    '  on.exit(setTimeLimit())',
+    '  tryCatch({ runDriver("."); "finished" }, error = conditionMessage)',
+    '})',
+    'cat("OUTCOME", message, "\\n")',
+    'cat("FAST", proc.time()[["elapsed"]] - started < 30, "\\n")',
+    'cat("AFTER", findScenarios(rbind(c(1, 1, 0), c(0, 1, 1)), quiet = TRUE)$groups[[1]], "\\n")'),
+    function(dir) writeMatrixFile(deepSearchLines(45, seed = 1), file.path(dir, "matrix.txt")))
+  on.exit(unlink(child$dir, recursive = TRUE))
+  expect_identical(child$status, 0L)
+  expect_true("OUTCOME interrupted " %in% child$lines)
+  expect_true("FAST TRUE " %in% child$lines)
+  expect_true("AFTER 2 " %in% child$lines)
+})
