@@ -26,3 +26,14 @@ void decomposeHRv4(lineList& H, indexVector J, lineList& Js, std::int32_t rank,
 void decomposeHRv4Core(lineList& H, indexVector J, lineList& Js, std::int32_t rank,
                        std::int32_t& bestRank, std::int32_t disjointCount, bool disjointTest,
                        bool disjointCountFlag);
+
+// decomposeHRv4 for a caller that then keeps only what removeHighRankJs and
+// checkJs (on this H) leave, as the solve does: the same search, except that
+// the scenarios that those two would drop are dropped as they are found (see
+// solver/scenario_keeper.hpp), and the search may run a second time for that.
+// After the caller's removeHighRankJs and checkJs, Js is exactly what
+// decomposeHRv4 followed by the same two gives; H, bestRank, the console text
+// and "Js.txt" are always the same.
+void decomposeHRv4Pruning(lineList& H, indexVector J, lineList& Js, std::int32_t rank,
+                          std::int32_t& bestRank, bool disjointTest, bool disjointCountFlag,
+                          bool lineSort);

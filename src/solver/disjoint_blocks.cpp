@@ -10,23 +10,13 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <vector>
 
 namespace {
 
 constexpr std::int64_t kProductCeiling = std::numeric_limits<std::int64_t>::max();
-
-void refuse(const lineList& H, std::int64_t product) {
-  for (const indexVector& line : H) {
-    std::printf("%d ", static_cast<int>(line.size()));
-  }
-  std::printf("Total size of H larger than %" PRId64 "! Aborted.\n", product);
-  std::FILE* file = std::fopen("Js.txt", "w");
-  if (file == nullptr) return;
-  std::fprintf(file, "%" PRId64 " ", product);
-  std::fclose(file);
-}
 
 // Sets the working scenario at the column of position `choice` in `line`.
 void mark(indexVector& working, const indexVector& line, std::int32_t choice, std::int32_t value) {
@@ -41,8 +31,10 @@ std::vector<const indexVector*> linesByPosition(const lineList& H) {
   return lines;
 }
 
-void enumerate(const lineList& H, const indexVector& J, lineList& Js) {
-  const std::vector<const indexVector*> lines = linesByPosition(H);
+}  // namespace
+
+void enumerateDisjointLines(const std::vector<const indexVector*>& lines, const indexVector& J,
+                            const std::function<void(const indexVector&)>& take) {
   const std::size_t last = lines.size() - 1;
   indexVector working = J;
   std::vector<std::int32_t> choice(lines.size(), -1);
@@ -58,34 +50,63 @@ void enumerate(const lineList& H, const indexVector& J, lineList& Js) {
     }
     mark(working, line, choice[j], 1);
     if (j == last) {
-      Js.push_back(working);
+      take(working);
     } else {
       ++j;
     }
   }
 }
 
-}  // namespace
+namespace {
 
-std::int64_t disjointSizeProduct(const lineList& H) {
+// The exact product of the sizes, 0 for an empty line, saturating at the
+// ceiling; works on lines and on their addresses alike.
+template <typename Lines, typename SizeOf>
+std::int64_t sizeProduct(const Lines& lines, SizeOf sizeOf) {
   std::int64_t product = 1;
-  for (const indexVector& line : H) {
-    if (line.empty()) return 0;
+  for (const auto& line : lines) {
+    if (sizeOf(line) == 0) return 0;
   }
-  for (const indexVector& line : H) {
-    const auto size = static_cast<std::int64_t>(line.size());
+  for (const auto& line : lines) {
+    const auto size = static_cast<std::int64_t>(sizeOf(line));
     product = product > kProductCeiling / size ? kProductCeiling : product * size;
   }
   return product;
 }
 
+}  // namespace
+
+std::int64_t disjointSizeProduct(const lineList& H) {
+  return sizeProduct(H, [](const indexVector& line) { return line.size(); });
+}
+
 void solveDisjointH(const lineList& H, const indexVector& J, lineList& Js) {
-  if (H.empty()) return;
-  const std::int64_t product = disjointSizeProduct(H);
+  solveDisjointLines(linesByPosition(H), J, Js);
+}
+
+std::int64_t disjointLinesProduct(const std::vector<const indexVector*>& lines) {
+  return sizeProduct(lines, [](const indexVector* line) { return line->size(); });
+}
+
+void refuseDisjointLines(const std::vector<const indexVector*>& lines, std::int64_t product) {
+  for (const indexVector* line : lines) {
+    std::printf("%d ", static_cast<int>(line->size()));
+  }
+  std::printf("Total size of H larger than %" PRId64 "! Aborted.\n", product);
+  std::FILE* file = std::fopen("Js.txt", "w");
+  if (file == nullptr) return;
+  std::fprintf(file, "%" PRId64 " ", product);
+  std::fclose(file);
+}
+
+void solveDisjointLines(const std::vector<const indexVector*>& lines, const indexVector& J,
+                        lineList& Js) {
+  if (lines.empty()) return;
+  const std::int64_t product = disjointLinesProduct(lines);
   if (product > kDisjointEnumerationLimit) {
-    refuse(H, product);
+    refuseDisjointLines(lines, product);
     return;
   }
   if (product == 0) return;
-  enumerate(H, J, Js);
+  enumerateDisjointLines(lines, J, [&Js](const indexVector& scenario) { Js.push_back(scenario); });
 }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "model/lines.hpp"
 
@@ -24,3 +26,24 @@ std::int64_t disjointSizeProduct(const lineList& H);
 // refusal are printed and the product is written to "Js.txt". The lines must
 // be pairwise disjoint and J 0 at their columns; neither is checked.
 void solveDisjointH(const lineList& H, const indexVector& J, lineList& Js);
+
+// The pieces of solveDisjointH on lines given by address, in this order; the
+// decomposition keeps its lines in place and passes the ones still to be hit
+// this way, and a search that runs twice uses the pieces apart.
+
+// disjointSizeProduct of the lines.
+std::int64_t disjointLinesProduct(const std::vector<const indexVector*>& lines);
+
+// The refusal of solveDisjointH for lines whose product is given: the sizes
+// and the message on the console, the product in "Js.txt".
+void refuseDisjointLines(const std::vector<const indexVector*>& lines, std::int64_t product);
+
+// The enumeration of solveDisjointH, whatever the product: hands take J plus
+// each combination of one column per line, last line fastest (the working
+// scenario, valid during the call only). There must be at least one line.
+void enumerateDisjointLines(const std::vector<const indexVector*>& lines, const indexVector& J,
+                            const std::function<void(const indexVector&)>& take);
+
+// solveDisjointH on these lines: the same scenarios, refusal text and file.
+void solveDisjointLines(const std::vector<const indexVector*>& lines, const indexVector& J,
+                        lineList& Js);

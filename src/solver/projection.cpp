@@ -1,29 +1,40 @@
 // Projection of H onto its most-hit columns. A column's hit count is the
 // number of lines holding it; a scenario of smallest rank can always take, on
 // every line, one of that line's most-hit columns, so each line is cut down to
-// those columns before the search. The table of lines per column is built in
-// one pass, and the projection compares only the sizes of its entries.
+// those columns before the search. The projection compares only the hit
+// counts, so it counts them in one pass instead of building the table.
 // Repeated projections are dropped by a pairwise positional comparison, which
 // keeps the first of equal lines and the order of the rest.
 #include "solver/projection.hpp"
 
 #include <cstdio>
 #include <iterator>
+#include <vector>
 
 #include "model/predicates.hpp"
 
 namespace {
 
-std::size_t hitCount(const lineArray& table, std::int32_t column) {
-  return table[static_cast<std::size_t>(column)].size();
+// Hit counts of the columns of H: how many entries the column-hit table
+// would hold for each, which is all the projection reads of it.
+std::vector<std::size_t> columnHitCounts(const lineList& H, std::int32_t p) {
+  std::vector<std::size_t> counts(static_cast<std::size_t>(p), 0);
+  for (const indexVector& line : H) {
+    for (std::int32_t c : line) ++counts[static_cast<std::size_t>(c)];
+  }
+  return counts;
+}
+
+std::size_t hitCount(const std::vector<std::size_t>& counts, std::int32_t column) {
+  return counts[static_cast<std::size_t>(column)];
 }
 
 // The columns of a non-empty line whose hit count is the greatest in it.
-indexVector projectLine(const indexVector& line, const lineArray& table) {
+indexVector projectLine(const indexVector& line, const std::vector<std::size_t>& counts) {
   indexVector kept{line.front()};
   for (std::size_t k = 1; k < line.size(); ++k) {
-    const std::size_t count = hitCount(table, line[k]);
-    const std::size_t best = hitCount(table, kept.front());
+    const std::size_t count = hitCount(counts, line[k]);
+    const std::size_t best = hitCount(counts, kept.front());
     if (count == best) {
       kept.push_back(line[k]);
     } else if (count > best) {
@@ -52,15 +63,14 @@ void getColumnHits(lineArray& table, const lineList& H) {
 }
 
 lineList projectH1(const lineList& H, std::int32_t p) {
-  lineArray table(static_cast<std::size_t>(p));
-  getColumnHits(table, H);
+  const std::vector<std::size_t> counts = columnHitCounts(H, p);
   lineList projection;
   for (const indexVector& line : H) {
     if (line.empty()) {
       std::puts("Warning! H has an all-zero line in projectH2().");
       continue;
     }
-    projection.push_back(projectLine(line, table));
+    projection.push_back(projectLine(line, counts));
   }
   eraseRepeatedLines(projection);
   return projection;

@@ -1,5 +1,6 @@
 // The per-thread poll state behind searchShouldStop. It is set only while a
-// scopedSearchPoll is alive, so no state outlives a solve.
+// scopedSearchPoll is alive, so no poll state outlives a solve. Beside it
+// runs a plain per-thread node counter, which only benchmarks read and reset.
 #include "solver/search_control.hpp"
 
 namespace tarvex {
@@ -13,6 +14,7 @@ struct pollState {
 };
 
 thread_local pollState state;
+thread_local std::uint64_t nodeCount = 0;
 
 }  // namespace
 
@@ -26,6 +28,12 @@ bool searchShouldStop() {
 }
 
 bool searchWasStopped() { return state.stopped; }
+
+void countSearchNode() { ++nodeCount; }
+
+std::uint64_t searchNodeCount() { return nodeCount; }
+
+void resetSearchNodeCount() { nodeCount = 0; }
 
 scopedSearchPoll::scopedSearchPoll(searchPoll poll, void* data)
     : previousPoll_(state.poll),

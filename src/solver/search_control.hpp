@@ -4,7 +4,8 @@
 // kSearchPollInterval nodes. Once a poll says stop, every later call says
 // stop too, so the recursion unwinds through ordinary returns and releases
 // its copies on the way. Without an installed poll function nothing is ever
-// stopped and the cost is one counter per node.
+// stopped and the cost is one counter per node. The searches also count their
+// nodes per thread, so a benchmark can report how much of a tree it visited.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,17 @@ bool searchShouldStop();
 
 // True when a poll function installed in this thread asked to stop.
 bool searchWasStopped();
+
+// Counts one node of the decomposition in this thread. Allocates nothing and
+// affects nothing but the count that searchNodeCount reads.
+void countSearchNode();
+
+// Nodes counted in this thread since the last resetSearchNodeCount (or since
+// the thread started).
+std::uint64_t searchNodeCount();
+
+// Sets this thread's node count back to 0.
+void resetSearchNodeCount();
 
 // Installs poll (called with data) until the object goes out of scope, and
 // restores what was installed before.

@@ -2,7 +2,12 @@
 // line is hit independently of the rest, so it is reported as a must-hit
 // group and kept out of the search; only the shared lines go to the recursive
 // decomposition, whose scenarios are then cut to the best rank and checked.
+// The search drops scenarios above the best rank as it goes (the pruning
+// that follows would drop them anyway), so they never pile up.
 #include "solver/solve.hpp"
+
+#include <utility>
+#include <vector>
 
 #include "model/reductions.hpp"
 #include "solver/decomposition.hpp"
@@ -11,9 +16,19 @@
 
 namespace {
 
-bool sharesAColumn(const indexVector& line, const lineArray& table) {
+// Hit counts of the projection: the sizes of its column-hit table, which is
+// all the split reads of it.
+std::vector<std::int32_t> hitCounts(const lineList& lines, std::int32_t p) {
+  std::vector<std::int32_t> counts(static_cast<std::size_t>(p), 0);
+  for (const indexVector& line : lines) {
+    for (std::int32_t c : line) ++counts[static_cast<std::size_t>(c)];
+  }
+  return counts;
+}
+
+bool sharesAColumn(const indexVector& line, const std::vector<std::int32_t>& counts) {
   for (std::int32_t c : line) {
-    if (table[static_cast<std::size_t>(c)].size() >= 2) return true;
+    if (counts[static_cast<std::size_t>(c)] >= 2) return true;
   }
   return false;
 }
@@ -25,7 +40,7 @@ lineList solveSharedLines(lineList& shared, std::int32_t p) {
   if (shared.empty()) return Js;
   const indexVector J(static_cast<std::size_t>(p), 0);
   std::int32_t bestRank = p;
-  decomposeHRv4(shared, J, Js, 0, bestRank, true, true, true);
+  decomposeHRv4Pruning(shared, J, Js, 0, bestRank, true, true, true);
   removeHighRankJs(Js, bestRank);
   checkJs(shared, Js);
   return Js;
@@ -33,15 +48,20 @@ lineList solveSharedLines(lineList& shared, std::int32_t p) {
 
 }  // namespace
 
+// The input and the projection are this call's own, so each is released as
+// soon as the next step has what it needs, and the split moves the projected
+// lines instead of copying them.
 hittingScenarios solveH2(lineList H, std::int32_t p) {
-  const lineList projection = projectH1(H, p);
-  lineArray table(static_cast<std::size_t>(p));
-  getColumnHits(table, projection);
+  lineList projection = projectH1(H, p);
+  H.clear();
+  const std::vector<std::int32_t> counts = hitCounts(projection, p);
   lineList groups;
   lineList shared;
-  for (const indexVector& line : projection) {
-    (sharesAColumn(line, table) ? shared : groups).push_back(line);
+  for (indexVector& line : projection) {
+    (sharesAColumn(line, counts) ? shared : groups).push_back(std::move(line));
   }
-  const lineList Js = solveSharedLines(shared, p);
-  return hittingScenarios(groups, Js);
+  projection.clear();
+  lineList Js = solveSharedLines(shared, p);
+  shared.clear();
+  return hittingScenarios(std::move(groups), std::move(Js));
 }
