@@ -12,6 +12,11 @@
 #' scenario for scenario and in order, what [runDriver()] writes to
 #' "MHGI.txt" and "HHJs.txt" for the same matrix.
 #'
+#' When the specified search meets a block of pairwise disjoint lines with
+#' more than 100000 combinations, it leaves that block's scenarios out (the
+#' result may then hold no scenario) and `findScenarios()` warns; the file
+#' driver records the same refusal in "Js.txt".
+#'
 #' The solve keeps no state and writes no file, so it can run in parallel
 #' workers (for example with `parallel::mclapply()` or a cluster from
 #' `parallel::makeCluster()`). A long solve can be interrupted; it then
@@ -68,6 +73,11 @@ findScenarios <- function(H, quiet = FALSE, method = c("specified", "exact"),
     raw <- .Call(tarvex_findScenariosExact, cells, floor(as.double(maxScenarios)))
   } else {
     raw <- .Call(tarvex_findScenarios, cells, quiet)
+    if (raw[[3L]] > 0) {
+      warning(sprintf(paste("a block of pairwise disjoint lines with %.0f combinations exceeded",
+                            "the enumeration limit of 100000: its scenarios are missing"),
+                      raw[[3L]]), call. = FALSE)
+    }
   }
   newScenarios(raw, H, method)
 }
@@ -129,12 +139,18 @@ print.tarvexComparison <- function(x, ...) {
   invisible(x)
 }
 
+# Largest column count of a hitting matrix (2^24, as the file reader).
+maxColumns <- 16777216L
+
 # The integer 0/1 form of a hitting matrix, after checking it.
 checkHittingMatrix <- function(H, arg) {
   if (!is.matrix(H)) stopArg(arg, "must be a matrix")
   if (!is.logical(H) && !is.numeric(H)) stopArg(arg, "must be a logical or numeric matrix")
   if (anyNA(H)) stopArg(arg, "must not contain NA")
   if (is.numeric(H) && !all(H == 0 | H == 1)) stopArg(arg, "must hold only 0 and 1")
+  # The solve sizes its tables and scenarios by the column count, also when
+  # there are no rows; the file reader refuses the same sizes.
+  if (ncol(H) > maxColumns) stopArg(arg, sprintf("must have at most %d columns", maxColumns))
   cells <- matrix(as.integer(H), nrow(H), ncol(H))
   cells
 }

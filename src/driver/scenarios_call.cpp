@@ -28,11 +28,22 @@ lineArray rowsOf(const int* cells, int nr, int nc) {
 
 bool pollInterrupt(void*) { return tarvex::userInterruptPending(); }
 
+/// What goes back to R from one solve.
+struct solveOutcome {
+  /// The groups and scenarios.
+  const hittingScenarios* record;
+  /// Largest combination count of a refused disjoint block; 0 when none.
+  double refused;
+};
+
 // list(groups = list of 1-based integer vectors, scenarios = p x n integer
-// 0/1 matrix); runs under R_ToplevelExec.
+// 0/1 matrix, refused = the largest refused block or 0); runs under
+// R_ToplevelExec.
 SEXP buildResult(void* data) {
-  const auto& record = *static_cast<const hittingScenarios*>(data);
-  SEXP out = PROTECT(Rf_allocVector(VECSXP, 2));
+  const auto& outcome = *static_cast<const solveOutcome*>(data);
+  const hittingScenarios& record = *outcome.record;
+  SEXP out = PROTECT(Rf_allocVector(VECSXP, 3));
+  SET_VECTOR_ELT(out, 2, Rf_ScalarReal(outcome.refused));
   SEXP groups = Rf_allocVector(VECSXP, static_cast<R_xlen_t>(record.mustHitGroupIndex.size()));
   SET_VECTOR_ELT(out, 0, groups);
   R_xlen_t g = 0;
@@ -65,10 +76,12 @@ extern "C" SEXP tarvex_findScenarios(SEXP matrix, SEXP quiet) {
   tarvex::callGuarded("findScenarios", [&] {
     tarvex::scopedStdoutSilence silence(silent);
     tarvex::scopedSearchPoll poll(pollInterrupt, nullptr);
+    const tarvex::scopedRefusalRecord refusals;
     const hittingScenarios record = solveH2(getH(rowsOf(cells, nr, nc)), nc);
     std::fflush(stdout);
     interrupted = tarvex::searchWasStopped();
-    if (!interrupted) built = tarvex::buildProtected(buildResult, const_cast<hittingScenarios*>(&record));
+    solveOutcome outcome{&record, static_cast<double>(refusals.largest())};
+    if (!interrupted) built = tarvex::buildProtected(buildResult, &outcome);
   });
   if (interrupted) Rf_error("interrupted");
   SEXP out = tarvex::releaseBuilt(built);
@@ -99,7 +112,8 @@ extern "C" SEXP tarvex_findScenariosExact(SEXP matrix, SEXP maxScenarios) {
       stop = result.coverCount > limits.coverLimit ? exactStop::tooMany : exactStop::interrupted;
       return;
     }
-    built = tarvex::buildProtected(buildResult, const_cast<hittingScenarios*>(&result.scenarios));
+    solveOutcome outcome{&result.scenarios, 0.0};
+    built = tarvex::buildProtected(buildResult, &outcome);
   });
   if (stop == exactStop::interrupted) Rf_error("interrupted");
   if (stop == exactStop::tooMany) {

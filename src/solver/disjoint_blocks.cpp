@@ -14,6 +14,8 @@
 #include <limits>
 #include <vector>
 
+#include "solver/search_control.hpp"
+
 namespace {
 
 constexpr std::int64_t kProductCeiling = std::numeric_limits<std::int64_t>::max();
@@ -93,6 +95,7 @@ void refuseDisjointLines(const std::vector<const indexVector*>& lines, std::int6
     std::printf("%d ", static_cast<int>(line->size()));
   }
   std::printf("Total size of H larger than %" PRId64 "! Aborted.\n", product);
+  if (tarvex::recordRefusal(product)) return;
   std::FILE* file = std::fopen("Js.txt", "w");
   if (file == nullptr) return;
   std::fprintf(file, "%" PRId64 " ", product);

@@ -15,6 +15,7 @@ struct pollState {
 
 thread_local pollState state;
 thread_local std::uint64_t nodeCount = 0;
+thread_local scopedRefusalRecord* refusals = nullptr;
 
 }  // namespace
 
@@ -51,6 +52,21 @@ scopedSearchPoll::~scopedSearchPoll() {
   state.data = previousData_;
   state.stopped = previousStopped_;
   state.countdown = previousCountdown_;
+}
+
+scopedRefusalRecord::scopedRefusalRecord() : previous_(refusals) { refusals = this; }
+
+scopedRefusalRecord::~scopedRefusalRecord() { refusals = previous_; }
+
+std::int64_t scopedRefusalRecord::count() const { return count_; }
+
+std::int64_t scopedRefusalRecord::largest() const { return largest_; }
+
+bool recordRefusal(std::int64_t product) {
+  if (refusals == nullptr) return false;
+  ++refusals->count_;
+  if (product > refusals->largest_) refusals->largest_ = product;
+  return true;
 }
 
 }  // namespace tarvex

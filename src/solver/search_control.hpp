@@ -51,4 +51,33 @@ private:
   std::uint32_t previousCountdown_;
 };
 
+// While alive, a disjoint block refused for its size is recorded here
+// instead of being written to "Js.txt": a solve that works on data held in
+// memory (the R-object solve) must not leave files in the working directory,
+// and its caller learns of the refusal. The console line is printed as
+// always.
+class scopedRefusalRecord {
+public:
+  scopedRefusalRecord();
+  ~scopedRefusalRecord();
+  scopedRefusalRecord(const scopedRefusalRecord&) = delete;
+  scopedRefusalRecord& operator=(const scopedRefusalRecord&) = delete;
+
+  /// Number of blocks refused while this record was installed.
+  std::int64_t count() const;
+  /// Largest combination count among them; 0 when none was refused.
+  std::int64_t largest() const;
+
+private:
+  scopedRefusalRecord* previous_;
+  std::int64_t count_ = 0;
+  std::int64_t largest_ = 0;
+  friend bool recordRefusal(std::int64_t product);
+};
+
+// Records a refused block of product combinations in the installed
+// scopedRefusalRecord; false when none is installed (the block then goes to
+// "Js.txt").
+bool recordRefusal(std::int64_t product);
+
 }  // namespace tarvex

@@ -46,7 +46,8 @@ test_that("bad matrices are refused with an error naming the argument", {
     list(matrix("1", 1, 1), "Argument 'H' must be a logical or numeric matrix"),
     list(matrix(c(1, NA), 1), "Argument 'H' must not contain NA"),
     list(matrix(c(1, 2), 1), "Argument 'H' must hold only 0 and 1"),
-    list(matrix(c(1, 0.5), 1), "Argument 'H' must hold only 0 and 1")
+    list(matrix(c(1, 0.5), 1), "Argument 'H' must hold only 0 and 1"),
+    list(matrix(0L, 0, 16777217), "Argument 'H' must have at most 16777216 columns")
   )
   for (case in cases) {
     expect_error(findScenarios(case[[1]]), case[[2]], fixed = TRUE)
@@ -206,4 +207,24 @@ test_that("the exact method refuses to hand back more than maxScenarios", {
   expect_error(findScenarios(H, method = "exact", maxScenarios = 0),
                "Argument 'maxScenarios' must be a single number in [1, 2^53]", fixed = TRUE)
   expect_error(findScenarios(H, method = "fast"), "'arg' should be one of")
+})
+
+test_that("a refused disjoint block warns and leaves no file behind", {
+  # Forced single columns free five disjoint lines of 11 columns each: one
+  # block of 11^5 = 161051 combinations, above the enumeration limit.
+  lines <- list()
+  for (i in 1:5) {
+    block <- 5 + (i - 1) * 11 + seq_len(11)
+    lines <- c(lines, list(i, c(i, block), block))
+  }
+  H <- t(vapply(lines, function(l) as.numeric(seq_len(60) %in% l), numeric(60)))
+  dir <- tempfile("refusal-")
+  dir.create(dir)
+  old <- setwd(dir)
+  on.exit({ setwd(old); unlink(dir, recursive = TRUE) })
+  expect_warning(res <- findScenarios(H, quiet = TRUE),
+                 "with 161051 combinations exceeded the enumeration limit of 100000", fixed = TRUE)
+  expect_identical(ncol(res$scenarios), 0L)
+  expect_false(file.exists("Js.txt"))
+  expect_silent(findScenarios(exampleH, quiet = TRUE))
 })
