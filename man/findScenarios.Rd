@@ -84,6 +84,11 @@ the scenarios are those of the remaining (shared) lines. The result equals,
 scenario for scenario and in order, what [runDriver()] writes to
 "MHGI.txt" and "HHJs.txt" for the same matrix.
 
+When the specified search meets a block of pairwise disjoint lines with
+more than 100000 combinations, it leaves that block's scenarios out (the
+result may then hold no scenario) and `findScenarios()` warns; the file
+driver records the same refusal in "Js.txt".
+
 The solve keeps no state and writes no file, so it can run in parallel
 workers (for example with `parallel::mclapply()` or a cluster from
 `parallel::makeCluster()`). A long solve can be interrupted; it then

@@ -31,6 +31,9 @@ session is changed for the run and restored afterwards, also on error. The
 driver writes through the C library's standard output, which R's console
 functions such as [sink()] and [capture.output()] do not see; run it in a
 child process (for example with [system2()] and `Rscript`) to capture it.
+A long search can be interrupted: the run then finishes with the
+scenarios found so far, writes its files and stops with the error
+"interrupted".
 }
 \examples{
 dir <- tempfile("tarvex-")

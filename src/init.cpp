@@ -3,8 +3,8 @@
 // with the wrong number or types of arguments. Dynamic lookup is turned off,
 // while the plain names stay usable: .C("tarvexInner", ..., PACKAGE = "tarvex").
 #include <R.h>
-#include <Rinternals.h>
 #include <R_ext/Rdynload.h>
+#include <Rinternals.h>
 
 #include "driver/scenarios_call.hpp"
 #include "driver/tests_entry.hpp"
@@ -15,37 +15,35 @@
 namespace {
 
 R_NativePrimitiveArgType tarvexInner_t[] = {INTSXP, REALSXP, REALSXP, REALSXP};
-R_NativePrimitiveArgType tarvexInner2_t[] = {INTSXP,  INTSXP,  INTSXP,
-                                             REALSXP, REALSXP, REALSXP};
+R_NativePrimitiveArgType tarvexInner2_t[] = {INTSXP, INTSXP, INTSXP, REALSXP, REALSXP, REALSXP};
 // The first argument of getWeights is never read. R cannot take "any type"
 // in a .C table (it would coerce to it and fail), so it is typed as integer.
-R_NativePrimitiveArgType getWeights_t[] = {INTSXP,  REALSXP, REALSXP,
-                                           REALSXP, INTSXP,  INTSXP,
-                                           INTSXP,  INTSXP,  REALSXP};
+R_NativePrimitiveArgType getWeights_t[] = {INTSXP, REALSXP, REALSXP, REALSXP, INTSXP,
+                                           INTSXP, INTSXP,  INTSXP,  REALSXP};
 R_NativePrimitiveArgType pickWeight_t[] = {INTSXP, REALSXP, REALSXP, INTSXP};
 R_NativePrimitiveArgType HP2dC_t[] = {REALSXP, REALSXP, REALSXP, INTSXP,
                                       REALSXP, INTSXP,  REALSXP, REALSXP};
 R_NativePrimitiveArgType getGridC_t[] = {REALSXP, REALSXP, INTSXP, REALSXP};
 R_NativePrimitiveArgType getMedianC_t[] = {INTSXP, INTSXP, REALSXP, REALSXP};
-R_NativePrimitiveArgType getMDPC_t[] = {INTSXP,  INTSXP,  REALSXP,
-                                        REALSXP, REALSXP, REALSXP};
+R_NativePrimitiveArgType getMDPC_t[] = {INTSXP, INTSXP, REALSXP, REALSXP, REALSXP, REALSXP};
 
-#define TARVEX_CDEF(name) \
-  {#name, reinterpret_cast<DL_FUNC>(&name), \
-   static_cast<int>(sizeof(name##_t) / sizeof(name##_t[0])), name##_t}
+#define TARVEX_CDEF(name)                                                    \
+  {                                                                          \
+#name, reinterpret_cast < DL_FUNC>(&name),                               \
+        static_cast < int>(sizeof(name##_t) / sizeof(name##_t[0])), name##_t \
+  }
 
-const R_CMethodDef cMethods[] = {
-    TARVEX_CDEF(tarvexInner),
-    TARVEX_CDEF(tarvexInner2),
-    TARVEX_CDEF(getWeights),
-    TARVEX_CDEF(pickWeight),
-    TARVEX_CDEF(HP2dC),
-    TARVEX_CDEF(getGridC),
-    TARVEX_CDEF(getMedianC),
-    TARVEX_CDEF(getMDPC),
-    // The driver takes no arguments: no type array, count 0.
-    {"tests", reinterpret_cast<DL_FUNC>(&tests), 0, nullptr},
-    {nullptr, nullptr, 0, nullptr}};
+const R_CMethodDef cMethods[] = {TARVEX_CDEF(tarvexInner),
+                                 TARVEX_CDEF(tarvexInner2),
+                                 TARVEX_CDEF(getWeights),
+                                 TARVEX_CDEF(pickWeight),
+                                 TARVEX_CDEF(HP2dC),
+                                 TARVEX_CDEF(getGridC),
+                                 TARVEX_CDEF(getMedianC),
+                                 TARVEX_CDEF(getMDPC),
+                                 // The driver takes no arguments: no type array, count 0.
+                                 {"tests", reinterpret_cast<DL_FUNC>(&tests), 0, nullptr},
+                                 {nullptr, nullptr, 0, nullptr}};
 
 const R_CallMethodDef callMethods[] = {
     {"tarvex_findScenarios", reinterpret_cast<DL_FUNC>(&tarvex_findScenarios), 2},

@@ -9,6 +9,10 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 bash tools/install_deps.sh core
 
+echo "== format"
+git ls-files 'src/*.cpp' 'src/*.hpp' 'src/*.h' 'tests/native/*.cpp' 'tests/native/*.hpp' \
+  'tests/fuzz/*.cpp' 'tests/fuzz/*.hpp' 'bench/*.cpp' | xargs clang-format --dry-run -Werror
+
 echo "== native tests"
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"

@@ -9,11 +9,10 @@
 
 // Largest matrix the reader will build, in cells, a row counting as at least
 // one cell and so does a column (the column count alone sizes the solver's
-// tables and scenarios, also with no rows). The dense copy, the lines and the solver's copies of them each
-// take a multiple of this, and a header alone can claim any size (missing
-// cells repeat the last number read), so a larger claim is refused instead of
-// tried: 2^24 cells keep the whole run within a few gigabytes, far beyond any
-// matrix the search itself can solve.
+// tables and scenarios, also with no rows). The dense copy, the lines and the solver's copies of
+// them each take a multiple of this, and a header alone can claim any size (missing cells repeat
+// the last number read), so a larger claim is refused instead of tried: 2^24 cells keep the whole
+// run within a few gigabytes, far beyond any matrix the search itself can solve.
 constexpr std::int64_t kMaxMatrixCells = std::int64_t{1} << 24;
 
 // Reads the counts into nr and nc, then nr rows of nc entries each, from an

@@ -15,8 +15,9 @@
 // negative and the result is a zero, the cell is taken again one product at
 // a time, in order. Products are formed exactly as in the plain loop (one
 // rounding, no fused multiply-add), so every cell agrees bit for bit.
-#include "numeric/fp_contract.hpp"  // first: applies to all that follows
 #include "numeric/max_times.hpp"
+
+#include "numeric/fp_contract.hpp"  // for every function defined below
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

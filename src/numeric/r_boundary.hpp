@@ -5,12 +5,12 @@
 // frames that own nothing.
 #pragma once
 
+#include <R_ext/Error.h>
+#include <Rinternals.h>
+
 #include <cstdio>
 #include <exception>
 #include <new>
-
-#include <Rinternals.h>
-#include <R_ext/Error.h>
 
 namespace tarvex {
 
@@ -58,13 +58,13 @@ SEXP releaseBuilt(SEXP built);
 // While alive, standard output (file descriptor 1) goes to the null device;
 // used to keep the solvers' console text off the screen on request.
 class scopedStdoutSilence {
-public:
+ public:
   explicit scopedStdoutSilence(bool active);
   ~scopedStdoutSilence();
   scopedStdoutSilence(const scopedStdoutSilence&) = delete;
   scopedStdoutSilence& operator=(const scopedStdoutSilence&) = delete;
 
-private:
+ private:
   int saved_ = -1;
 };
 

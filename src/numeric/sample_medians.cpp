@@ -3,11 +3,11 @@
 // all of it before it is read, so no value carries over), and so it sits at
 // the R boundary: a failed allocation becomes an R error after the array is
 // gone, never a C++ exception inside R.
-#include "numeric/fp_contract.hpp"  // first: applies to all that follows
 #include <R.h>
 
 #include <vector>
 
+#include "numeric/fp_contract.hpp"  // for every function defined below
 #include "numeric/r_boundary.hpp"
 #include "numeric/samples.hpp"
 

@@ -16,12 +16,13 @@
 // only 0.0 and -0.0 are equal with different bits; so a sample with a NaN,
 // or with zeros of both signs among which a middle value falls, is sorted
 // by the exchange sort, whose placement of those values is what counts.
-#include "numeric/fp_contract.hpp"  // first: applies to all that follows
 #include "numeric/samples.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
+
+#include "numeric/fp_contract.hpp"  // for every function defined below
 
 namespace {
 

@@ -6,12 +6,13 @@
 // rounding per operation, so the results agree bit for bit with the same
 // formulas evaluated in R. This file prints through Rprintf and so belongs
 // to the R boundary; nothing here allocates or throws.
-#include "numeric/fp_contract.hpp"  // first: applies to all that follows
 #include "numeric/weights.hpp"
 
 #include <R_ext/Print.h>
 
 #include <cmath>
+
+#include "numeric/fp_contract.hpp"  // for every function defined below
 
 namespace {
 

@@ -38,13 +38,13 @@ void resetSearchNodeCount();
 // Installs poll (called with data) until the object goes out of scope, and
 // restores what was installed before.
 class scopedSearchPoll {
-public:
+ public:
   scopedSearchPoll(searchPoll poll, void* data);
   ~scopedSearchPoll();
   scopedSearchPoll(const scopedSearchPoll&) = delete;
   scopedSearchPoll& operator=(const scopedSearchPoll&) = delete;
 
-private:
+ private:
   searchPoll previousPoll_;
   void* previousData_;
   bool previousStopped_;
@@ -57,7 +57,7 @@ private:
 // and its caller learns of the refusal. The console line is printed as
 // always.
 class scopedRefusalRecord {
-public:
+ public:
   scopedRefusalRecord();
   ~scopedRefusalRecord();
   scopedRefusalRecord(const scopedRefusalRecord&) = delete;
@@ -68,7 +68,7 @@ public:
   /// Largest combination count among them; 0 when none was refused.
   std::int64_t largest() const;
 
-private:
+ private:
   scopedRefusalRecord* previous_;
   std::int64_t count_ = 0;
   std::int64_t largest_ = 0;

@@ -15,7 +15,7 @@
 #include <set>
 
 #include "solver/search_control.hpp"
-#include "tarvex.hpp"
+#include "tarvex.h"
 
 namespace tarvex_fuzz {
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "tarvex.hpp"
+#include "tarvex.h"
 
 namespace tarvex_test {
 
@@ -30,7 +29,7 @@ std::string captureStdout(Body&& body) {
 // Makes a fresh directory under /tmp the working directory for the lifetime
 // of the object, then goes back and removes it.
 class ScopedTempDir {
-public:
+ public:
   ScopedTempDir() {
     char pattern[] = "/tmp/tarvex-test-XXXXXX";
     const char* made = mkdtemp(pattern);
@@ -50,7 +49,7 @@ public:
   ScopedTempDir& operator=(const ScopedTempDir&) = delete;
   const std::string& path() const { return path_; }
 
-private:
+ private:
   std::string path_;
   std::string previous_;
 };

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tarvex.hpp"
+#include "tarvex.h"
 
 namespace list_cases {
 

@@ -1,10 +1,10 @@
 // Native checks of the plain products and the max-times routines, against
 // values worked out by hand and an operation-by-operation evaluation.
-#include "test_support.hpp"
-
 #include <cmath>
 #include <limits>
 #include <vector>
+
+#include "test_support.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "tarvex.hpp"
+#include "tarvex.h"
 
 namespace tarvex_reference {
 

@@ -1,5 +1,6 @@
-// The native API of tarvex: the one header a C++ caller includes. Each group
-// names the file that defines it.
+// The native API of tarvex: the one header a C++ caller includes (C++17;
+// the ".h" name is the one R's package checks accept at the top of src/).
+// Each group names the file that defines it.
 #pragma once
 
 // model/lines.cpp: containers and conversions
