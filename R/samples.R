@@ -91,8 +91,9 @@ bandExceedance <- function(x, centre, d) {
   if (length(centre) == 1L) centre <- rep(centre, ncol(x))
   if (length(centre) != ncol(x)) stopArg("centre", "must have length 1 or ncol(x)")
   checkNumber(d, "d")
-  out <- .C("getMDPC", ncol(x), nrow(x), doubleData(x), as.double(centre),
-            as.double(d), p = double(ncol(x)), NAOK = TRUE, PACKAGE = "tarvex")$p
+  # Same routine as .C("getMDPC"), reading x in place instead of copying it.
+  out <- .Call(tarvex_bandExceedance, doubleData(x), nrow(x), ncol(x), as.double(centre),
+               as.double(d))
   stats::setNames(out, colnames(x))
 }
 

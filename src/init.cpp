@@ -10,6 +10,7 @@
 #include "driver/tests_entry.hpp"
 #include "numeric/max_times.hpp"
 #include "numeric/samples.hpp"
+#include "numeric/samples_call.hpp"
 #include "numeric/weights.hpp"
 
 namespace {
@@ -47,6 +48,7 @@ const R_CMethodDef cMethods[] = {TARVEX_CDEF(tarvexInner),
 
 const R_CallMethodDef callMethods[] = {
     {"tarvex_findScenarios", reinterpret_cast<DL_FUNC>(&tarvex_findScenarios), 2},
+    {"tarvex_bandExceedance", reinterpret_cast<DL_FUNC>(&tarvex_bandExceedance), 5},
     {"tarvex_findScenariosExact", reinterpret_cast<DL_FUNC>(&tarvex_findScenariosExact), 2},
     {nullptr, nullptr, 0}};
 
