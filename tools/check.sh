@@ -26,7 +26,7 @@ ctest --preset sanitize -j "$jobs"
 echo "== R tests"
 lib="$root/build/rlib"
 mkdir -p "$lib"
-R CMD INSTALL --no-multiarch --library="$lib" . >"$root/build/r-install.log" 2>&1 ||
+MAKEFLAGS="-j$jobs" R CMD INSTALL --no-multiarch --library="$lib" . >"$root/build/r-install.log" 2>&1 ||
   { cat "$root/build/r-install.log"; exit 1; }
 R_LIBS="$lib" Rscript --vanilla -e '
   library(testthat)
