@@ -16,6 +16,9 @@
 
 namespace tarvex_test {
 
+// The separator line of the list dumps, spelt out as the expected text.
+inline const std::string kSeparator = "====================================\n";
+
 // Runs body and returns everything it wrote to standard output.
 template <typename Body>
 std::string captureStdout(Body&& body) {

@@ -11,7 +11,7 @@ using tarvex_test::captureStdout;
 using tarvex_test::readFile;
 using tarvex_test::ScopedTempDir;
 
-const std::string kSep = "====================================\n";
+using tarvex_test::kSeparator;
 
 struct RecordCase {
   const char* name;
@@ -27,33 +27,33 @@ TEST(HittingScenarios, ShowAndSaveTable) {
       {"empty record",
        {},
        {},
-       "0 Must-hit groups with sizes: \nJs.size() = 0\n" + kSep + kSep,
+       "0 Must-hit groups with sizes: \nJs.size() = 0\n" + kSeparator + kSeparator,
        "0 0 \n",
        "0 \n"},
       {"groups written 1-based, sizes first",
        {{0, 3}, {5}},
        {{1, 0, 1, 0}, {0, 1, 0, 1}},
-       "2 Must-hit groups with sizes: 2 1 \nJs.size() = 2\n" + kSep + "[4] 1 0 1 0 \n" +
-           "[4] 0 1 0 1 \n" + kSep,
+       "2 Must-hit groups with sizes: 2 1 \nJs.size() = 2\n" + kSeparator + "[4] 1 0 1 0 \n" +
+           "[4] 0 1 0 1 \n" + kSeparator,
        "2 2 2 1 4 1 6 \n",
        "2 1 3 2 4 \n"},
       {"largest group not first, entries in stored order",
        {{2}, {4, 1, 0}},
        {},
-       "2 Must-hit groups with sizes: 1 3 \nJs.size() = 0\n" + kSep + kSep,
+       "2 Must-hit groups with sizes: 1 3 \nJs.size() = 0\n" + kSeparator + kSeparator,
        "2 3 1 3 3 5 2 1 \n",
        "0 \n"},
       {"scenario without a member still counted",
        {},
        {{0, 0, 0}, {0, 2, 1}},
-       "0 Must-hit groups with sizes: \nJs.size() = 2\n" + kSep + "[3] 0 0 0 \n" + "[3] 0 2 1 \n" +
-           kSep,
+       "0 Must-hit groups with sizes: \nJs.size() = 2\n" + kSeparator + "[3] 0 0 0 \n" +
+           "[3] 0 2 1 \n" + kSeparator,
        "0 0 \n",
        "2 3 \n"},
       {"empty group",
        {{}},
        {{1}},
-       "1 Must-hit groups with sizes: 0 \nJs.size() = 1\n" + kSep + "[1] 1 \n" + kSep,
+       "1 Must-hit groups with sizes: 0 \nJs.size() = 1\n" + kSeparator + "[1] 1 \n" + kSeparator,
        "1 0 0 \n",
        "1 1 \n"},
   };
@@ -72,7 +72,7 @@ TEST(HittingScenarios, ShowIsGroupsLineThenScenarios) {
   const std::string groups = captureStdout([&] { record.showMustHitGroupIndex(); });
   const std::string scenarios = captureStdout([&] { record.showJs(); });
   EXPECT_EQ(groups, "1 Must-hit groups with sizes: 2 \n");
-  EXPECT_EQ(scenarios, "Js.size() = 1\n" + kSep + "[3] 0 1 1 \n" + kSep);
+  EXPECT_EQ(scenarios, "Js.size() = 1\n" + kSeparator + "[3] 0 1 1 \n" + kSeparator);
   EXPECT_EQ(captureStdout([&] { record.show(); }), groups + scenarios);
 }
 

@@ -13,7 +13,7 @@ using tarvex_test::readFile;
 using tarvex_test::ScopedTempDir;
 using tarvex_test::writeFile;
 
-const std::string kSeparator = "====================================\n";
+using tarvex_test::kSeparator;
 const std::string kRoot = TARVEX_SOURCE_DIR;
 
 // The driver's console text with the time value replaced by X; a time line

@@ -11,7 +11,7 @@ using tarvex_test::captureStdout;
 using tarvex_test::readFile;
 using tarvex_test::ScopedTempDir;
 
-const std::string kSep = "====================================\n";
+using tarvex_test::kSeparator;
 
 struct ConsoleCase {
   const char* name;
@@ -24,13 +24,14 @@ TEST(ConsoleDumps, Table) {
       {"showList with an empty element", captureStdout([] {
          showList({{0, 2}, {}});
        }),
-       kSep + "[2] 0 2 \n[0] \n" + kSep},
-      {"showList of an empty list", captureStdout([] { showList({}); }), kSep + kSep},
+       kSeparator + "[2] 0 2 \n[0] \n" + kSeparator},
+      {"showList of an empty list", captureStdout([] { showList({}); }), kSeparator + kSeparator},
       {"showListCompact, 0-based, other values skipped", captureStdout([] {
          showListCompact({{1, 0, 1}, {0, 2, -1}, {0, 1}});
        }),
-       kSep + "0 2 \n\n1 \n" + kSep},
-      {"showListCompact of an empty list", captureStdout([] { showListCompact({}); }), kSep + kSep},
+       kSeparator + "0 2 \n\n1 \n" + kSeparator},
+      {"showListCompact of an empty list", captureStdout([] { showListCompact({}); }),
+       kSeparator + kSeparator},
       {"showSet keeps stored order", captureStdout([] {
          showSet({3, -1, 0});
        }),

@@ -12,7 +12,7 @@ using tarvex_test::captureStdout;
 using tarvex_test::indicator;
 using tarvex_test::ScopedTempDir;
 
-const std::string kSeparator = "====================================\n";
+using tarvex_test::kSeparator;
 
 struct EntryCase {
   const char* name;

@@ -9,7 +9,7 @@ namespace {
 using tarvex_test::captureStdout;
 using tarvex_test::indicator;
 
-const std::string kSeparator = "====================================\n";
+using tarvex_test::kSeparator;
 
 struct CheckCase {
   const char* name;
