@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "../tests/native/solver/reference_solver.hpp"
+#include "driver/file_driver.hpp"
 #include "driver/matrix_reader.hpp"
-#include "driver/test_driver.hpp"
 #include "model/reductions.hpp"
 #include "solver/decomposition.hpp"
 #include "solver/exact_covers.hpp"
@@ -237,7 +237,7 @@ void BM_Driver(benchmark::State& state, const instance* inst) {
   }
   {
     silencedStdout quiet;
-    for (auto _ : state) runTestsDriver();
+    for (auto _ : state) runFileDriver();
   }
   if (chdir(cwd) != 0) state.SkipWithError("cannot return to the working directory");
   const std::string clean = "rm -rf '" + dir + "'";

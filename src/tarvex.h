@@ -11,8 +11,8 @@
 #include "model/reductions.hpp"
 // model/dumps.cpp: console and text dumps
 #include "model/dumps.hpp"
-// driver/hitting_scenarios.cpp: the result record and its files
-#include "driver/hitting_scenarios.hpp"
+// model/hitting_scenarios.cpp: the result record, its console report and files
+#include "model/hitting_scenarios.hpp"
 // solver/projection.cpp: column-hit table and projection onto most-hit columns
 #include "solver/projection.hpp"
 // solver/type_two.cpp: type-II must-hit detection and reordering of H
@@ -29,8 +29,8 @@
 #include "solver/exact_covers.hpp"
 // driver/matrix_reader.cpp: the matrix file reader
 #include "driver/matrix_reader.hpp"
-// driver/test_driver.cpp: the end-to-end driver run behind `tests`
-#include "driver/test_driver.hpp"
+// driver/file_driver.cpp: the end-to-end driver run behind `tests`
+#include "driver/file_driver.hpp"
 // list_solvers/type_two_list.cpp: type-II must-hit detection, list form
 #include "list_solvers/type_two_list.hpp"
 // list_solvers/decompose_list.cpp: recursive decompositions, list forms
@@ -47,7 +47,10 @@
 #include "array_solvers/validation_array.hpp"
 // numeric/max_times.cpp: max-times products and plain products
 #include "numeric/max_times.hpp"
-// numeric/weights.cpp: scenario weights and the weighted draw (.C, R boundary)
+// numeric/weights.cpp: scenario weights and the weighted draw
 #include "numeric/weights.hpp"
-// numeric/samples.cpp, numeric/sample_medians.cpp: kernel, grid, sample summaries
+// numeric/samples.cpp: kernel, grid, sample summaries
 #include "numeric/samples.hpp"
+// r/weights_entry.cpp, r/sample_medians_entry.cpp: the .C routines that need
+// R loaded (getWeights prints through R's console)
+#include "r/c_entries.hpp"

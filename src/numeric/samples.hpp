@@ -21,14 +21,6 @@ void HP2dC(const double* rho, const double* s1, const double* s2, const int* nP,
 // Writes nothing when nx or ny <= 0.
 void getGridC(const double* lower, const double* extent, const int* counts, double* out);
 
-// .C routine: the median of each of the n[0] samples of m[0] values, as the
-// exchange sort of a scratch copy places them (the block is left unchanged);
-// see tarvex::sampleMedian.
-// Defined in numeric/sample_medians.cpp at the R boundary: the scratch array
-// may fail to allocate, which becomes an R error. With m <= 0 there is no
-// median and every output cell gets R's NA; with n <= 0 nothing is written.
-void getMedianC(const int* n, const int* m, const double* block, double* medians);
-
 // .C routine: for each of the n[0] samples, the share of its m[0] values x
 // with x - c[i] > d or -d > x - c[i] (strict, so the band's edges are inside
 // and NaN is never counted), as count / m. m = 0 gives NaN, m < 0 gives -0.0;

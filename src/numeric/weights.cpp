@@ -4,11 +4,10 @@
 // pass so that pickWeight can draw by a linear scan for the first cumulative
 // weight above u. Every expression is evaluated in the order written, one
 // rounding per operation, so the results agree bit for bit with the same
-// formulas evaluated in R. This file prints through Rprintf and so belongs
-// to the R boundary; nothing here allocates or throws.
+// formulas evaluated in R. Nothing here allocates, throws or prints: the
+// negative fitted values met on the way are counted, and the caller decides
+// how to report them (the .C entry prints one line for each).
 #include "numeric/weights.hpp"
-
-#include <R_ext/Print.h>
 
 #include <cmath>
 
@@ -33,15 +32,16 @@ double applyFactor(double w, int code, double z, double lambda, double alpha) {
   }
 }
 
-// The unnormalised weight of one scenario from its K index numbers.
+// The unnormalised weight of one scenario from its K index numbers; adds
+// the number of negative fitted values it read to negatives.
 double scenarioWeight(const int* indices, int K, const double* zHat, const double* lambda,
-                      const double* alpha, int code) {
+                      const double* alpha, int code, long long& negatives) {
   double w = 1.0;
   for (int k = 0; k < K; ++k) {
     const int i = indices[k] - 1;
     const double z = zHat[i];
-    // Strict: -0.0 and NaN do not warn.
-    if (z < 0.0) Rprintf("warning! zHat < 0!\n");
+    // Strict: -0.0 and NaN are not counted.
+    if (z < 0.0) ++negatives;
     w = applyFactor(w, code, z, code == 1 ? lambda[i] : 0.0, code == 2 ? alpha[i] : 0.0);
   }
   return w;
@@ -49,24 +49,28 @@ double scenarioWeight(const int* indices, int K, const double* zHat, const doubl
 
 }  // namespace
 
-extern "C" {
+namespace tarvex {
 
-void getWeights(const void* /*unused*/, const double* zHat, const double* lambda,
-                const double* alpha, const int* N, const int* K, const int* index, const int* code,
-                double* out) {
-  const int count = *N;
-  const int perScenario = *K;
-  if (count < 1) return;  // no cell to normalise
+long long cumulativeScenarioWeights(const double* zHat, const double* lambda, const double* alpha,
+                                    int count, int perScenario, const int* index, int code,
+                                    double* out) {
+  long long negatives = 0;
+  if (count < 1) return negatives;  // no cell to normalise
   double total = 0.0;
   for (int j = 0; j < count; ++j) {
     // With K <= 0 no entry is read, so the table is not offset at all.
     const int* indices = perScenario > 0 ? index + static_cast<long long>(j) * perScenario : index;
-    out[j] = scenarioWeight(indices, perScenario, zHat, lambda, alpha, *code);
+    out[j] = scenarioWeight(indices, perScenario, zHat, lambda, alpha, code, negatives);
     total = total + out[j];
   }
   out[0] = out[0] / total;
   for (int j = 1; j < count; ++j) out[j] = out[j] / total + out[j - 1];
+  return negatives;
 }
+
+}  // namespace tarvex
+
+extern "C" {
 
 void pickWeight(const int* N, const double* cumulative, const double* u, int* result) {
   const int count = *N;

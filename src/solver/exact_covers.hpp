@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "driver/hitting_scenarios.hpp"
+#include "model/hitting_scenarios.hpp"
 #include "model/lines.hpp"
 
 /// Search nodes between two polls of exactCoverLimits::interrupt.

@@ -2,7 +2,7 @@
 // rank of a hitting matrix in list form.
 #pragma once
 
-#include "driver/hitting_scenarios.hpp"
+#include "model/hitting_scenarios.hpp"
 #include "model/lines.hpp"
 
 // Projects H (its own copy) onto its most-hit columns, sets aside as must-hit

@@ -55,6 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fwrite(text.data(), 1, text.size(), file);
   std::fclose(file);
   const tarvex_fuzz::searchBudget budget(kFuzzPolls);
-  runTestsDriver();
+  runFileDriver();
   return 0;
 }

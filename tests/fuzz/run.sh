@@ -29,13 +29,13 @@ out="$root/build/fuzz"
 mkdir -p "$out/obj" "$out/artifacts"
 
 cxx=${CXX_FUZZ:-clang++}
-flags=(-std=c++17 -O1 -g -fno-omit-frame-pointer -ffp-contract=off
+flags=(-std=c++17 -O1 -g -fno-omit-frame-pointer
        -fsanitize=address,undefined -fno-sanitize-recover=all
        -Wall -Wextra -Wpedantic -Werror -I"$root/src")
 
-# The sources of every folder list in src/Makevars except the R boundary.
-sources=$(sed -n 's/^OBJECTS_\(MODEL\|SOLVER\|DRIVER\|LIST_SOLVERS\|ARRAY_SOLVERS\|NUMERIC\) = //p' \
-  src/Makevars | tr ' ' '\n' | sed -n 's/\.o$/.cpp/p')
+# The sources of every folder list in src/Makevars except r/, which needs R.
+sources=$(grep -E '^OBJECTS_[A-Z_]+ = ' src/Makevars | grep -v '^OBJECTS_R = ' |
+  sed 's/^OBJECTS_[A-Z_]* = //' | tr ' ' '\n' | sed -n 's/\.o$/.cpp/p')
 
 echo "== building fuzz targets"
 objects=()

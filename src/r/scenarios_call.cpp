@@ -4,12 +4,12 @@
 // and the must-hit groups and scenarios come back as plain R vectors. Long
 // searches poll for a user interrupt and unwind through ordinary returns; the
 // R error "interrupted" is raised only after every C++ object is gone.
-#include "driver/scenarios_call.hpp"
+#include "r/scenarios_call.hpp"
 
 #include <cstdio>
 #include <stdexcept>
 
-#include "numeric/r_boundary.hpp"
+#include "r/boundary.hpp"
 #include "solver/exact_covers.hpp"
 #include "solver/search_control.hpp"
 #include "solver/solve.hpp"

@@ -6,4 +6,4 @@
 // "MHGI.txt" and "HHJs.txt" and prints the elapsed processor time in seconds.
 // Every file name is fixed, so concurrent runs need separate directories.
 // Keeps nothing; an out-of-memory exception leaves after every copy is freed.
-void runTestsDriver();
+void runFileDriver();

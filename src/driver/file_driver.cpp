@@ -2,14 +2,14 @@
 // the working directory, from reading to the result files. It holds no R
 // headers, so native tests run it as they run any other function; the R entry
 // point `tests` only guards and calls it.
-#include "driver/test_driver.hpp"
+#include "driver/file_driver.hpp"
 
 #include <cstdio>
 #include <ctime>
 
-#include "driver/hitting_scenarios.hpp"
 #include "driver/matrix_reader.hpp"
 #include "model/dumps.hpp"
+#include "model/hitting_scenarios.hpp"
 #include "model/lines.hpp"
 #include "solver/solve.hpp"
 
@@ -29,7 +29,7 @@ void readSolveAndWrite() {
 
 }  // namespace
 
-void runTestsDriver() {
+void runFileDriver() {
   const std::clock_t start = std::clock();
   readSolveAndWrite();
   const std::clock_t end = std::clock();

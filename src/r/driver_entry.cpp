@@ -6,12 +6,12 @@
 // late or be lost. A long search polls for a user interrupt, as the in-memory
 // solve does: it unwinds through ordinary returns, the run finishes with what
 // it found, and the R error "interrupted" comes once every object is gone.
-#include "driver/tests_entry.hpp"
+#include "r/driver_entry.hpp"
 
 #include <cstdio>
 
-#include "driver/test_driver.hpp"
-#include "numeric/r_boundary.hpp"
+#include "driver/file_driver.hpp"
+#include "r/boundary.hpp"
 #include "solver/search_control.hpp"
 
 namespace {
@@ -32,7 +32,7 @@ extern "C" void tests(void) {
   tarvex::callGuarded("tests", [&] {
     const FlushStdout flush;
     const tarvex::scopedSearchPoll poll(pollInterrupt, nullptr);
-    runTestsDriver();
+    runFileDriver();
     interrupted = tarvex::searchWasStopped();
   });
   std::fflush(stdout);

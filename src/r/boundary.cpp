@@ -1,7 +1,7 @@
 // Helpers of the R boundary that must not be inlined into every entry point:
 // interrupt checks and R allocations run where an R error cannot long-jump
 // over C++ frames, and the optional silencing of standard output.
-#include "numeric/r_boundary.hpp"
+#include "r/boundary.hpp"
 
 #include <cstdio>
 

@@ -4,7 +4,7 @@
 // holds it and fill a fresh result vector with the same routines as the .C
 // entries, so the values are identical. The wrappers have checked types and
 // lengths; allocation happens before any C++ object exists.
-#include "numeric/samples_call.hpp"
+#include "r/samples_call.hpp"
 
 #include <Rinternals.h>
 

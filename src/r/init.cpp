@@ -6,12 +6,13 @@
 #include <R_ext/Rdynload.h>
 #include <Rinternals.h>
 
-#include "driver/scenarios_call.hpp"
-#include "driver/tests_entry.hpp"
 #include "numeric/max_times.hpp"
 #include "numeric/samples.hpp"
-#include "numeric/samples_call.hpp"
 #include "numeric/weights.hpp"
+#include "r/c_entries.hpp"
+#include "r/driver_entry.hpp"
+#include "r/samples_call.hpp"
+#include "r/scenarios_call.hpp"
 
 namespace {
 

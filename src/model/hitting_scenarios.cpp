@@ -2,7 +2,7 @@
 // scenarios, shows them on standard output and writes them to two text files.
 // The groups file makes each group self-delimiting by writing its size first;
 // the scenarios file records only the member columns, 1-based, one run.
-#include "driver/hitting_scenarios.hpp"
+#include "model/hitting_scenarios.hpp"
 
 #include <cstdio>
 #include <utility>

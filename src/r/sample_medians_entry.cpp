@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "numeric/fp_contract.hpp"  // for every function defined below
-#include "numeric/r_boundary.hpp"
 #include "numeric/samples.hpp"
+#include "r/boundary.hpp"
+#include "r/c_entries.hpp"
 
 extern "C" void getMedianC(const int* n, const int* m, const double* block, double* medians) {
   const int count = *n;

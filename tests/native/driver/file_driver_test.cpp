@@ -19,7 +19,7 @@ const std::string kRoot = TARVEX_SOURCE_DIR;
 // The driver's console text with the time value replaced by X; a time line
 // that is not seconds with six decimals is left as it is and fails the match.
 std::string runMasked() {
-  const std::string out = captureStdout([] { runTestsDriver(); });
+  const std::string out = captureStdout([] { runFileDriver(); });
   return std::regex_replace(out, std::regex("time = [0-9]+\\.[0-9]{6}\n$"), "time = X\n");
 }
 
