@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <utility>
 
-#include "array_solvers/column_range.hpp"
 #include "array_solvers/type_two_array.hpp"
+#include "model/column_range.hpp"
 #include "model/reductions.hpp"
 
 namespace {
@@ -50,7 +50,6 @@ lineArray decomposeLevel(lineArray H, indexVector J, std::int32_t rank, std::int
 }  // namespace
 
 lineArray decomposeHR(lineArray H, indexVector J, std::int32_t rank, std::int32_t& bestRank) {
-  const auto length = static_cast<std::int64_t>(J.size());
-  if (!tarvex::columnsWithin(H, length)) H = tarvex::dropColumnsOutside(std::move(H), length);
+  tarvex::requireColumnsBelow(H, J.size(), "decomposeHR");
   return decomposeLevel(std::move(H), std::move(J), rank, bestRank);
 }

@@ -12,7 +12,6 @@
 // lowered to the rank of every scenario completed within it. Returns the
 // scenarios in the order the recursion completes them: not pruned to the final
 // best rank, duplicates kept. An H holding an empty line gives an empty result.
-// A column of H that is negative or not below the length of J has no position
-// in J, so no scenario holds it: it is removed from its line before the
-// search (a line left without columns can then never be hit).
+// A column of H that is negative or not below the length of J throws
+// std::out_of_range before anything changes (model/column_range.hpp).
 lineArray decomposeHR(lineArray H, indexVector J, std::int32_t rank, std::int32_t& bestRank);

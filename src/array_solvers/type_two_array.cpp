@@ -8,6 +8,7 @@
 
 #include <cstddef>
 
+#include "model/column_range.hpp"
 #include "model/predicates.hpp"
 #include "model/reductions.hpp"
 
@@ -50,6 +51,7 @@ indexVector typeIIColumns(const lineArray& table) {
 
 void getMustHitIndexTypeII(lineArray& H, indexVector& J, indexVector& /*unused*/,
                            std::int32_t& count) {
+  tarvex::requireColumnsBelow(H, J.size(), "getMustHitIndexTypeII");
   const indexVector columns = typeIIColumns(columnHitTable(H, J.size()));
   if (columns.empty()) return;
   const std::size_t marked = columns.size() == 1 ? 1 : columns.size() - 1;

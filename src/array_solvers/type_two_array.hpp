@@ -12,7 +12,6 @@
 // there are two or more: each mark sets J at the column, adds 1 to count and
 // erases from H, in place, every line holding the column. J's length is the
 // column count. The third argument is not read or changed. Prints nothing.
-// A column of H that is negative or not below the length of J has no position
-// in J: it is left out of the line sets, so it is never marked; the lines
-// holding it are erased only through another marked column.
+// A column of H that is negative or not below the length of J throws
+// std::out_of_range before anything changes (model/column_range.hpp).
 void getMustHitIndexTypeII(lineArray& H, indexVector& J, indexVector& unused, std::int32_t& count);

@@ -1,7 +1,6 @@
 // Validation and de-duplication of scenarios against a line array. The cover
-// test is the model's isValidCover; when H has columns outside a scenario's
-// range, that scenario is tested against a copy of H without them, so the
-// test never reads past the end of the scenario. Repeats are removed in one
+// test is the model's isValidCover, after the column-range rule of
+// model/column_range.hpp has checked H against every scenario. Repeats are removed in one
 // pass that keeps the first occurrence of every scenario: equality is an
 // equivalence, so this keeps exactly what erasing each later repeat would,
 // while moving every survivor once instead of shifting the tail per erasure.
@@ -13,39 +12,23 @@
 #include <cstdio>
 #include <utility>
 
-#include "array_solvers/column_range.hpp"
+#include "model/column_range.hpp"
 #include "model/predicates.hpp"
 
 namespace {
 
-// The smallest and the largest column of H, found once for all scenarios.
-struct ColumnSpan {
-  std::int64_t lowest = 0;
-  std::int64_t highest = -1;
-};
-
-ColumnSpan columnSpan(const lineArray& H) {
-  ColumnSpan span;
-  for (const indexVector& line : H) {
-    for (std::int32_t c : line) {
-      span.lowest = std::min<std::int64_t>(span.lowest, c);
-      span.highest = std::max<std::int64_t>(span.highest, c);
-    }
-  }
-  return span;
-}
-
-bool coversWithinRange(const lineArray& H, ColumnSpan span, const indexVector& J) {
-  const auto length = static_cast<std::int64_t>(J.size());
-  if (span.lowest >= 0 && span.highest < length) return isValidCover(H, J);
-  return isValidCover(tarvex::dropColumnsOutside(H, length), J);
-}
-
 void reportInvalidCovers(const lineArray& H, const lineArray& Js) {
-  const ColumnSpan span = columnSpan(H);
   for (const indexVector& J : Js) {
-    if (!coversWithinRange(H, span, J)) std::puts("invalid cover detected!");
+    if (!isValidCover(H, J)) std::puts("invalid cover detected!");
   }
+}
+
+// The length of the shortest scenario of Js, which every column of H must
+// lie below; 0 for no scenario.
+std::size_t shortestScenario(const lineArray& Js) {
+  std::size_t shortest = Js.empty() ? 0 : Js.front().size();
+  for (const indexVector& J : Js) shortest = std::min(shortest, J.size());
+  return shortest;
 }
 
 bool seenBefore(const lineArray& kept, std::size_t keptCount, const indexVector& J) {
@@ -70,6 +53,7 @@ lineArray firstOccurrences(lineArray Js) {
 }  // namespace
 
 lineArray checkJs(lineArray H, lineArray Js) {
+  if (!Js.empty()) tarvex::requireColumnsBelow(H, shortestScenario(Js), "checkJs");
   reportInvalidCovers(H, Js);
   if (Js.size() < 2) return Js;
   return firstOccurrences(std::move(Js));

@@ -10,6 +10,6 @@
 // own copies. Returns a new array: the scenarios of Js in their order, each
 // kept at its first occurrence only (equal means the same length and the
 // same value at every position).
-// A column of H that is negative or not below a scenario's length is a
-// column that scenario does not hold: it never hits its line.
+// Throws std::out_of_range, before printing anything, when a column of H is
+// negative or not below the length of some scenario (model/column_range.hpp).
 lineArray checkJs(lineArray H, lineArray Js);

@@ -17,8 +17,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "list_solvers/column_range.hpp"
 #include "list_solvers/type_two_list.hpp"
+#include "model/column_range.hpp"
 #include "model/predicates.hpp"
 #include "model/reductions.hpp"
 #include "solver/disjoint_blocks.hpp"
@@ -120,12 +120,12 @@ void appendingNode(lineList& H, indexVector J, lineList& Js, std::int32_t rank,
 
 lineList decomposeHR(lineList H, indexVector J, std::int32_t rank, std::int32_t& bestRank,
                      bool disjointTest) {
-  tarvex_list::requireColumnsBelow(H, J.size(), "decomposeHR");
+  tarvex::requireColumnsBelow(H, J.size(), "decomposeHR");
   return combiningNode(std::move(H), std::move(J), rank, bestRank, disjointTest);
 }
 
 void decomposeHR(lineList& H, indexVector J, lineList& Js, std::int32_t rank,
                  std::int32_t& bestRank, bool disjointTest) {
-  tarvex_list::requireColumnsBelow(H, J.size(), "decomposeHR");
+  tarvex::requireColumnsBelow(H, J.size(), "decomposeHR");
   appendingNode(H, std::move(J), Js, rank, bestRank, disjointTest);
 }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "model/column_range.hpp"
 #include "model/predicates.hpp"
 
 namespace {
@@ -31,14 +32,13 @@ bool laterLinesFit(lineList& H, lineList::iterator r) {
   return true;
 }
 
-// Whether line starts a group not yet taken; at() refuses a column outside
-// the coverage array rather than reading past it.
+// Whether line starts a group not yet taken.
 bool startsNewGroup(const indexVector& line, const indexVector& coverage) {
-  return !line.empty() && coverage.at(static_cast<std::size_t>(line.front())) != 1;
+  return !line.empty() && coverage[static_cast<std::size_t>(line.front())] != 1;
 }
 
 void cover(const indexVector& line, indexVector& coverage) {
-  for (std::int32_t c : line) coverage.at(static_cast<std::size_t>(c)) = 1;
+  for (std::int32_t c : line) coverage[static_cast<std::size_t>(c)] = 1;
 }
 
 }  // namespace
@@ -51,6 +51,7 @@ bool HIsNice(lineList H) {
 }
 
 lineList solveNiceH(lineList H, std::int32_t p) {
+  if (p >= 0) tarvex::requireColumnsBelow(H, static_cast<std::size_t>(p), "solveNiceH");
   if (!HIsNice(H)) std::puts("Warning! The H passed to solveNiceH is not nice!");
   // A negative p becomes a length beyond max_size(), which the vector
   // constructor refuses with std::length_error before allocating anything.

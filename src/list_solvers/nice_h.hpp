@@ -15,9 +15,9 @@ bool HIsNice(lineList H);
 // empty and its first column is not covered by a line taken before; only the
 // first column decides. When H is not nice it prints "Warning! The H passed
 // to solveNiceH is not nice!" and a newline, and still applies that rule. A
-// negative p throws the standard library's exception for an impossible vector
-// length (std::length_error) after the warning and before any line is looked
-// at; a column that is negative or not below p, met as the first column of a
-// line or as a column of a taken line, throws std::out_of_range. Nothing is
-// kept on either exception.
+// column of H that is negative or not below p throws std::out_of_range
+// before anything is printed (model/column_range.hpp); a negative p throws
+// the standard library's exception for an impossible vector length
+// (std::length_error) after the warning and before any line is looked at.
+// Nothing is kept on either exception.
 lineList solveNiceH(lineList H, std::int32_t p);

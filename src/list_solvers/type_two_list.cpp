@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "list_solvers/column_range.hpp"
+#include "model/column_range.hpp"
 #include "model/reductions.hpp"
 #include "solver/projection.hpp"
 #include "solver/type_two.hpp"
@@ -31,7 +31,7 @@ std::size_t markedCount(std::size_t k) { return k <= 1 ? k : k - 1; }
 
 void getMustHitIndexTypeII(lineList& H, indexVector& J, indexVector& /*unused*/,
                            std::int32_t& rank) {
-  tarvex_list::requireColumnsBelow(H, J.size(), "getMustHitIndexTypeII");
+  tarvex::requireColumnsBelow(H, J.size(), "getMustHitIndexTypeII");
   lineArray table(J.size());
   getColumnHits(table, H);
   indexVector mHITypeII;

@@ -2,8 +2,9 @@
 // within their preconditions. The first byte picks the solver, the next two
 // the column count (1..10) and the row count (0..8), then one bit per cell;
 // with the selector's high bit set one line also gets a column outside
-// 0..p-1, which the array solvers must pass over and the list solvers must
-// refuse with std::out_of_range. Each result is checked independently of the
+// 0..p-1, which every solver that takes a scenario length must refuse with
+// std::out_of_range (the greedy walks, outside that rule, must only stay
+// within memory). Each result is checked independently of the
 // solver: every scenario a search returns is a 0/1 indicator of length p and
 // a cover of the lines; reductions count what they mark and only erase lines
 // they hit; the nice-H solver gives disjoint distinct lines covering H.
@@ -46,8 +47,8 @@ fuzzInput decode(byteReader& in, bool outOfRange) {
   return input;
 }
 
-// The lines without the out-of-range columns: what the array solvers treat
-// the input as.
+// The lines without the out-of-range columns: what the greedy walks are
+// checked against.
 lineList inRange(const lineList& lines, std::int32_t p) {
   lineList out;
   for (indexVector line : lines) {
@@ -184,14 +185,18 @@ void arrayDecompose(const fuzzInput& in, const lineList& lines) {
 
 void runArraySolver(std::uint8_t which, const fuzzInput& in) {
   const lineList lines = inRange(in.lines, in.p);
-  switch (which % 3) {
-    case 0:
-      return arrayGreedy(in, lines);
-    case 1:
-      return arrayTypeTwo(in, lines);
-    default:
-      return arrayDecompose(in, lines);
+  if (which % 3 == 0) return arrayGreedy(in, lines);
+  try {
+    if (which % 3 == 1) {
+      arrayTypeTwo(in, lines);
+    } else {
+      arrayDecompose(in, lines);
+    }
+  } catch (const std::out_of_range&) {
+    require(in.outOfRange, "an array solver refused columns within range");
+    return;
   }
+  require(!in.outOfRange, "an array solver took a column outside the scenario");
 }
 
 }  // namespace
@@ -218,7 +223,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(in.outOfRange, "a list solver refused columns within range");
     return 0;
   }
-  require(!in.outOfRange || in.lines.empty() || (which / 2) % 4 == 3,
-          "a list solver took a column outside the scenario");
+  require(!in.outOfRange, "a list solver took a column outside the scenario");
   return 0;
 }

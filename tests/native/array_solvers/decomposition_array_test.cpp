@@ -1,7 +1,6 @@
 // Tests of the recursive decomposition over a line array: the order of the
 // scenarios (repeats and larger early scenarios included), the final best
-// rank, the bound tests after the reductions, columns outside the scenario,
-// and a brute-force check of the smallest covers.
+// rank, the bound tests after the reductions and a brute-force check of the smallest covers.
 #include <algorithm>
 #include <string>
 
@@ -51,11 +50,6 @@ const std::vector<DecomposeCase> kDecomposeCases = {
     {"a four-cycle above a best rank of 1", {{0, 1}, {2, 3}, {0, 2}, {1, 3}}, 4, 1, {}, 1},
     {"an empty line is never hit", {{0, 1}, {}}, 2, 2, {}, 2},
     {"the type-II test cuts at best rank 0", {{0, 1}, {1, 2}}, 3, 0, {}, 0},
-    // A column without a position in the scenario is taken out of its line.
-    {"a column beyond the scenario", {{0, 5}, {1, 5}}, 2, 2, {scenario(2, {0, 1})}, 2},
-    {"a negative column", {{-1, 1}}, 2, 2, {scenario(2, {1})}, 1},
-    {"a line of columns beyond the scenario only", {{0}, {7, 9}}, 2, 2, {}, 2},
-    {"an empty scenario", {{0, 1}}, 0, 5, {}, 5},
 };
 
 TEST(DecompositionArray, ScenariosInCompletionOrder) {

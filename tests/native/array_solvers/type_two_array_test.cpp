@@ -37,16 +37,6 @@ const std::vector<TypeTwoCase> kTypeTwoCases = {
     {"empty H", {}, 3, scenario(3, {}), 0, {}},
     {"no column in two lines", {{0}, {1, 2}}, 3, scenario(3, {}), 0, {{0}, {1, 2}}},
     {"one column in two lines", {{0}, {0}}, 1, scenario(1, {0}), 1, {}},
-    // Columns without a position in the indicator are left out of the table.
-    {"a column beyond the indicator is never marked", {{0, 5}, {0, 5}}, 2, scenario(2, {0}), 1, {}},
-    {"a negative column is never marked", {{-1, 1}, {-1, 1}, {0}}, 2, scenario(2, {1}), 1, {{0}}},
-    {"lines of columns beyond the indicator only",
-     {{4, 5}, {4, 5}},
-     2,
-     scenario(2, {}),
-     0,
-     {{4, 5}, {4, 5}}},
-    {"an empty indicator", {{0, 1}, {0, 1}}, 0, {}, 0, {{0, 1}, {0, 1}}},
 };
 
 TEST(TypeTwoArray, MarksAllButTheHighestCandidate) {

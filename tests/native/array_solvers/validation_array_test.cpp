@@ -44,14 +44,6 @@ const std::vector<CheckCase> kCheckCases = {
      {scenario(2, {0}), scenario(3, {0})},
      ""},
     {"the entry 2 is not membership", {{0}}, {{2, 0}}, {{2, 0}}, kInvalid},
-    // A column without a position in a scenario is one it does not hold.
-    {"a column beyond the scenario", {{0, 3}}, {scenario(2, {0})}, {scenario(2, {0})}, ""},
-    {"a line of columns beyond the scenario only",
-     {{3}},
-     {scenario(2, {0, 1}), scenario(4, {3})},
-     {scenario(2, {0, 1}), scenario(4, {3})},
-     kInvalid},
-    {"a negative column", {{-1}, {0}}, {scenario(1, {0})}, {scenario(1, {0})}, kInvalid},
 };
 
 TEST(ValidationArray, ReportsEveryInvalidAndRemovesRepeats) {

@@ -65,7 +65,6 @@ TEST(SolveNiceH, Table) {
       {"uncovered first column takes an overlap", {{1, 2}, {0, 1}}, 3, {{1, 2}, {0, 1}}, true},
       {"empty line passed over", {none, {0}}, 1, {{0}}, false},
       {"empty H", {}, 0, {}, false},
-      {"passed-over line is not range checked", {{0, 1}, {0, 5}}, 2, {{0, 1}}, true},
   };
   for (const SolveCase& c : cases) {
     const lineList H = lines(c.H);
