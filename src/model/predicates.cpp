@@ -9,15 +9,20 @@
 #include <cstdio>
 #include <iterator>
 
-namespace {
+namespace tarvex {
 
-// Whether the value v occurs in s.
-bool contains(const indexVector& s, std::int32_t v) {
-  for (std::int32_t entry : s) {
-    if (entry == v) return true;
+bool holdsColumn(const indexVector& line, std::int32_t c) {
+  for (std::int32_t entry : line) {
+    if (entry == c) return true;
   }
   return false;
 }
+
+}  // namespace tarvex
+
+namespace {
+
+using tarvex::holdsColumn;
 
 // Rule shared by both forms of isValidCover: every line non-empty and hit.
 template <typename Lines>
@@ -64,7 +69,7 @@ bool areTwoSetsSame(const indexVector& a, const indexVector& b) {
 
 bool areTwoSetsDisjoint(const indexVector& a, const indexVector& b) {
   for (std::int32_t entry : a) {
-    if (contains(b, entry)) return false;
+    if (holdsColumn(b, entry)) return false;
   }
   return true;
 }
@@ -80,7 +85,7 @@ bool isHDisjoint(const lineList& H) {
 
 bool set1MinusSet2IsNonempty(const indexVector& a, const indexVector& b) {
   for (std::int32_t entry : a) {
-    if (!contains(b, entry)) return true;
+    if (!holdsColumn(b, entry)) return true;
   }
   return false;
 }

@@ -6,6 +6,14 @@
 
 #include "model/lines.hpp"
 
+namespace tarvex {
+
+// True when the column c occurs in line (in any position); false for an
+// empty line. The membership test of the reductions and set tests.
+bool holdsColumn(const indexVector& line, std::int32_t c);
+
+}  // namespace tarvex
+
 // True when some column c of the line has J[c] == 1; false for an empty line.
 // Every entry of the line must be a valid position of J.
 bool isLineHit(const indexVector& line, const indexVector& J);

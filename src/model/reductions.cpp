@@ -14,17 +14,12 @@
 
 namespace {
 
-bool holds(const indexVector& line, std::int32_t c) {
-  for (std::int32_t entry : line) {
-    if (entry == c) return true;
-  }
-  return false;
-}
+using tarvex::holdsColumn;
 
 template <typename Lines>
 void eraseLinesHolding(Lines& H, std::int32_t c) {
   for (auto it = H.begin(); it != H.end();) {
-    if (holds(*it, c)) {
+    if (holdsColumn(*it, c)) {
       it = H.erase(it);
     } else {
       ++it;
