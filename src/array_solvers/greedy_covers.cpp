@@ -19,16 +19,16 @@
 namespace {
 
 // Which of the walk's optional rules apply.
-struct WalkRules {
+struct walkRules {
   /// Rank bound, pass counter and final pruning (decomposeH, decomposeHv1).
   bool bounded;
   /// Report of markers outside -1 .. line size (decomposeH).
   bool checkMarkers;
 };
 
-class GreedyWalk {
+class greedyWalk {
  public:
-  GreedyWalk(lineArray lines, indexVector start, std::int32_t bound, WalkRules rules)
+  greedyWalk(lineArray lines, indexVector start, std::int32_t bound, walkRules rules)
       : H_(std::move(lines)),
         J_(std::move(start)),
         v_(H_.size(), -1),
@@ -66,11 +66,11 @@ class GreedyWalk {
   std::int32_t rank_;
   std::int32_t bound_;
   std::uint32_t counter_ = 0;
-  WalkRules rules_;
+  walkRules rules_;
   lineList result_;
 };
 
-void GreedyWalk::pass() {
+void greedyWalk::pass() {
   if (rules_.bounded) ++counter_;
   if (q_ == n_) {  // every line is hit
     result_.push_back(J_);
@@ -85,7 +85,7 @@ void GreedyWalk::pass() {
 }
 
 // Steps on the current line q: exhausted, met from above, or its next column.
-void GreedyWalk::examine(const indexVector& line, std::int32_t size) {
+void greedyWalk::examine(const indexVector& line, std::int32_t size) {
   std::int32_t& marker = v_[static_cast<std::size_t>(q_)];
   if (marker == size) {  // no further alternative
     marker = -1;
@@ -115,7 +115,7 @@ void GreedyWalk::examine(const indexVector& line, std::int32_t size) {
   ++q_;
 }
 
-void GreedyWalk::reportMarker(std::int32_t d, std::int32_t s) const {
+void greedyWalk::reportMarker(std::int32_t d, std::int32_t s) const {
   if (d >= -1 && d <= s) return;
   std::printf("error!! v[q] = %d, H[q].size() = %d\n", d, s);
   if (d > s) std::printf("error 1!! v[q] = %d, H[q].size() = %d\n", d, s);
@@ -124,7 +124,7 @@ void GreedyWalk::reportMarker(std::int32_t d, std::int32_t s) const {
 
 // Back to the line above, releasing the column it took, and on to its next
 // column (a line that was passed over starts at its first).
-void GreedyWalk::retreat() {
+void greedyWalk::retreat() {
   --q_;
   if (q_ < 0) return;
   std::int32_t& marker = v_[static_cast<std::size_t>(q_)];
@@ -145,7 +145,7 @@ lineArray matrixLines(const lineArray& M, std::int32_t rows) {
 }
 
 // Erases the scenarios above the bound and prints the pass count.
-lineList finishBounded(const GreedyWalk& walk, lineList result) {
+lineList finishBounded(const greedyWalk& walk, lineList result) {
   removeHighRankJs(result, walk.bound());
   std::printf("counter = %d\n", walk.passes());
   return result;
@@ -154,22 +154,22 @@ lineList finishBounded(const GreedyWalk& walk, lineList result) {
 }  // namespace
 
 lineList decomposeH(lineArray H, indexVector J, std::int32_t maxRank) {
-  GreedyWalk walk(std::move(H), std::move(J), maxRank, WalkRules{true, true});
+  greedyWalk walk(std::move(H), std::move(J), maxRank, walkRules{true, true});
   lineList result = walk.run();
   return finishBounded(walk, std::move(result));
 }
 
 lineList decomposeHv1(lineArray M, std::int32_t rows, std::int32_t cols) {
   const std::int32_t p = std::max(cols, std::int32_t{0});
-  GreedyWalk walk(matrixLines(M, rows), indexVector(static_cast<std::size_t>(p), 0), p,
-                  WalkRules{true, false});
+  greedyWalk walk(matrixLines(M, rows), indexVector(static_cast<std::size_t>(p), 0), p,
+                  walkRules{true, false});
   lineList result = walk.run();
   return finishBounded(walk, std::move(result));
 }
 
 lineList decomposeHComplete(lineArray M, std::int32_t rows, std::int32_t cols) {
   const std::int32_t p = std::max(cols, std::int32_t{0});
-  GreedyWalk walk(matrixLines(M, rows), indexVector(static_cast<std::size_t>(p), 0), p,
-                  WalkRules{false, false});
+  greedyWalk walk(matrixLines(M, rows), indexVector(static_cast<std::size_t>(p), 0), p,
+                  walkRules{false, false});
   return walk.run();
 }

@@ -60,14 +60,14 @@ double middleOfSorted(const double* sorted, int m) {
 
 // What a copy of the sample holds that selection may place differently from
 // the exchange sort.
-struct SampleTraits {
+struct sampleTraits {
   bool nan = false;
   bool positiveZero = false;
   bool negativeZero = false;
 };
 
-SampleTraits copySample(const double* sample, int m, double* scratch) {
-  SampleTraits traits;
+sampleTraits copySample(const double* sample, int m, double* scratch) {
+  sampleTraits traits;
   for (int k = 0; k < m; ++k) {
     const double x = sample[k];
     scratch[k] = x;
@@ -207,7 +207,7 @@ void getMDPC(const int* n, const int* m, const double* block, const double* cent
 namespace tarvex {
 
 double sampleMedian(const double* sample, int m, double* scratch) {
-  const SampleTraits traits = copySample(sample, m, scratch);
+  const sampleTraits traits = copySample(sample, m, scratch);
   if (!traits.nan) {
     double lower, upper;
     selectMiddle(scratch, m, lower, upper);
