@@ -144,6 +144,13 @@ lineArray matrixLines(const lineArray& M, std::int32_t rows) {
   return H;
 }
 
+// The walk over the first rows lines of M from the empty scenario of cols
+// columns (none when cols is negative), bounded by that column count.
+greedyWalk matrixWalk(const lineArray& M, std::int32_t rows, std::int32_t cols, walkRules rules) {
+  const std::int32_t p = std::max(cols, std::int32_t{0});
+  return greedyWalk(matrixLines(M, rows), indexVector(static_cast<std::size_t>(p), 0), p, rules);
+}
+
 // Erases the scenarios above the bound and prints the pass count.
 lineList finishBounded(const greedyWalk& walk, lineList result) {
   removeHighRankJs(result, walk.bound());
@@ -160,16 +167,11 @@ lineList decomposeH(lineArray H, indexVector J, std::int32_t maxRank) {
 }
 
 lineList decomposeHv1(lineArray M, std::int32_t rows, std::int32_t cols) {
-  const std::int32_t p = std::max(cols, std::int32_t{0});
-  greedyWalk walk(matrixLines(M, rows), indexVector(static_cast<std::size_t>(p), 0), p,
-                  walkRules{true, false});
+  greedyWalk walk = matrixWalk(M, rows, cols, walkRules{true, false});
   lineList result = walk.run();
   return finishBounded(walk, std::move(result));
 }
 
 lineList decomposeHComplete(lineArray M, std::int32_t rows, std::int32_t cols) {
-  const std::int32_t p = std::max(cols, std::int32_t{0});
-  greedyWalk walk(matrixLines(M, rows), indexVector(static_cast<std::size_t>(p), 0), p,
-                  walkRules{false, false});
-  return walk.run();
+  return matrixWalk(M, rows, cols, walkRules{false, false}).run();
 }
