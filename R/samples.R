@@ -73,14 +73,13 @@ gridPoints <- function(lower, extent, counts) {
 #' bandExceedance(x, centre = c(2, 2.5), d = 1)
 #' @export
 sampleMedians <- function(x) {
-  checkMatrix(x, "x", allowNaN = TRUE)
-  # The exchange sort has no order for NaN: refuse it rather than return a
-  # median that depends on where the NaN stands.
-  if (anyNA(x)) stopArg("x", "must not contain NA or NaN")
+  checkNumericMatrix(x, "x")
   if (nrow(x) < 1L) stopArg("x", "must have at least one row")
-  out <- .C("getMedianC", ncol(x), nrow(x), doubleData(x), m = double(ncol(x)),
-            NAOK = TRUE, PACKAGE = "tarvex")$m
-  stats::setNames(out, colnames(x))
+  # NA and NaN are refused natively: the exchange sort has no order for NaN,
+  # and a median that depends on where the NaN stands is no median.
+  out <- .Call(tarvex_sampleMedians, doubleData(x))
+  if (!is.null(colnames(x))) names(out) <- colnames(x)
+  out
 }
 
 #' @rdname sampleMedians

@@ -11,12 +11,12 @@ runDriver(dir = ".")
 written there. Defaults to the working directory.}
 }
 \value{
-The paths of "matrix1.txt", "MHGI.txt" and "HHJs.txt" in `dir`,
-  invisibly.
+The paths of "matrix1.txt", "MHGI.txt" and "HHJs.txt" in \code{dir},
+invisibly.
 }
 \description{
-`runDriver()` runs the native driver `tests` once, end to end, in the
-directory `dir`: it reads the 0/1 hitting matrix from the file
+\code{runDriver()} runs the native driver \code{tests} once, end to end, in the
+directory \code{dir}: it reads the 0/1 hitting matrix from the file
 "matrix.txt" there (the row count, the column count, then the entries row
 by row, all whitespace-separated), writes its copy "matrix1.txt", solves
 it, prints the must-hit groups and the hitting scenarios on standard output
@@ -29,8 +29,8 @@ The driver uses these fixed file names in the working directory, so
 concurrent runs need one directory each. The working directory of the R
 session is changed for the run and restored afterwards, also on error. The
 driver writes through the C library's standard output, which R's console
-functions such as [sink()] and [capture.output()] do not see; run it in a
-child process (for example with [system2()] and `Rscript`) to capture it.
+functions such as \code{\link[=sink]{sink()}} and \code{\link[=capture.output]{capture.output()}} do not see; run it in a
+child process (for example with \code{\link[=system2]{system2()}} and \code{Rscript}) to capture it.
 A long search can be interrupted: the run then finishes with the
 scenarios found so far, writes its files and stops with the error
 "interrupted".

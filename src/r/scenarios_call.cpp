@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "r/boundary.hpp"
+#include "r/console_relay.hpp"
 #include "solver/exact_covers.hpp"
 #include "solver/search_control.hpp"
 #include "solver/solve.hpp"
@@ -75,7 +76,7 @@ extern "C" SEXP tarvex_findScenarios(SEXP matrix, SEXP quiet) {
   const int nc = Rf_ncols(matrix);
   const bool silent = Rf_asLogical(quiet) == TRUE;
   tarvex::callGuarded("findScenarios", [&] {
-    tarvex::scopedStdoutSilence silence(silent);
+    const tarvex::scopedConsoleRelay relay(!silent);
     tarvex::scopedSearchPoll poll(pollInterrupt, nullptr);
     const tarvex::scopedRefusalRecord refusals;
     const hittingScenarios record = solveH2(getH(rowsOf(cells, nr, nc)), nc);
