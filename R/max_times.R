@@ -53,9 +53,9 @@ maxTimesProduct <- function(A, B, C) {
     if (!identical(dim(C), c(nrow(A), ncol(B)))) {
       stopArg("C", "must be an nrow(A) x ncol(B) matrix")
     }
-    C <- doubleData(C)
+    C <- doubleMatrix(C)
   }
-  result <- .Call(tarvex_maxTimesProduct, doubleData(A), doubleData(B), C)
+  result <- .Call(tarvex_maxTimesProduct, doubleMatrix(A), doubleMatrix(B), C)
   if (!is.null(rownames(A)) || !is.null(colnames(B))) {
     dimnames(result) <- list(rownames(A), colnames(B))
   }

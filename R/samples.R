@@ -77,7 +77,7 @@ sampleMedians <- function(x) {
   if (nrow(x) < 1L) stopArg("x", "must have at least one row")
   # NA and NaN are refused natively: the exchange sort has no order for NaN,
   # and a median that depends on where the NaN stands is no median.
-  out <- .Call(tarvex_sampleMedians, doubleData(x))
+  out <- .Call(tarvex_sampleMedians, doubleMatrix(x))
   if (!is.null(colnames(x))) names(out) <- colnames(x)
   out
 }
