@@ -10,6 +10,7 @@
 #include "numeric/samples.hpp"
 #include "numeric/weights.hpp"
 #include "r/c_entries.hpp"
+#include "r/covers_call.hpp"
 #include "r/driver_entry.hpp"
 #include "r/samples_call.hpp"
 #include "r/scenarios_call.hpp"
@@ -51,6 +52,8 @@ const R_CallMethodDef callMethods[] = {
     {"tarvex_findScenarios", reinterpret_cast<DL_FUNC>(&tarvex_findScenarios), 2},
     {"tarvex_bandExceedance", reinterpret_cast<DL_FUNC>(&tarvex_bandExceedance), 5},
     {"tarvex_findScenariosExact", reinterpret_cast<DL_FUNC>(&tarvex_findScenariosExact), 2},
+    {"tarvex_findMinimumCovers", reinterpret_cast<DL_FUNC>(&tarvex_findMinimumCovers), 4},
+    {"tarvex_drawMinimumCovers", reinterpret_cast<DL_FUNC>(&tarvex_drawMinimumCovers), 5},
     {nullptr, nullptr, 0}};
 
 #undef TARVEX_CDEF
