@@ -13,6 +13,7 @@
 #include "r/covers_call.hpp"
 #include "r/driver_entry.hpp"
 #include "r/samples_call.hpp"
+#include "r/sampling_call.hpp"
 #include "r/scenarios_call.hpp"
 
 namespace {
@@ -54,6 +55,9 @@ const R_CallMethodDef callMethods[] = {
     {"tarvex_findScenariosExact", reinterpret_cast<DL_FUNC>(&tarvex_findScenariosExact), 2},
     {"tarvex_findMinimumCovers", reinterpret_cast<DL_FUNC>(&tarvex_findMinimumCovers), 4},
     {"tarvex_drawMinimumCovers", reinterpret_cast<DL_FUNC>(&tarvex_drawMinimumCovers), 5},
+    {"tarvex_hittingMatrix", reinterpret_cast<DL_FUNC>(&tarvex_hittingMatrix), 3},
+    {"tarvex_checkObservations", reinterpret_cast<DL_FUNC>(&tarvex_checkObservations), 4},
+    {"tarvex_conditionalSample", reinterpret_cast<DL_FUNC>(&tarvex_conditionalSample), 7},
     {nullptr, nullptr, 0}};
 
 #undef TARVEX_CDEF
