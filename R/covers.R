@@ -38,6 +38,9 @@
 #' @export
 drawScenarios <- function(res, n = 1, weights = NULL, maxMemoryMB = 1024) {
   problem <- coverLines(res, weights)
+  if (any(lengths(problem$lines) == 0L)) {
+    stopArg("res", "has a line without columns: no hitting scenario exists")
+  }
   n <- checkCount(n, "n", lower = 0)
   if (is.null(weights)) {
     weights <- rep(1, problem$p)

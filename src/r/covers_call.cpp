@@ -22,6 +22,7 @@
 
 #include "covers/minimum_covers.hpp"
 #include "r/boundary.hpp"
+#include "solver/search_control.hpp"
 
 namespace {
 
@@ -45,6 +46,8 @@ bool isWholeScalar(SEXP x, double lower) {
   return std::isfinite(value) && value == std::floor(value) && value >= lower &&
          value <= kIntegerMax;
 }
+
+bool pollInterrupt(void*) { return tarvex::userInterruptPending(); }
 
 double scalarValue(SEXP x) { return TYPEOF(x) == INTSXP ? INTEGER(x)[0] : REAL(x)[0]; }
 
@@ -195,11 +198,17 @@ extern "C" SEXP tarvex_findMinimumCovers(SEXP lines, SEXP p, SEXP maxScenarios, 
   const double maxListed = REAL(maxScenarios)[0];
   const double memory = REAL(maxMemoryMB)[0];
   SEXP built = R_NilValue;
+  bool interrupted = false;
   tarvex::callGuarded("findMinimumCovers", [&] {
+    tarvex::scopedSearchPoll poll(pollInterrupt, nullptr);
     const tarvex::minimumCovers covers =
         tarvex::findMinimumCovers(problemOf(lines, columns), limitsOf(maxListed, memory));
-    built = tarvex::buildProtected(buildCovers, const_cast<tarvex::minimumCovers*>(&covers));
+    interrupted = covers.stopped;
+    if (!interrupted) {
+      built = tarvex::buildProtected(buildCovers, const_cast<tarvex::minimumCovers*>(&covers));
+    }
   });
+  if (interrupted) Rf_error("interrupted");
   SEXP out = tarvex::releaseBuilt(built);
   UNPROTECT(1);
   return out;
@@ -239,13 +248,19 @@ extern "C" SEXP tarvex_drawMinimumCovers(SEXP lines, SEXP p, SEXP weights, SEXP 
   const double memory = REAL(maxMemoryMB)[0];
   const double* weightCells = REAL(weights);
   SEXP built = R_NilValue;
+  bool interrupted = false;
   GetRNGstate();
   tarvex::callGuarded("drawMinimumCovers", [&] {
+    tarvex::scopedSearchPoll poll(pollInterrupt, nullptr);
     const tarvex::coverProblem problem = problemOf(lines, columns);
     const tarvex::coverLimits limits = limitsOf(0.0, memory);
     const std::vector<double> columnWeights(weightCells, weightCells + columns);
     const std::vector<std::vector<std::int32_t>> covers =
         tarvex::drawMinimumCovers(problem, columnWeights, draws, unitUniform, limits);
+    if (covers.size() < draws) {
+      interrupted = true;
+      return;
+    }
     std::int32_t rank = 0;
     if (covers.empty()) {
       const tarvex::minimumCovers solved = tarvex::findMinimumCovers(problem, limits);
@@ -258,6 +273,7 @@ extern "C" SEXP tarvex_drawMinimumCovers(SEXP lines, SEXP p, SEXP weights, SEXP 
     built = tarvex::buildProtected(buildDraws, &drawn);
   });
   PutRNGstate();
+  if (interrupted) Rf_error("interrupted");
   SEXP out = tarvex::releaseBuilt(built);
   UNPROTECT(1);
   return out;

@@ -32,6 +32,7 @@
 #include "numeric/hitting_matrix.hpp"
 #include "numeric/truncated_draws.hpp"
 #include "r/boundary.hpp"
+#include "solver/search_control.hpp"
 
 namespace {
 
@@ -239,29 +240,55 @@ SEXP buildSample(void* data) {
   return out;
 }
 
+// Representative of column j in the union-find forest parent, with path
+// halving.
+std::int32_t partOf(std::vector<std::int32_t>& parent, std::int32_t j) {
+  while (parent[static_cast<std::size_t>(j)] != j) {
+    std::int32_t& up = parent[static_cast<std::size_t>(j)];
+    up = parent[static_cast<std::size_t>(up)];
+    j = up;
+  }
+  return j;
+}
+
 // The engine's weights: each column's scenario factor divided by the
-// largest factor among the columns that hit a line; 1 for the others, which
-// no cover holds.
+// largest factor of its part (the columns linked through shared lines),
+// and at least the smallest normal double, since the engine takes only
+// positive weights. Every cover holds the same number of columns of a part,
+// so a scale per part leaves the probabilities unchanged; the floor only
+// matters for factors more than 10^307 times smaller than the largest of
+// their part. Columns in no line, which no cover holds, weigh 1.
 std::vector<double> coverWeights(const tarvex::maxLinearFit& fit, tarvex::latentFamily family,
                                  const double* parameter) {
   const std::size_t p = fit.zHat.size();
+  std::vector<std::int32_t> parent(p);
+  for (std::size_t j = 0; j < p; ++j) parent[j] = static_cast<std::int32_t>(j);
   std::vector<char> used(p, 0);
   for (const std::vector<std::int32_t>& line : fit.lines) {
-    for (std::int32_t j : line) used[static_cast<std::size_t>(j)] = 1;
+    for (std::int32_t j : line) {
+      used[static_cast<std::size_t>(j)] = 1;
+      parent[static_cast<std::size_t>(partOf(parent, j))] = partOf(parent, line.front());
+    }
   }
   std::vector<double> logs(p, 0.0);
-  double largest = -std::numeric_limits<double>::infinity();
+  std::vector<double> largest(p, -std::numeric_limits<double>::infinity());
   for (std::size_t j = 0; j < p; ++j) {
     if (!used[j]) continue;
     logs[j] = tarvex::logScenarioFactor(family, parameter[j], fit.zHat[j]);
-    largest = std::max(largest, logs[j]);
+    double& top = largest[static_cast<std::size_t>(partOf(parent, static_cast<std::int32_t>(j)))];
+    top = std::max(top, logs[j]);
   }
   std::vector<double> weights(p, 1.0);
   for (std::size_t j = 0; j < p; ++j) {
-    if (used[j]) weights[j] = std::exp(logs[j] - largest);
+    if (!used[j]) continue;
+    const double top =
+        largest[static_cast<std::size_t>(partOf(parent, static_cast<std::int32_t>(j)))];
+    weights[j] = std::max(std::exp(logs[j] - top), std::numeric_limits<double>::min());
   }
   return weights;
 }
+
+bool pollInterrupt(void*) { return tarvex::userInterruptPending(); }
 
 double unitUniform() { return unif_rand(); }
 
@@ -302,9 +329,11 @@ extern "C" SEXP tarvex_conditionalSample(SEXP A, SEXP x, SEXP n, SEXP family, SE
   const double* parameter = law == tarvex::latentFamily::pareto ? REAL(shape) : REAL(rate);
   const int draws = static_cast<int>(REAL(n)[0]);
   observationProblem problem;
+  bool interrupted = false;
   SEXP built = R_NilValue;
   GetRNGstate();
   tarvex::callGuarded("conditionalSample", [&] {
+    tarvex::scopedSearchPoll poll(pollInterrupt, nullptr);
     const tarvex::maxLinearFit fit = tarvex::fitMaxLinear(REAL(A), d, p, REAL(x), REAL(tol)[0]);
     problem = problemOf(fit, law == tarvex::latentFamily::pareto, 0);
     if (problem.kind != 0) return;
@@ -313,6 +342,10 @@ extern "C" SEXP tarvex_conditionalSample(SEXP A, SEXP x, SEXP n, SEXP family, SE
     lines.lines = fit.lines;
     const std::vector<std::vector<std::int32_t>> covers = tarvex::drawMinimumCovers(
         lines, coverWeights(fit, law, parameter), static_cast<std::size_t>(draws), unitUniform);
+    if (covers.size() < static_cast<std::size_t>(draws)) {
+      interrupted = true;
+      return;
+    }
     sampleResult result{p, draws, 0};
     if (!covers.empty()) {
       result.rank = static_cast<int>(covers.front().size());
@@ -334,6 +367,7 @@ extern "C" SEXP tarvex_conditionalSample(SEXP A, SEXP x, SEXP n, SEXP family, SE
   });
   PutRNGstate();
   if (problem.kind != 0) raiseProblem(problem);
+  if (interrupted) Rf_error("interrupted");
   SEXP out = tarvex::releaseBuilt(built);
   UNPROTECT(1);
   return out;
