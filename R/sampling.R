@@ -160,11 +160,11 @@ eachObservation <- function(observations, sampler) {
   }
 }
 
-# A progressr progressor of steps steps, or a function doing nothing when
-# progressr is not installed.
-observationProgress <- function(steps) {
+# A progressr progressor of steps steps that finishes when the caller's
+# frame exits, or a function doing nothing when progressr is not installed.
+observationProgress <- function(steps, envir = parent.frame()) {
   if (requireNamespace("progressr", quietly = TRUE)) {
-    progressr::progressor(steps = steps)
+    progressr::progressor(steps = steps, envir = envir)
   } else {
     function(...) invisible(NULL)
   }
