@@ -163,3 +163,14 @@ readHittingSets <- function(file) {
   })
   structure(lines, p = as.integer(header[1L]))
 }
+
+# The integer 0/1 form of a hitting matrix, after checking it; for callers
+# that take a plain matrix only.
+checkHittingMatrix <- function(H, arg) {
+  if (!is.matrix(H)) stopArg(arg, "must be a matrix")
+  if (!is.logical(H) && !is.numeric(H)) stopArg(arg, "must be a logical or numeric matrix")
+  if (anyNA(H)) stopArg(arg, "must not contain NA")
+  if (is.numeric(H) && !all(H == 0 | H == 1)) stopArg(arg, "must hold only 0 and 1")
+  if (ncol(H) > maxColumns) stopArg(arg, sprintf("must have at most %d columns", maxColumns))
+  matrix(as.integer(H), nrow(H), ncol(H))
+}

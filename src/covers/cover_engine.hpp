@@ -1,0 +1,145 @@
+// The search behind findMinimumCovers for one connected part of H: the rank,
+// the number and the weighted number of its minimum covers, and the steps
+// that list or draw them one column at a time.
+//
+// A residual sub-problem is the set of lines not yet hit, each restricted to
+// its undecided columns. The engine branches on one column (chosen, or
+// excluded), splits the residual into connected components and solves each
+// on its own; a component's minimum covers are the unions of one minimum
+// cover of each of its own components, so ranks add and counts multiply. Each
+// solved component is kept in a cache, keyed by its lines and undecided
+// columns, so a component met again along another path costs one look-up:
+// this is what counts millions of covers without meeting them one by one.
+// A component is cut once a lower bound (a packing of lines sharing no
+// undecided column) exceeds the rank still allowed; the cut is never taken on
+// equality, so ties survive and the counts stay exact. Column dominance is
+// not used: a dominated column can be in a minimum cover.
+//
+// All state lives in arrays sized once (the trail is the recursion itself:
+// every decision is undone on return), component line and column lists in
+// two stacks that grow only while the recursion deepens. The cache is
+// bounded by a shared memory budget and cleared when it would pass it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tarvex {
+
+/// Bytes the caches of one solve may hold together, shared by its engines.
+struct coverMemory {
+  std::size_t limit = 0;  ///< bytes allowed
+  std::size_t used = 0;   ///< bytes held now
+};
+
+/// The value of a residual sub-problem under an upper bound on its rank.
+struct coverValue {
+  bool within = false;     ///< rank <= the bound asked; else only lower is known
+  std::int32_t rank = 0;   ///< the rank when within, else a lower bound on it
+  long double count = 0;   ///< number of minimum covers, when within
+  long double weight = 0;  ///< sum over them of the product of column weights, when within
+};
+
+/// What choosing or excluding one column leaves possible.
+struct coverStep {
+  bool includeOk = false;         ///< some minimum cover of the residual holds the column
+  bool excludeOk = false;         ///< some does not
+  long double includeWeight = 0;  ///< weighted count of those that hold it
+  long double excludeWeight = 0;  ///< weighted count of those that do not
+};
+
+class coverEngine {
+ public:
+  /// lines: columns 0..columns-1 each, none empty; weights: one per column.
+  coverEngine(std::int32_t columns, const std::vector<std::vector<std::int32_t>>& lines,
+              std::vector<long double> weights, coverMemory* memory);
+  ~coverEngine();
+  coverEngine(const coverEngine&) = delete;
+  coverEngine& operator=(const coverEngine&) = delete;
+
+  /// Solves the whole part; false when searchShouldStop() stopped it.
+  bool solve();
+  std::int32_t rank() const { return rank_; }
+  long double count() const { return count_; }
+  long double weight() const { return weight_; }
+  bool stopped() const { return stopped_; }
+
+  /// True while column c is undecided and in a line not yet hit.
+  bool isOpen(std::int32_t c) const;
+  /// True once every line is hit.
+  bool allHit() const { return uncoveredCount_ == 0; }
+  /// Rank still to spend on the residual: the rank less the chosen columns.
+  std::int32_t budget() const { return budget_; }
+  /// What choosing or excluding the open column c leaves, given that the
+  /// residual has minimum covers of size budget().
+  coverStep examine(std::int32_t c);
+  /// Decides column c; undo in reverse order.
+  void choose(std::int32_t c);
+  void unchoose(std::int32_t c);
+  void exclude(std::int32_t c);
+  void unexclude(std::int32_t c);
+
+ private:
+  /// Lines and undecided columns of a residual component: ranges of the stacks.
+  struct component {
+    std::size_t lineBegin, lineEnd, colBegin, colEnd;
+  };
+  /// One cache entry: an exact value, or a lower bound on the rank.
+  struct slot {
+    std::uint64_t hash = 0;
+    std::size_t keyAt = 0;
+    std::uint32_t lineCount = 0;
+    std::uint32_t keyLength = 0;  ///< 0 for an empty slot
+    bool exact = false;
+    std::int32_t rank = 0;
+    long double count = 0, weight = 0;
+  };
+
+  void nextEpoch();
+  std::size_t findComponents(std::size_t lineBegin, std::size_t lineEnd);
+  component componentOf(std::int32_t c);
+  coverValue solveComponent(component k, std::int32_t lower, std::int32_t bound);
+  coverValue solveAll(std::size_t first, std::size_t last, std::int32_t bound);
+  coverValue solveForced(const component& k, std::int32_t bound);
+  std::int32_t chooseForced(const component& k, long double& weight);
+  coverValue branchOn(const component& k, std::int32_t c, std::int32_t bound);
+  coverValue childrenAfter(const component& k, std::int32_t bound);
+  std::int32_t packingBound(const component& k);
+  std::int32_t branchColumn(const component& k);
+  std::int32_t greedyBound();
+  bool pollStop();
+
+  std::uint64_t keyHash(const component& k) const;
+  bool sameKey(const slot& s, const component& k) const;
+  slot* lookup(const component& k, std::uint64_t hash);
+  void store(const component& k, std::uint64_t hash, const coverValue& v);
+  bool charge(std::size_t bytes);
+  bool makeRoom(std::size_t length);
+  void rehash(std::size_t slots);
+  void clearCache();
+
+  std::int32_t columns_ = 0, lineCount_ = 0;
+  /// The reduced lines and their transpose, compressed.
+  std::vector<std::int32_t> lineStart_, lineCols_, colStart_, colLines_;
+  std::vector<long double> weights_;
+  std::vector<std::uint8_t> decided_;  ///< 0 undecided, 1 chosen, 2 excluded
+  std::vector<std::int32_t> hitBy_;    ///< chosen columns in each line
+  std::vector<std::int32_t> open_;     ///< undecided columns of each line
+  std::vector<std::uint32_t> lineMark_, colMark_;
+  std::uint32_t epoch_ = 0;
+  std::int32_t uncoveredCount_ = 0;
+  std::int32_t emptied_ = 0;  ///< lines not hit with no undecided column left
+  std::vector<std::int32_t> lineStack_, colStack_, forcedStack_, lowerStack_;
+  std::vector<component> compStack_;
+  std::vector<slot> table_;
+  std::size_t tableUsed_ = 0;
+  std::vector<std::int32_t> keys_;
+  coverMemory* memory_ = nullptr;
+  std::size_t charged_ = 0;  ///< bytes of this cache counted in memory_
+  std::int32_t rank_ = 0, budget_ = 0;
+  long double count_ = 0, weight_ = 0;
+  bool stopped_ = false;
+};
+
+}  // namespace tarvex
