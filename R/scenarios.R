@@ -184,14 +184,15 @@ findMinimumCovers <- function(H, maxScenarios, maxMemoryMB) {
                   "tarvexInfeasibleError")
   }
   p <- lineColumns(lines)
-  raw <- .Call("tarvex_findMinimumCovers", unclass(lines), p, floor(as.double(maxScenarios)),
+  attr(lines, "p") <- NULL
+  raw <- .Call(tarvex_findMinimumCovers, lines, p, floor(as.double(maxScenarios)),
                as.double(maxMemoryMB), PACKAGE = "tarvex")
   if (!isTRUE(raw$feasible)) {
     stopCondition("H has a line that no scenario can hit", "tarvexInfeasibleError")
   }
   structure(list(groups = list(), scenarios = raw$scenarios, rank = raw$rank,
                  count = raw$count, complete = raw$complete, method = "exact",
-                 project = FALSE, refused = 0, lines = unclass(lines), p = p,
+                 project = FALSE, refused = 0, lines = lines, p = p,
                  parts = raw$parts, columnNames = columnNamesOf(H)),
             class = "tarvexScenarios")
 }

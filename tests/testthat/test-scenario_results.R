@@ -205,7 +205,8 @@ test_that("project = FALSE equals an exhaustive search on random H, dense and sp
     p <- sample(2:7, 1)
     H <- matrix(rbinom(sample(1:7, 1) * p, 1, 0.4), ncol = p)
     H <- H[rowSums(H) > 0, , drop = FALSE]
-    want <- minimumCovers(linesOf(H), p)
+    # With no line left, the one minimum cover is the empty set.
+    want <- if (nrow(H)) minimumCovers(linesOf(H), p) else matrix(FALSE, p, 1)
     res <- findScenarios(H, method = "exact", project = FALSE)
     got <- vapply(res$scenarios, function(s) seq_len(p) %in% s, logical(p))
     dim(got) <- c(p, length(res$scenarios))
