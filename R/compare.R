@@ -131,8 +131,9 @@ print.tarvexComparison <- function(x, ...) {
   }
   if (isTRUE(x$rankMissed)) cat("the projection method missed the smallest rank\n")
   if (x$overflow) {
+    found <- if (isTRUE(x$rankMissed) || x$refused) 0 else x$projection$count
     cat(sprintf("scenarios of smallest rank missed by the projection method: %s (by count)\n",
-                format(x$exactCount - if (isTRUE(x$rankMissed) || x$refused) 0 else x$projection$count)))
+                format(x$exactCount - found)))
     return(invisible(x))
   }
   cat(sprintf("scenarios of smallest rank missed by the projection method: %d\n",

@@ -168,7 +168,8 @@ integerHittingMatrix <- function(H, arg) {
 
 warnEmptyLines <- function(empty) {
   if (!length(empty)) return(invisible())
-  warnCondition(sprintf("H has %d line(s) with no 1 (line %s): no scenario can hit them, and the projection drops them",
+  warnCondition(sprintf(paste("H has %d line(s) with no 1 (line %s): no scenario can hit them,",
+                              "and the projection drops them"),
                         length(empty), lineList(empty)),
                 "tarvexEmptyLineWarning")
 }
@@ -257,7 +258,11 @@ length.tarvexScenarios <- function(x) {
   y <- unclass(x)
   keep <- seq_len(length(x))[i]
   if (anyNA(keep)) stop("subscript out of bounds", call. = FALSE)
-  y$scenarios <- if (is.matrix(y$scenarios)) y$scenarios[, keep, drop = FALSE] else y$scenarios[keep]
+  y$scenarios <- if (is.matrix(y$scenarios)) {
+    y$scenarios[, keep, drop = FALSE]
+  } else {
+    y$scenarios[keep]
+  }
   y$count <- as.double(length(keep))
   y$complete <- isTRUE(y$complete) && length(keep) == length(x) && !anyDuplicated(keep)
   structure(y, class = class(x))
@@ -355,7 +360,8 @@ columnFrequency <- function(x, p) {
 #' @return `plot()`: invisibly, the order of the lines and of the columns
 #'   drawn (top to bottom, left to right) and the legend's labels.
 #' @export
-plot.tarvexScenarios <- function(x, scenario = 1, col = c("white", "grey70", "steelblue", "firebrick"),
+plot.tarvexScenarios <- function(x, scenario = 1,
+                                 col = c("white", "grey70", "steelblue", "firebrick"),
                                  byGroup = FALSE, legend = TRUE, ...) {
   n <- length(x)
   if (n > 0) scenario <- checkCount(scenario, "scenario", lower = 1, upper = n)
@@ -381,7 +387,8 @@ plot.tarvexScenarios <- function(x, scenario = 1, col = c("white", "grey70", "st
     old <- graphics::par(mar = graphics::par("mar") + c(0, 0, 0, 9))
     on.exit(graphics::par(old))
   }
-  graphics::image(seq_len(dims[2L]), seq_len(dims[1L]), t(codes[rev(seq_len(dims[1L])), , drop = FALSE]),
+  drawn <- t(codes[rev(seq_len(dims[1L])), , drop = FALSE])
+  graphics::image(seq_len(dims[2L]), seq_len(dims[1L]), drawn,
                   col = col, breaks = c(-0.5, 0.5, 1.5, 2.5, 3.5), axes = FALSE,
                   xlab = "column", ylab = "line",
                   main = if (n > 0) sprintf("scenario %d of %d (rank %d)", scenario, n, x$rank)

@@ -84,7 +84,9 @@ weightFamilies <- c(frechet = 0L, exponential = 1L, pareto = 2L)
 # The routine's code from a family name or a code number.
 weightCode <- function(family, code) {
   if (is.null(code)) {
-    if (missing(family)) stopArg("family", "is required: \"frechet\", \"exponential\" or \"pareto\"")
+    if (missing(family)) {
+      stopArg("family", "is required: \"frechet\", \"exponential\" or \"pareto\"")
+    }
     if (is.numeric(family) || is.logical(family)) {
       code <- family
     } else {

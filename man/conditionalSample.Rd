@@ -22,66 +22,66 @@ m observations, one per column.}
 
 \item{n}{Number of draws per observation, a whole number of at least 0.}
 
-\item{family}{Law of the latent factors: `"frechet"` (the default),
-`"exponential"` or `"pareto"`.}
+\item{family}{Law of the latent factors: \code{"frechet"} (the default),
+\code{"exponential"} or \code{"pareto"}.}
 
 \item{rate}{Rates of the exponential law: a positive number, or one per
-column of `A`.}
+column of \code{A}.}
 
 \item{shape}{Shapes of the Pareto law: a positive number, or one per
-column of `A`.}
+column of \code{A}.}
 
 \item{tol}{Relative tolerance of the hitting matrix; see
-[hittingMatrix()].}
+\code{\link[=hittingMatrix]{hittingMatrix()}}.}
 }
 \value{
-For a vector `x`, a p x n numeric matrix whose column k is draw k
-  of `Z` (row names the column names of `A`). Its attribute
-  `"scenarios"` is a rank x n integer matrix: column k holds the 1-based
-  factors of the scenario `J` of draw k, ascending. For a matrix `x`, a
-  list of m such matrices, one per observation.
+For a vector \code{x}, a p x n numeric matrix whose column k is draw k
+of \code{Z} (row names the column names of \code{A}). Its attribute
+\code{"scenarios"} is a rank x n integer matrix: column k holds the 1-based
+factors of the scenario \code{J} of draw k, ascending. For a matrix \code{x}, a
+list of m such matrices, one per observation.
 
-  Errors name the argument: entries of `A` that are negative, NA or
-  infinite; entries of `x` that are not positive or NA; dimensions that do
-  not match; an observation that no factor attains; a `zHat` at or below
-  1 under the Pareto law; a `rate` or `shape` that is not positive.
+Errors name the argument: entries of \code{A} that are negative, NA or
+infinite; entries of \code{x} that are not positive or NA; dimensions that do
+not match; an observation that no factor attains; a \code{zHat} at or below
+1 under the Pareto law; a \code{rate} or \code{shape} that is not positive.
 }
 \description{
-Draws the latent factors `Z` of the max-linear model
-`X[i] = max_j A[i, j] * Z[j]` given an observation `X = x`. The factors
+Draws the latent factors \code{Z} of the max-linear model
+\verb{X[i] = max_j A[i, j] * Z[j]} given an observation \code{X = x}. The factors
 are independent, all of one law: the unit Frechet law
-`F(z) = exp(-1/z)`, the exponential law with rate `rate[j]`, or the
-Pareto law `F(z) = 1 - z^(-shape[j])` on `z >= 1`.
+\code{F(z) = exp(-1/z)}, the exponential law with rate \code{rate[j]}, or the
+Pareto law \code{F(z) = 1 - z^(-shape[j])} on \code{z >= 1}.
 }
 \details{
-Each draw first chooses the set `J` of factors that sit at their bounds
-`zHat` (see [hittingMatrix()]): a hitting scenario of minimum rank of the
-hitting matrix `H`, all of them considered (not only those of the
-projection of [findScenarios()]), each with probability proportional to
-`prod(zHat[j] * f[j](zHat[j]) / F[j](zHat[j]))` over `j` in `J` (`f` the
-density). These are the factors of [cumulativeWeights()] with codes 0, 1
-and 2. The scenarios are drawn by the independent parts of `H` (must-hit
+Each draw first chooses the set \code{J} of factors that sit at their bounds
+\code{zHat} (see \code{\link[=hittingMatrix]{hittingMatrix()}}): a hitting scenario of minimum rank of the
+hitting matrix \code{H}, all of them considered (not only those of the
+projection of \code{\link[=findScenarios]{findScenarios()}}), each with probability proportional to
+\code{prod(zHat[j] * f[j](zHat[j]) / F[j](zHat[j]))} over \code{j} in \code{J} (\code{f} the
+density). These are the factors of \code{\link[=cumulativeWeights]{cumulativeWeights()}} with codes 0, 1
+and 2. The scenarios are drawn by the independent parts of \code{H} (must-hit
 groups, shared lines), so their product is never listed. Then
-`Z[j] = zHat[j]` on `J`, and every other factor is drawn from its law
-restricted to values below `zHat[j]` (for the Pareto law, between 1 and
-`zHat[j]`) by inverting its distribution function, in a form that keeps
-full accuracy in the tails. Every draw reproduces `x`:
-`max_j A[i, j] * Z[j]` equals `x[i]` to within `tol` relative, plus
+\code{Z[j] = zHat[j]} on \code{J}, and every other factor is drawn from its law
+restricted to values below \code{zHat[j]} (for the Pareto law, between 1 and
+\code{zHat[j]}) by inverting its distribution function, in a form that keeps
+full accuracy in the tails. Every draw reproduces \code{x}:
+\verb{max_j A[i, j] * Z[j]} equals \code{x[i]} to within \code{tol} relative, plus
 rounding.
 
-The draws use R's own generator, so `set.seed()` reproduces them.
+The draws use R's own generator, so \code{set.seed()} reproduces them.
 
-With several observations (`x` a matrix), each is sampled on its own
-through `future.apply::future_lapply()` when the package future.apply is
+With several observations (\code{x} a matrix), each is sampled on its own
+through \code{future.apply::future_lapply()} when the package future.apply is
 installed, so the draws run in parallel under the user's
-`future::plan()` (sequential by default). Each observation then gets its
-own parallel-safe random stream (`future.seed = TRUE`), so the result
-after `set.seed()` is the same under every plan and number of workers.
+\code{future::plan()} (sequential by default). Each observation then gets its
+own parallel-safe random stream (\code{future.seed = TRUE}), so the result
+after \code{set.seed()} is the same under every plan and number of workers.
 Without future.apply the observations are sampled in turn from R's
 generator, which is also reproducible but gives other draws. Progress is
 reported through progressr, when installed, one step per observation; it
-is silent unless asked for, as with `progressr::with_progress()` or
-`progressr::handlers(global = TRUE)`.
+is silent unless asked for, as with \code{progressr::with_progress()} or
+\code{progressr::handlers(global = TRUE)}.
 }
 \examples{
 A <- rbind(c(1, 0.5, 0), c(0, 1, 2))
@@ -94,5 +94,5 @@ draws
 apply(draws, 2, function(zk) apply(A * rep(zk, each = 2), 1, max))
 }
 \seealso{
-[hittingMatrix()], [drawScenarios()]
+\code{\link[=hittingMatrix]{hittingMatrix()}}, \code{\link[=drawScenarios]{drawScenarios()}}
 }

@@ -8,15 +8,15 @@ drawScenarios(res, n = 1, weights = NULL, maxMemoryMB = 1024)
 }
 \arguments{
 \item{res}{The hitting matrix: a result of
-`findScenarios(H, method = "exact", project = FALSE)` (its `lines` and
-`p` are used), a list of lines (integer vectors of 1-based column
-numbers; the column count is then `length(weights)`, or the largest
-column number when `weights` is `NULL`), or a logical or 0/1 matrix with
+\code{findScenarios(H, method = "exact", project = FALSE)} (its \code{lines} and
+\code{p} are used), a list of lines (integer vectors of 1-based column
+numbers; the column count is then \code{length(weights)}, or the largest
+column number when \code{weights} is \code{NULL}), or a logical or 0/1 matrix with
 one row per line.}
 
 \item{n}{Number of draws, a whole number of at least 0.}
 
-\item{weights}{One finite nonnegative weight per column; `NULL` (the
+\item{weights}{One finite nonnegative weight per column; \code{NULL} (the
 default) weighs every column 1, which draws uniformly among the minimum
 covers. Covers whose weights are all zero cannot be drawn, which is an
 error when every cover has weight zero.}
@@ -26,18 +26,18 @@ draw stops with an error.}
 }
 \value{
 An integer matrix with one row per column of a minimum cover (the
-  rank) and `n` columns: column k holds the ascending 1-based columns of
-  draw k. A matrix without lines gives a 0 x n matrix. A line without
-  columns is an error: no cover exists.
+rank) and \code{n} columns: column k holds the ascending 1-based columns of
+draw k. A matrix without lines gives a 0 x n matrix. A line without
+columns is an error: no cover exists.
 }
 \description{
-Draws `n` hitting scenarios of minimum rank of a hitting matrix `H`
-(every minimum cover of `H` itself, without projection or must-hit
+Draws \code{n} hitting scenarios of minimum rank of a hitting matrix \code{H}
+(every minimum cover of \code{H} itself, without projection or must-hit
 groups), each independently with probability proportional to the product
 of the weights of its columns. The set is never listed: the draw works
-part by part over the independent parts of `H` and within a part from
+part by part over the independent parts of \code{H} and within a part from
 the counts of its covers, so it also serves matrices whose covers number
-in the millions. The draws use R's own generator, so `set.seed()`
+in the millions. The draws use R's own generator, so \code{set.seed()}
 reproduces them.
 }
 \examples{
@@ -50,5 +50,5 @@ table(apply(draws, 2, paste, collapse = " ")) / 1000
 c(2, 3, 6) / 11
 }
 \seealso{
-[findScenarios()], [conditionalSample()]
+\code{\link[=findScenarios]{findScenarios()}}, \code{\link[=conditionalSample]{conditionalSample()}}
 }

@@ -12,40 +12,40 @@ hittingMatrix(A, x, tol = 1e-12)
 \item{x}{The observation: d positive finite numbers.}
 
 \item{tol}{Relative tolerance of the attainment test, a single number in
-\[0, 1).}
+[0, 1).}
 }
 \value{
-A list with `H`, a d x p logical matrix (with the dimnames of
-  `A`), and `zHat`, a numeric vector of length p (named by the column
-  names of `A`). An observation that no factor attains (a row of `H`
-  without `TRUE`) is an error that names it.
+A list with \code{H}, a d x p logical matrix (with the dimnames of
+\code{A}), and \code{zHat}, a numeric vector of length p (named by the column
+names of \code{A}). An observation that no factor attains (a row of \code{H}
+without \code{TRUE}) is an error that names it.
 }
 \description{
-In the max-linear model `X[i] = max_j A[i, j] * Z[j]`, with `A` a d x p
-nonnegative matrix and independent latent factors `Z[j]`, an observation
-`X = x` bounds every factor: `Z[j] <= zHat[j]`, where
-`zHat[j] = min(x[i] / A[i, j])` over the rows with `A[i, j] > 0`. A column
-of `A` that is all zero leaves its factor unrestricted (`zHat` is `Inf`).
-The hitting matrix `H` marks the factors that can produce each
-observation: `H[i, j]` is `TRUE` when `A[i, j] * zHat[j]` attains `x[i]`,
-tested as `abs(A[i, j] * zHat[j] - x[i]) <= tol * x[i]`. Given `X = x`,
-the set of factors at their bounds is a hitting scenario of `H` of
+In the max-linear model \verb{X[i] = max_j A[i, j] * Z[j]}, with \code{A} a d x p
+nonnegative matrix and independent latent factors \code{Z[j]}, an observation
+\code{X = x} bounds every factor: \code{Z[j] <= zHat[j]}, where
+\code{zHat[j] = min(x[i] / A[i, j])} over the rows with \code{A[i, j] > 0}. A column
+of \code{A} that is all zero leaves its factor unrestricted (\code{zHat} is \code{Inf}).
+The hitting matrix \code{H} marks the factors that can produce each
+observation: \code{H[i, j]} is \code{TRUE} when \code{A[i, j] * zHat[j]} attains \code{x[i]},
+tested as \code{abs(A[i, j] * zHat[j] - x[i]) <= tol * x[i]}. Given \code{X = x},
+the set of factors at their bounds is a hitting scenario of \code{H} of
 minimum rank.
 }
 \details{
 The tolerance absorbs the rounding of the ratio and of the product, a few
-units in the last place, which a plain `==` misses. The default `1e-12`
-leaves room for an `x` computed from the model in double precision
+units in the last place, which a plain \code{==} misses. The default \code{1e-12}
+leaves room for an \code{x} computed from the model in double precision
 through thousands of operations, and is far too small to turn two
-distinct continuous values into a tie by chance. An `x` known to fewer
-digits (read from a file with 6 significant digits, say) needs a `tol`
-of that relative precision. Every draw of [conditionalSample()]
-reproduces `x` to within `tol` relative, plus rounding.
+distinct continuous values into a tie by chance. An \code{x} known to fewer
+digits (read from a file with 6 significant digits, say) needs a \code{tol}
+of that relative precision. Every draw of \code{\link[=conditionalSample]{conditionalSample()}}
+reproduces \code{x} to within \code{tol} relative, plus rounding.
 }
 \examples{
 A <- rbind(c(1, 2, 0), c(0, 1, 1))
 hittingMatrix(A, x = c(2, 1))
 }
 \seealso{
-[conditionalSample()], [findScenarios()]
+\code{\link[=conditionalSample]{conditionalSample()}}, \code{\link[=findScenarios]{findScenarios()}}
 }

@@ -211,7 +211,10 @@ test_that("a refused disjoint block warns and leaves no file behind", {
   dir <- tempfile("refusal-")
   dir.create(dir)
   old <- setwd(dir)
-  on.exit({ setwd(old); unlink(dir, recursive = TRUE) })
+  on.exit({
+    setwd(old)
+    unlink(dir, recursive = TRUE)
+  })
   expect_warning(res <- findScenarios(H, quiet = TRUE),
                  "with 161051 combinations exceeded the enumeration limit of 100000", fixed = TRUE)
   expect_warning(findScenarios(H), class = "tarvexRefusedBlockWarning")

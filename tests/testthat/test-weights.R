@@ -143,7 +143,8 @@ test_that("the weight wrappers name the argument that is wrong", {
          "Argument 'index' must hold index numbers between 1 and length(zHat)"),
     list(quote(cumulativeWeights(ix, c(1, NA), 0)), "Argument 'zHat' must not contain NA"),
     list(quote(cumulativeWeights(ix, "a", 0)), "Argument 'zHat' must be a numeric vector"),
-    list(quote(cumulativeWeights(ix, c(1, 2), 0.5)), "Argument 'code' must be a single whole number"),
+    list(quote(cumulativeWeights(ix, c(1, 2), 0.5)),
+         "Argument 'code' must be a single whole number"),
     list(quote(cumulativeWeights(ix, c(1, 2), 1)), "Argument 'lambda' is required for code 1"),
     list(quote(cumulativeWeights(ix, c(1, 2), 1, lambda = 1)),
          "Argument 'lambda' must have the same length as 'zHat'"),
@@ -211,8 +212,10 @@ test_that("cumulativeWeights takes a solver result or its logical scenario matri
 
 test_that("pickScenario places a vector u as the routine places each element", {
   rawPick <- function(cumulative, u) {
-    vapply(u, function(x) .C("pickWeight", length(cumulative), as.double(cumulative), x,
-                             r = 0L, NAOK = TRUE, PACKAGE = "tarvex")$r, integer(1))
+    vapply(u, function(x) {
+      .C("pickWeight", length(cumulative), as.double(cumulative), x, r = 0L, NAOK = TRUE,
+         PACKAGE = "tarvex")$r
+    }, integer(1))
   }
   set.seed(4)
   w <- cumulativeWeights(matrix(sample(6, 30, replace = TRUE), 3), runif(6), "frechet")
