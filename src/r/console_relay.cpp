@@ -58,7 +58,7 @@ void relayFile(std::FILE* file) {
 
 // Points file descriptor 1 at target; returns the saved original, or -1.
 int redirectStdout(int target) {
-  std::fflush(stdout);
+  std::fflush(nullptr);  // every stream, standard output among them
   const int saved = tarvex_dup(1);
   if (saved < 0) return -1;
   if (tarvex_dup2(target, 1) < 0) {
@@ -89,7 +89,7 @@ scopedConsoleRelay::scopedConsoleRelay(bool relay) {
 
 scopedConsoleRelay::~scopedConsoleRelay() {
   if (saved_ < 0) return;
-  std::fflush(stdout);
+  std::fflush(nullptr);  // every stream, standard output among them
   tarvex_dup2(saved_, 1);
   tarvex_close(saved_);
   if (capture_ == nullptr) return;

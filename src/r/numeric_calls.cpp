@@ -22,6 +22,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "numeric/max_times.hpp"
 #include "numeric/samples.hpp"
 #include "numeric/weights.hpp"
@@ -53,18 +57,60 @@ bool interruptPending() {
 #endif
 }
 
-// True when x holds R's NA (not merely a NaN).
-bool holdsNA(const double* x, R_xlen_t n) {
-  for (R_xlen_t k = 0; k < n; ++k) {
-    if (x[k] != x[k] && R_IsNA(x[k])) return true;
+#if defined(__SSE2__)
+// Whether any of the n doubles is a NaN, eight at a time: the compilers'
+// own vectorisation of this loop runs at half the memory's speed.
+bool holdsNaN(const double* x, R_xlen_t n) {
+  R_xlen_t k = 0;
+  __m128d found = _mm_setzero_pd();
+  for (; k + 8 <= n; k += 8) {
+    for (int j = 0; j < 8; j += 2) {
+      const __m128d v = _mm_loadu_pd(x + k + j);
+      found = _mm_or_pd(found, _mm_cmpunord_pd(v, v));
+    }
   }
-  return false;
+  bool any = _mm_movemask_pd(found) != 0;
+  for (; k < n; ++k) any |= x[k] != x[k];
+  return any;
 }
 
+// Whether the N values of c are non-decreasing and free of NaN (every
+// comparison with a NaN is false, so "not c[i] >= c[i-1]" catches both).
+bool isSortedNumbers(const double* c, R_xlen_t N) {
+  if (c[0] != c[0]) return false;
+  R_xlen_t i = 1;
+  __m128d bad = _mm_setzero_pd();
+  for (; i + 8 <= N; i += 8) {
+    for (int j = 0; j < 8; j += 2) {
+      bad = _mm_or_pd(bad, _mm_cmpnge_pd(_mm_loadu_pd(c + i + j), _mm_loadu_pd(c + i + j - 1)));
+    }
+  }
+  bool sorted = _mm_movemask_pd(bad) == 0;
+  for (; i < N; ++i) sorted &= c[i] >= c[i - 1];
+  return sorted;
+}
+#else
 bool holdsNaN(const double* x, R_xlen_t n) {
   bool found = false;
   for (R_xlen_t k = 0; k < n; ++k) found |= x[k] != x[k];
   return found;
+}
+
+bool isSortedNumbers(const double* c, R_xlen_t N) {
+  bool sorted = !(c[0] != c[0]);
+  for (R_xlen_t i = 1; i < N; ++i) sorted &= c[i] >= c[i - 1];
+  return sorted;
+}
+#endif
+
+// True when x holds R's NA (not merely a NaN): a vectorised pass for any
+// NaN first, the element-wise NA test only when there is one.
+bool holdsNA(const double* x, R_xlen_t n) {
+  if (!holdsNaN(x, n)) return false;
+  for (R_xlen_t k = 0; k < n; ++k) {
+    if (x[k] != x[k] && R_IsNA(x[k])) return true;
+  }
+  return false;
 }
 
 [[noreturn]] void argumentError(const char* arg, const char* what) {
@@ -113,13 +159,6 @@ bool productInChunks(int n, int m, int q, const double* At, const double* B, dou
 // that is strictly greater than u; N when none is, also for a NaN u.
 R_xlen_t firstAbove(const double* sorted, R_xlen_t N, double u) {
   return std::upper_bound(sorted, sorted + N, u) - sorted;
-}
-
-// Whether c is non-decreasing and free of NaN.
-bool isSortedNumbers(const double* c, R_xlen_t N) {
-  bool sorted = !(c[0] != c[0]);
-  for (R_xlen_t i = 1; i < N; ++i) sorted &= c[i] >= c[i - 1];
-  return sorted;
 }
 
 // The running maximum of c into out, NaN values left out (-Inf before the
@@ -218,29 +257,33 @@ extern "C" SEXP tarvex_pickScenarios(SEXP cumulative, SEXP u) {
   const R_xlen_t draws = XLENGTH(u);
   const double* c = REAL(cumulative);
   const double* at = REAL(u);
-  if (holdsNA(c, N)) argumentError("cumulative", "must not contain NA");
-  if (holdsNA(at, draws)) argumentError("u", "must not contain NA");
+  // One pass tells sorted weights without NaN; only other weights are
+  // searched for NA.
+  const bool sorted = N == 0 || isSortedNumbers(c, N);
+  if (!sorted && holdsNA(c, N)) argumentError("cumulative", "must not contain NA");
   if (N > INT_MAX) argumentError("cumulative", "must have at most 2^31 - 1 elements");
   SEXP out = PROTECT(Rf_allocVector(INTSXP, draws));
   int* picks = INTEGER(out);
-  if (N == 0) {
-    std::fill(picks, picks + draws, 0);
-    UNPROTECT(1);
-    return out;
-  }
   SEXP maxima = R_NilValue;
-  if (!isSortedNumbers(c, N)) {
+  if (!sorted) {
     maxima = PROTECT(Rf_allocVector(REALSXP, N));
     runningMaximum(c, N, REAL(maxima));
     c = REAL(maxima);
   }
+  bool missing = false;
   tarvex::callGuarded("pickScenario", [&] {
     for (R_xlen_t d = 0; d < draws; ++d) {
-      const R_xlen_t i = firstAbove(c, N, at[d]);
+      const double x = at[d];
+      if (x != x && R_IsNA(x)) {
+        missing = true;
+        return;
+      }
+      const R_xlen_t i = N == 0 ? 0 : firstAbove(c, N, x);
       picks[d] = static_cast<int>(i < N ? i + 1 : N);
     }
   });
-  UNPROTECT(maxima == R_NilValue ? 1 : 2);
+  UNPROTECT(sorted ? 1 : 2);
+  if (missing) argumentError("u", "must not contain NA");
   return out;
 }
 
