@@ -130,8 +130,7 @@ indexTable <- function(x) {
 weightParameters <- function(x, arg, used, size) {
   if (!used) return(NULL)
   if (is.null(x)) {
-    stopArg(arg, sprintf("is required for code %d (%s)", if (arg == "lambda") 1L else 2L,
-                         if (arg == "lambda") "exponential" else "pareto"))
+    stopArg(arg, sprintf("is required for code %d", if (arg == "lambda") 1L else 2L))
   }
   if (!is.numeric(x)) stopArg(arg, "must be a numeric vector")
   if (length(x) != size) stopArg(arg, "must have the same length as 'zHat'")

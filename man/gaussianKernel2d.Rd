@@ -29,3 +29,7 @@ and multiplied by \code{s1 * s2}. The normalising constant 2 pi is taken as
 \examples{
 gaussianKernel2d(matrix(0, 2, 1), cbind(c(0, 0), c(1, 0)))
 }
+\seealso{
+\code{\link[=gridPoints]{gridPoints()}} for points to evaluate it on; \link{tarvex-package}
+for the other numeric routines.
+}

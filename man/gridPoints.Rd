@@ -25,3 +25,6 @@ ranges \verb{[lower, lower + extent)}.
 \examples{
 gridPoints(c(0, 0), c(1, 2), c(2, 2))
 }
+\seealso{
+\code{\link[=gaussianKernel2d]{gaussianKernel2d()}} for a kernel over the grid's points.
+}

@@ -32,3 +32,7 @@ x <- cbind(c(3, 1, 2, 5), c(4, 1, 3, 2))
 sampleMedians(x)
 bandExceedance(x, centre = c(2, 2.5), d = 1)
 }
+\seealso{
+\code{\link[=maxTimesInner]{maxTimesInner()}} and \code{\link[=cumulativeWeights]{cumulativeWeights()}} for the other
+numeric routines.
+}

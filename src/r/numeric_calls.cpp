@@ -336,6 +336,7 @@ extern "C" SEXP tarvex_cumulativeWeights(SEXP index, SEXP zHat, SEXP code, SEXP 
 extern "C" SEXP tarvex_sampleMedians(SEXP x) {
   const int m = Rf_nrows(x);
   const int n = Rf_ncols(x);
+  if (holdsNA(REAL(x), XLENGTH(x))) argumentError("x", "must not contain NA");
   if (holdsNaN(REAL(x), XLENGTH(x))) argumentError("x", "must not contain NA or NaN");
   SEXP out = PROTECT(Rf_allocVector(REALSXP, n));
   SEXP scratch = PROTECT(Rf_allocVector(REALSXP, m));
