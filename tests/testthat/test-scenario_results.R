@@ -216,3 +216,21 @@ test_that("project = FALSE equals an exhaustive search on random H, dense and sp
     expect_identical(sparse$scenarios, res$scenarios, label = paste("sparse trial", trial))
   }
 })
+
+test_that("drawScenarios takes a result of project = FALSE", {
+  skip_if_not(coversEngineAvailable(), "the minimum-cover engine is not in this build")
+  res <- findScenarios(list(c(1, 2), c(1, 2), c(2, 3), c(1, 3)), method = "exact",
+                       project = FALSE)
+  set.seed(2)
+  draws <- drawScenarios(res, 200, weights = c(1, 2, 3))
+  keys <- apply(draws, 2, paste, collapse = " ")
+  expect_true(all(keys %in% format(res)))
+  expect_setequal(unique(keys), format(res))
+})
+
+test_that("the citation has the package's own title and year, without warnings", {
+  expect_silent(cite <- utils::citation("tarvex"))
+  expect_match(format(cite, style = "text"), "Hitting Scenarios and Max-Times Algebra",
+               fixed = TRUE)
+  expect_match(format(cite, style = "text"), "2026", fixed = TRUE)
+})
