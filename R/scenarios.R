@@ -60,7 +60,6 @@
 #' @export
 findScenarios <- function(H, quiet = FALSE, method = c("specified", "exact"),
                           maxScenarios = 1e5) {
-  cells <- checkHittingMatrix(H, "H")
   if (!is.logical(quiet) || length(quiet) != 1L || is.na(quiet)) {
     stopArg("quiet", "must be TRUE or FALSE")
   }
@@ -70,9 +69,9 @@ findScenarios <- function(H, quiet = FALSE, method = c("specified", "exact"),
         maxScenarios < 1 || maxScenarios > 2^53) {
       stopArg("maxScenarios", "must be a single number in [1, 2^53]")
     }
-    raw <- .Call(tarvex_findScenariosExact, cells, floor(as.double(maxScenarios)))
+    raw <- .Call(tarvex_findScenariosExact, H, floor(as.double(maxScenarios)))
   } else {
-    raw <- .Call(tarvex_findScenarios, cells, quiet)
+    raw <- .Call(tarvex_findScenarios, H, quiet)
     if (raw[[3L]] > 0) {
       warning(sprintf(paste("a block of pairwise disjoint lines with %.0f combinations exceeded",
                             "the enumeration limit of 100000: its scenarios are missing"),

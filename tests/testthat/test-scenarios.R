@@ -42,11 +42,11 @@ test_that("logical input, names and an empty solve", {
 
 test_that("bad matrices are refused with an error naming the argument", {
   cases <- list(
-    list(1:3, "Argument 'H' must be a matrix"),
-    list(matrix("1", 1, 1), "Argument 'H' must be a logical or numeric matrix"),
-    list(matrix(c(1, NA), 1), "Argument 'H' must not contain NA"),
-    list(matrix(c(1, 2), 1), "Argument 'H' must hold only 0 and 1"),
-    list(matrix(c(1, 0.5), 1), "Argument 'H' must hold only 0 and 1"),
+    list(1:3, "Argument 'H' must be a matrix of 0 and 1 (or TRUE and FALSE) without NA"),
+    list(matrix("1", 1, 1), "Argument 'H' must be a matrix of 0 and 1 (or TRUE and FALSE) without NA"),
+    list(matrix(c(1, NA), 1), "Argument 'H' must be a matrix of 0 and 1 (or TRUE and FALSE) without NA"),
+    list(matrix(c(1, 2), 1), "Argument 'H' must be a matrix of 0 and 1 (or TRUE and FALSE) without NA"),
+    list(matrix(c(1, 0.5), 1), "Argument 'H' must be a matrix of 0 and 1 (or TRUE and FALSE) without NA"),
     list(matrix(0L, 0, 16777217), "Argument 'H' must have at most 16777216 columns")
   )
   for (case in cases) {
@@ -131,11 +131,12 @@ regularLines <- function(p, seed) {
   H
 }
 
-test_that("a long solve stops with an interrupted error and R goes on", {
+test_that("a long solve stops with R's time-limit error and R goes on", {
   H <- regularLines(45, seed = 1)
   started <- proc.time()[["elapsed"]]
   setTimeLimit(elapsed = 1, transient = TRUE)
-  expect_error(suppressMessages(findScenarios(H, quiet = TRUE)), "interrupted", fixed = TRUE)
+  expect_error(suppressMessages(findScenarios(H, quiet = TRUE)), "reached elapsed time limit",
+               fixed = TRUE)
   setTimeLimit()
   expect_lt(proc.time()[["elapsed"]] - started, 30)
   expect_identical(findScenarios(exampleH, quiet = TRUE)$rank, 2L)
