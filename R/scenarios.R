@@ -127,10 +127,9 @@ findScenarios <- function(H, method = c("projection", "exact"), project = TRUE,
   M <- denseHittingMatrix(H, "H", maxMemoryMB)
   if (method == "exact") {
     checkScenarioLimit(maxScenarios, lower = 1)
-    raw <- .Call(tarvex_findScenariosExact, integerHittingMatrix(M, "H"),
-                 floor(as.double(maxScenarios)))
+    raw <- .Call(tarvex_findScenariosExact, M, floor(as.double(maxScenarios)))
   } else {
-    raw <- .Call(tarvex_findScenarios, integerHittingMatrix(M, "H"), quiet)
+    raw <- .Call(tarvex_findScenarios, M, quiet)
     if (raw[[3L]] > 0) {
       warnCondition(sprintf(paste("a block of pairwise disjoint lines with %.0f combinations",
                                   "exceeded the enumeration limit of 100000: its scenarios",
@@ -156,14 +155,6 @@ checkScenarioLimit <- function(x, lower) {
   if (!is.numeric(x) || length(x) != 1L || is.na(x) || x < lower || x > 2^53) {
     stopArg("maxScenarios", sprintf("must be a single number in [%d, 2^53]", lower))
   }
-}
-
-# The integer 0/1 form of a dense hitting matrix, after checking its values.
-integerHittingMatrix <- function(H, arg) {
-  if (!is.logical(H) && !is.numeric(H)) stopArg(arg, hValueError)
-  if (anyNA(H) || (is.numeric(H) && !all(H == 0 | H == 1))) stopArg(arg, hValueError)
-  if (ncol(H) > maxColumns) stopArg(arg, sprintf("must have at most %d columns", maxColumns))
-  if (is.integer(H)) H else matrix(as.integer(H), nrow(H), ncol(H))
 }
 
 warnEmptyLines <- function(empty) {

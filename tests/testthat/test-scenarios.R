@@ -131,11 +131,12 @@ regularLines <- function(p, seed) {
   H
 }
 
-test_that("a long solve stops with an interrupted error and R goes on", {
+test_that("a long solve stops with R's time-limit error and R goes on", {
   H <- regularLines(45, seed = 1)
   started <- proc.time()[["elapsed"]]
   setTimeLimit(elapsed = 1, transient = TRUE)
-  expect_error(suppressMessages(findScenarios(H, quiet = TRUE)), "interrupted", fixed = TRUE)
+  expect_error(suppressMessages(findScenarios(H, quiet = TRUE)), "reached elapsed time limit",
+               fixed = TRUE)
   setTimeLimit()
   expect_lt(proc.time()[["elapsed"]] - started, 30)
   expect_identical(findScenarios(exampleH, quiet = TRUE)$rank, 2L)
