@@ -293,6 +293,9 @@ print.tarvexScenarios <- function(x, max = 5L, ...) {
                 if (isTRUE(x$complete)) "" else sprintf(", %d listed", n)))
   } else {
     cat(sprintf("%d scenario(s) of rank %s\n", n, format(x$rank)))
+    if (n == 0L && length(x$groups) && !isTRUE(x$refused > 0)) {
+      cat("  no line is shared: a minimum scenario of H takes one column of each group\n")
+    }
   }
   printSome(format(x), "scenario", max)
   invisible(x)

@@ -135,6 +135,9 @@ test_that("lines with no 1 warn with a class, and no shared line is the stated c
   expect_silent(diagonal <- findScenarios(diag(2)))
   expect_identical(diagonal$groups, list(1L, 2L))
   expect_identical(diagonal$rank, NA_integer_)
+  expect_output(print(diagonal),
+                "no line is shared: a minimum scenario of H takes one column of each group",
+                fixed = TRUE)
   cmp <- compareMethods(diag(2))
   expect_true(cmp$noSharedLines)
   expect_true(cmp$agree)
