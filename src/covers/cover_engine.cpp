@@ -386,7 +386,9 @@ bool coverEngine::solve() {
   lineStack_.clear();
   for (std::int32_t l = 0; l < lineCount_; ++l) lineStack_.push_back(l);
   const component all{0, lineStack_.size(), 0, 0};
-  const coverValue v = childrenAfter(all, greedyBound());
+  const std::int32_t upper = greedyBound();
+  coverValue v{false, 0, 0, 0};
+  while (!v.within && !stopped_) v = childrenAfter(all, std::min(std::max(v.rank, 0), upper));
   lineStack_.clear();
   if (stopped_) return false;
   rank_ = budget_ = v.rank;
