@@ -89,6 +89,10 @@ coverEngine::coverEngine(std::int32_t columns, const std::vector<std::vector<std
   for (std::int32_t l = 0; l < lineCount_; ++l) open_[l] = lineStart_[l + 1] - lineStart_[l];
   lineMark_.assign(static_cast<std::size_t>(lineCount_), 0);
   colMark_.assign(p, 0);
+  colDegree_.assign(p, 0);
+  bucketHead_.assign(static_cast<std::size_t>(lineCount_) + 1, -1);
+  bucketNext_.assign(p, -1);
+  bucketPrev_.assign(p, -1);
   uncoveredCount_ = lineCount_;
   lineStack_.reserve(4 * static_cast<std::size_t>(lineCount_) + 16);
   colStack_.reserve(4 * p + 16);
@@ -189,27 +193,126 @@ std::size_t coverEngine::findComponents(std::size_t lineBegin, std::size_t lineE
   return first;
 }
 
-// Lines sharing no undecided column, packed greedily, shortest lines first:
-// each needs its own column of any cover.
+// Lines sharing no undecided column, packed greedily: each needs its own
+// column of any cover. The packing grows from the column that meets the
+// fewest lines still packable, taking its line that blocks the fewest
+// others (for lines of two columns, the minimum-degree matching heuristic,
+// which packs close to a maximum matching); the columns wait in buckets by
+// current degree. Where lines differ in length, packing the shortest first
+// can do better, so the larger of the two counts.
 std::int32_t coverEngine::packingBound(const component& k) {
   if (k.lineEnd - k.lineBegin == 1) return 1;
   nextEpoch();
+  std::int32_t top = 0;
+  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
+    const std::int32_t c = colStack_[i];
+    colDegree_[c] = 0;
+    for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
+      colDegree_[c] += hitBy_[colLines_[t]] == 0;
+    }
+    top = std::max(top, colDegree_[c]);
+  }
+  std::fill(bucketHead_.begin(), bucketHead_.begin() + top + 1, -1);
+  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) bucketInsert(colStack_[i]);
   std::int32_t packed = 0;
-  for (int pass = 0; pass < 2; ++pass) {
+  for (lowest_ = 1; lowest_ <= top;) {
+    if (bucketHead_[lowest_] < 0) {
+      ++lowest_;
+      continue;
+    }
+    packLine(leastBlockingLine(bucketHead_[lowest_]));
+    ++packed;
+  }
+  return std::max(packed, shortestFirstPacking(k));
+}
+
+void coverEngine::bucketInsert(std::int32_t c) {
+  const std::int32_t d = colDegree_[c];
+  bucketPrev_[c] = -1;
+  bucketNext_[c] = bucketHead_[d];
+  if (bucketHead_[d] >= 0) bucketPrev_[bucketHead_[d]] = c;
+  bucketHead_[d] = c;
+  lowest_ = std::min(lowest_, std::max(d, 1));
+}
+
+void coverEngine::bucketRemove(std::int32_t c) {
+  if (bucketPrev_[c] >= 0) {
+    bucketNext_[bucketPrev_[c]] = bucketNext_[c];
+  } else {
+    bucketHead_[colDegree_[c]] = bucketNext_[c];
+  }
+  if (bucketNext_[c] >= 0) bucketPrev_[bucketNext_[c]] = bucketPrev_[c];
+}
+
+// The packable line through column c whose columns meet the fewest lines.
+std::int32_t coverEngine::leastBlockingLine(std::int32_t c) const {
+  std::int32_t best = -1, bestMeets = INT_MAX;
+  for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
+    const std::int32_t l = colLines_[t];
+    if (hitBy_[l] != 0 || lineMark_[l] == epoch_) continue;
+    std::int32_t meets = 0;
+    for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
+      if (decided_[lineCols_[j]] == 0) meets += colDegree_[lineCols_[j]];
+    }
+    if (meets < bestMeets) {
+      best = l;
+      bestMeets = meets;
+    }
+  }
+  return best;
+}
+
+// Packs line l: its columns leave the buckets, and every line through them
+// is no longer packable, which lowers the degrees of its other columns.
+// Degrees count the lines still packable, so a bucketed column of degree d
+// is in bucket d, and a column of degree 0 is in no bucket but bucket 0.
+void coverEngine::packLine(std::int32_t l) {
+  for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
+    const std::int32_t d = lineCols_[j];
+    if (decided_[d] != 0 || colMark_[d] == epoch_) continue;
+    bucketRemove(d);
+    colMark_[d] = epoch_;
+  }
+  for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
+    const std::int32_t d = lineCols_[j];
+    if (decided_[d] != 0) continue;
+    for (std::int32_t t = colStart_[d]; t < colStart_[d + 1]; ++t) {
+      const std::int32_t m = colLines_[t];
+      if (hitBy_[m] != 0 || lineMark_[m] == epoch_) continue;
+      lineMark_[m] = epoch_;
+      for (std::int32_t i = lineStart_[m]; i < lineStart_[m + 1]; ++i) {
+        const std::int32_t e = lineCols_[i];
+        if (decided_[e] != 0 || colMark_[e] == epoch_) continue;
+        bucketRemove(e);
+        --colDegree_[e];
+        bucketInsert(e);
+      }
+    }
+  }
+}
+
+// Lines packed in order of their undecided columns, fewest first.
+std::int32_t coverEngine::shortestFirstPacking(const component& k) {
+  nextEpoch();
+  std::int32_t packed = 0;
+  for (std::int32_t most = 2;; ++most) {
+    bool longer = false;
     for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) {
       const std::int32_t l = lineStack_[i];
-      if ((open_[l] <= 2) != (pass == 0)) continue;
+      if (open_[l] > most) longer = true;
+      if (open_[l] > most || (most > 2 && open_[l] < most)) continue;
       bool free = true;
       for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1] && free; ++j) {
         free = decided_[lineCols_[j]] != 0 || colMark_[lineCols_[j]] != epoch_;
       }
       if (!free) continue;
       ++packed;
-      for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j)
+      for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
         colMark_[lineCols_[j]] = epoch_;
+      }
     }
+    if (!longer) return packed;
   }
-  return packed;
 }
 
 // The undecided column of the component that hits most of its lines; the
@@ -329,6 +432,7 @@ coverValue coverEngine::branchOn(const component& k, std::int32_t c, std::int32_
 }
 
 coverValue coverEngine::solveComponent(component k, std::int32_t lower, std::int32_t bound) {
+  ++nodes_;
   if (pollStop()) return {false, bound + 1, 0, 0};
   if (k.lineEnd - k.lineBegin == 1) {
     if (bound < 1) return {false, 1, 0, 0};
@@ -388,7 +492,9 @@ bool coverEngine::solve() {
   const component all{0, lineStack_.size(), 0, 0};
   const std::int32_t upper = greedyBound();
   coverValue v{false, 0, 0, 0};
-  while (!v.within && !stopped_) v = childrenAfter(all, std::min(std::max(v.rank, 0), upper));
+  while (!v.within && !stopped_) {
+    v = childrenAfter(all, std::min(std::max(v.rank, 0), upper));
+  }
   lineStack_.clear();
   if (stopped_) return false;
   rank_ = budget_ = v.rank;

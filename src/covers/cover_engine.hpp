@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace tarvex {
@@ -64,6 +65,8 @@ class coverEngine {
   long double count() const { return count_; }
   long double weight() const { return weight_; }
   bool stopped() const { return stopped_; }
+  /// Sub-problems visited so far.
+  std::uint64_t nodes() const { return nodes_; }
 
   /// True while column c is undecided and in a line not yet hit.
   bool isOpen(std::int32_t c) const;
@@ -106,6 +109,11 @@ class coverEngine {
   coverValue branchOn(const component& k, std::int32_t c, std::int32_t bound);
   coverValue childrenAfter(const component& k, std::int32_t bound);
   std::int32_t packingBound(const component& k);
+  std::int32_t leastBlockingLine(std::int32_t c) const;
+  void packLine(std::int32_t l);
+  void bucketInsert(std::int32_t c);
+  void bucketRemove(std::int32_t c);
+  std::int32_t shortestFirstPacking(const component& k);
   std::int32_t branchColumn(const component& k);
   std::int32_t greedyBound();
   bool pollStop();
@@ -127,6 +135,10 @@ class coverEngine {
   std::vector<std::int32_t> hitBy_;    ///< chosen columns in each line
   std::vector<std::int32_t> open_;     ///< undecided columns of each line
   std::vector<std::uint32_t> lineMark_, colMark_;
+  std::vector<std::int32_t> colDegree_;  ///< scratch of packingBound
+  /// Scratch of packingBound: columns in buckets by degree, doubly linked.
+  std::vector<std::int32_t> bucketHead_, bucketNext_, bucketPrev_;
+  std::int32_t lowest_ = 0;
   std::uint32_t epoch_ = 0;
   std::int32_t uncoveredCount_ = 0;
   std::int32_t emptied_ = 0;  ///< lines not hit with no undecided column left
@@ -140,6 +152,7 @@ class coverEngine {
   std::int32_t rank_ = 0, budget_ = 0;
   long double count_ = 0, weight_ = 0;
   bool stopped_ = false;
+  std::uint64_t nodes_ = 0;
 };
 
 }  // namespace tarvex
