@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <queue>
 #include <utility>
 
@@ -114,7 +115,6 @@ void coverEngine::nextEpoch() {
 
 void coverEngine::choose(std::int32_t c) {
   decided_[c] = 1;
-  --budget_;
   for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
     const std::int32_t l = colLines_[t];
     if (hitBy_[l]++ == 0) --uncoveredCount_;
@@ -128,7 +128,6 @@ void coverEngine::unchoose(std::int32_t c) {
     ++open_[l];
     if (--hitBy_[l] == 0) ++uncoveredCount_;
   }
-  ++budget_;
   decided_[c] = 0;
 }
 
@@ -146,14 +145,6 @@ void coverEngine::unexclude(std::int32_t c) {
     if (open_[l]++ == 0 && hitBy_[l] == 0) --emptied_;
   }
   decided_[c] = 0;
-}
-
-bool coverEngine::isOpen(std::int32_t c) const {
-  if (decided_[c] != 0) return false;
-  for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
-    if (hitBy_[colLines_[t]] == 0) return true;
-  }
-  return false;
 }
 
 // Splits the lines not yet hit among lineStack_[lineBegin, lineEnd) into
@@ -497,45 +488,207 @@ bool coverEngine::solve() {
   }
   lineStack_.clear();
   if (stopped_) return false;
-  rank_ = budget_ = v.rank;
+  rank_ = v.rank;
   count_ = v.count;
   weight_ = v.weight;
   return true;
 }
 
-// The component of the residual that holds the open column c.
-coverEngine::component coverEngine::componentOf(std::int32_t c) {
-  const std::size_t begin = lineStack_.size();
-  for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
-    if (hitBy_[colLines_[t]] == 0) lineStack_.push_back(colLines_[t]);
-  }
-  const std::size_t first = findComponents(begin, lineStack_.size());
-  return compStack_[first];
-}
-
-coverStep coverEngine::examine(std::int32_t c) {
+// The residual left on the lines of k split into its components, each
+// solved exactly within `rank`, the rank of the whole; calls visit(child,
+// its rank) for each in turn, the stacks kept until all are visited.
+template <typename Visit>
+void coverEngine::forEachChild(const component& k, std::int32_t rank, Visit&& visit) {
   const std::size_t lines = lineStack_.size(), cols = colStack_.size(), comps = compStack_.size();
-  const component k = componentOf(c);
-  const coverValue whole = solveComponent(k, packingBound(k), budget_);
-  coverStep step;
-  if (!stopped_ && whole.within) {
-    choose(c);
-    const coverValue in = childrenAfter(k, whole.rank - 1);
-    unchoose(c);
-    step.includeOk = in.within && in.rank == whole.rank - 1;
-    step.includeWeight = step.includeOk ? in.weight * weights_[c] : 0;
-    exclude(c);
-    if (emptied_ == 0) {
-      const coverValue out = childrenAfter(k, whole.rank);
-      step.excludeOk = out.within;
-      step.excludeWeight = step.excludeOk ? out.weight : 0;
-    }
-    unexclude(c);
+  const std::size_t first = findComponents(k.lineBegin, k.lineEnd), last = compStack_.size();
+  for (std::size_t i = first; i < last && !stopped_; ++i) {
+    const component child = compStack_[i];
+    const coverValue v = solveComponent(child, packingBound(child), rank);
+    if (!stopped_) visit(child, v.rank);
   }
   lineStack_.resize(lines);
   colStack_.resize(cols);
   compStack_.resize(comps);
-  return step;
+}
+
+coverList coverEngine::listChildren(const component& k, std::int32_t rank, std::size_t cap) {
+  coverList covers{{}};
+  forEachChild(k, rank, [&](const component& child, std::int32_t childRank) {
+    covers = smallestUnions(covers, listComponent(child, childRank, cap), cap);
+  });
+  if (stopped_) covers.clear();
+  return covers;
+}
+
+// Every cover of the list with the ascending columns `extra` added; they
+// are in none of the covers, so the order stays.
+static void addColumns(coverList& covers, const std::int32_t* extra, std::size_t count) {
+  for (auto& cover : covers) {
+    const std::size_t size = cover.size();
+    cover.insert(cover.end(), extra, extra + count);
+    std::inplace_merge(cover.begin(), cover.begin() + static_cast<std::ptrdiff_t>(size),
+                       cover.end());
+  }
+}
+
+// The minimum covers of component k (of the given rank) as the search
+// splits them: the forced columns with the covers of the rest, or the covers
+// through the branch column merged with those without it.
+coverList coverEngine::listComponent(const component& k, std::int32_t rank, std::size_t cap) {
+  coverList covers;
+  if (k.lineEnd - k.lineBegin == 1) {
+    for (std::size_t i = k.colBegin; i < k.colEnd && covers.size() < cap; ++i) {
+      covers.push_back({colStack_[i]});
+    }
+    return covers;
+  }
+  const std::size_t mark = forcedStack_.size();
+  long double weight = 1;
+  const std::int32_t forced = chooseForced(k, weight);
+  if (forced > 0) {
+    std::sort(forcedStack_.begin() + static_cast<std::ptrdiff_t>(mark), forcedStack_.end());
+    covers = listChildren(k, rank - forced, cap);
+    addColumns(covers, forcedStack_.data() + mark, forcedStack_.size() - mark);
+    for (std::size_t i = forcedStack_.size(); i > mark; --i) unchoose(forcedStack_[i - 1]);
+    forcedStack_.resize(mark);
+    return covers;
+  }
+  const std::int32_t c = branchColumn(k);
+  if (branchWeight(k, rank, c, true) > 0) {
+    choose(c);
+    covers = listChildren(k, rank - 1, cap);
+    unchoose(c);
+    addColumns(covers, &c, 1);
+  }
+  if (branchWeight(k, rank, c, false) > 0) {
+    exclude(c);
+    coverList without = listChildren(k, rank, cap);
+    unexclude(c);
+    coverList merged;
+    std::merge(covers.begin(), covers.end(), without.begin(), without.end(),
+               std::back_inserter(merged));
+    if (merged.size() > cap) merged.resize(cap);
+    covers.swap(merged);
+  }
+  return covers;
+}
+
+// The weighted count of the minimum covers of k (of the given rank) that
+// hold column c (take) or do not; 0 when there is none.
+long double coverEngine::branchWeight(const component& k, std::int32_t rank, std::int32_t c,
+                                      bool take) {
+  if (take) choose(c);
+  if (!take) exclude(c);
+  coverValue v{false, 0, 0, 0};
+  if (emptied_ == 0) v = childrenAfter(k, take ? rank - 1 : rank);
+  if (take) unchoose(c);
+  if (!take) unexclude(c);
+  if (stopped_ || !v.within || v.rank != (take ? rank - 1 : rank)) return 0;
+  return take ? v.weight * weights_[c] : v.weight;
+}
+
+void coverEngine::drawChildren(const component& k, std::int32_t rank,
+                               const std::function<double()>& uniform,
+                               std::vector<std::int32_t>& cover) {
+  forEachChild(k, rank, [&](const component& child, std::int32_t childRank) {
+    drawComponent(child, childRank, uniform, cover);
+  });
+}
+
+// Draws a minimum cover of component k the way the search splits it, each
+// branch with probability proportional to its weighted count.
+void coverEngine::drawComponent(const component& k, std::int32_t rank,
+                                const std::function<double()>& uniform,
+                                std::vector<std::int32_t>& cover) {
+  if (k.lineEnd - k.lineBegin == 1) {
+    long double total = 0;
+    for (std::size_t i = k.colBegin; i < k.colEnd; ++i) total += weights_[colStack_[i]];
+    long double target = static_cast<long double>(uniform()) * total;
+    std::size_t i = k.colBegin;
+    while (i + 1 < k.colEnd && target >= weights_[colStack_[i]]) target -= weights_[colStack_[i++]];
+    cover.push_back(colStack_[i]);
+    return;
+  }
+  const std::size_t mark = forcedStack_.size();
+  long double weight = 1;
+  const std::int32_t forced = chooseForced(k, weight);
+  if (forced > 0) {
+    cover.insert(cover.end(), forcedStack_.begin() + static_cast<std::ptrdiff_t>(mark),
+                 forcedStack_.end());
+    drawChildren(k, rank - forced, uniform, cover);
+    for (std::size_t i = forcedStack_.size(); i > mark; --i) unchoose(forcedStack_[i - 1]);
+    forcedStack_.resize(mark);
+    return;
+  }
+  const std::int32_t c = branchColumn(k);
+  const long double with = branchWeight(k, rank, c, true);
+  const long double without = branchWeight(k, rank, c, false);
+  if (stopped_) return;
+  if (with > 0 && (without <= 0 || static_cast<long double>(uniform()) * (with + without) < with)) {
+    choose(c);
+    cover.push_back(c);
+    drawChildren(k, rank - 1, uniform, cover);
+    unchoose(c);
+  } else {
+    exclude(c);
+    drawChildren(k, rank, uniform, cover);
+    unexclude(c);
+  }
+}
+
+coverList coverEngine::list(std::size_t cap) {
+  lineStack_.clear();
+  for (std::int32_t l = 0; l < lineCount_; ++l) lineStack_.push_back(l);
+  const component all{0, lineStack_.size(), 0, 0};
+  coverList covers = listChildren(all, rank_, cap);
+  lineStack_.clear();
+  return covers;
+}
+
+std::vector<std::int32_t> coverEngine::draw(const std::function<double()>& uniform) {
+  lineStack_.clear();
+  for (std::int32_t l = 0; l < lineCount_; ++l) lineStack_.push_back(l);
+  const component all{0, lineStack_.size(), 0, 0};
+  std::vector<std::int32_t> cover;
+  drawChildren(all, rank_, uniform, cover);
+  lineStack_.clear();
+  std::sort(cover.begin(), cover.end());
+  return cover;
+}
+
+coverList smallestUnions(const coverList& a, const coverList& b, std::size_t cap) {
+  coverList out;
+  if (a.empty() || b.empty() || cap == 0) return out;
+  const auto join = [&](std::size_t i, std::size_t j) {
+    std::vector<std::int32_t> u;
+    u.reserve(a[i].size() + b[j].size());
+    std::merge(a[i].begin(), a[i].end(), b[j].begin(), b[j].end(), std::back_inserter(u));
+    return u;
+  };
+  if (a.size() <= cap / b.size()) {
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      for (std::size_t j = 0; j < b.size(); ++j) out.push_back(join(i, j));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  // Each pair (i, j) comes after (i, j - 1), and (i, 0) after (i - 1, 0):
+  // one smaller parent each, so the heap yields the unions in order.
+  struct pending {
+    std::vector<std::int32_t> cover;
+    std::size_t i, j;
+    bool operator<(const pending& other) const { return cover > other.cover; }
+  };
+  std::priority_queue<pending> heap;
+  heap.push({join(0, 0), 0, 0});
+  while (out.size() < cap && !heap.empty()) {
+    pending top = heap.top();
+    heap.pop();
+    if (top.j + 1 < b.size()) heap.push({join(top.i, top.j + 1), top.i, top.j + 1});
+    if (top.j == 0 && top.i + 1 < a.size()) heap.push({join(top.i + 1, 0), top.i + 1, 0});
+    out.push_back(std::move(top.cover));
+  }
+  return out;
 }
 
 std::uint64_t coverEngine::keyHash(const component& k) const {

@@ -366,13 +366,23 @@ TEST(DrawMinimumCovers, FrequenciesFollowTheWeights) {
   }
 }
 
-// A poll that asks to stop at once makes the search stop and say so.
+// A poll that asks to stop at once makes a long search stop and say so; a
+// poll that never asks changes nothing.
 TEST(FindMinimumCovers, StopsWhenAsked) {
-  const tarvex::scopedSearchPoll poll([](void*) { return true; }, nullptr);
-  coverProblem H{60, {}};
   std::mt19937 rng(3);
-  for (int e = 0; e < 150; ++e)
-    H.lines.push_back({static_cast<int>(rng() % 60), static_cast<int>(rng() % 60)});
+  coverProblem H{100, {}};
+  for (int l = 0; l < 150; ++l) {
+    H.lines.push_back({static_cast<int>(rng() % 100), static_cast<int>(rng() % 100),
+                       static_cast<int>(rng() % 100), static_cast<int>(rng() % 100)});
+  }
+  const minimumCovers free = tarvex::findMinimumCovers(H);
+  {
+    const tarvex::scopedSearchPoll poll([](void*) { return false; }, nullptr);
+    const minimumCovers got = tarvex::findMinimumCovers(H);
+    EXPECT_FALSE(got.stopped);
+    EXPECT_EQ(got.listed, free.listed);
+  }
+  const tarvex::scopedSearchPoll poll([](void*) { return true; }, nullptr);
   const minimumCovers got = tarvex::findMinimumCovers(H);
   EXPECT_TRUE(got.stopped);
   EXPECT_FALSE(got.complete);
