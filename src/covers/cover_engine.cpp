@@ -91,6 +91,9 @@ coverEngine::coverEngine(std::int32_t columns, const std::vector<std::vector<std
   lineMark_.assign(static_cast<std::size_t>(lineCount_), 0);
   colMark_.assign(p, 0);
   colDegree_.assign(p, 0);
+  lineLabel_.assign(static_cast<std::size_t>(lineCount_), 0);
+  colLabel_.assign(p, 0);
+  queue_.reserve(static_cast<std::size_t>(lineCount_));
   bucketHead_.assign(static_cast<std::size_t>(lineCount_) + 1, -1);
   bucketNext_.assign(p, -1);
   bucketPrev_.assign(p, -1);
@@ -147,39 +150,68 @@ void coverEngine::unexclude(std::int32_t c) {
   decided_[c] = 0;
 }
 
-// Splits the lines not yet hit among lineStack_[lineBegin, lineEnd) into
-// connected components (lines meet in an undecided column), appends each with
-// its lines and undecided columns, both ascending, and returns the position
-// of the first in compStack_.
-std::size_t coverEngine::findComponents(std::size_t lineBegin, std::size_t lineEnd) {
+// Splits the lines not yet hit among the lines of `parent` into connected
+// components (lines meet in an undecided column) and appends each with its
+// lines and undecided columns; returns the position of the first in
+// compStack_. A breadth-first walk labels the lines and columns, and one
+// pass over the parent's lines and columns, which are ascending, lays them
+// out ascending, so no sort is needed. The parent's columns may be left
+// empty (the whole part); the columns are then taken in order of number.
+std::size_t coverEngine::findComponents(const component& parent) {
   const std::size_t first = compStack_.size();
   nextEpoch();
-  for (std::size_t i = lineBegin; i < lineEnd; ++i) {
+  std::int32_t label = 0;
+  for (std::size_t i = parent.lineBegin; i < parent.lineEnd; ++i) {
     const std::int32_t root = lineStack_[i];
     if (hitBy_[root] != 0 || lineMark_[root] == epoch_) continue;
-    component k{lineStack_.size(), 0, colStack_.size(), 0};
+    component counts{0, 0, 0, 0};
     lineMark_[root] = epoch_;
-    lineStack_.push_back(root);
-    for (std::size_t at = k.lineBegin; at < lineStack_.size(); ++at) {
-      const std::int32_t l = lineStack_[at];
+    lineLabel_[root] = label;
+    queue_.assign(1, root);
+    for (std::size_t at = 0; at < queue_.size(); ++at) {
+      const std::int32_t l = queue_[at];
       for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
         const std::int32_t c = lineCols_[j];
         if (decided_[c] != 0 || colMark_[c] == epoch_) continue;
         colMark_[c] = epoch_;
-        colStack_.push_back(c);
+        colLabel_[c] = label;
+        ++counts.colEnd;
         for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
           const std::int32_t m = colLines_[t];
           if (hitBy_[m] != 0 || lineMark_[m] == epoch_) continue;
           lineMark_[m] = epoch_;
-          lineStack_.push_back(m);
+          lineLabel_[m] = label;
+          queue_.push_back(m);
         }
       }
     }
-    k.lineEnd = lineStack_.size();
-    k.colEnd = colStack_.size();
-    std::sort(lineStack_.begin() + static_cast<std::ptrdiff_t>(k.lineBegin), lineStack_.end());
-    std::sort(colStack_.begin() + static_cast<std::ptrdiff_t>(k.colBegin), colStack_.end());
-    compStack_.push_back(k);
+    counts.lineEnd = queue_.size();
+    compStack_.push_back(counts);
+    ++label;
+  }
+  std::size_t lineAt = lineStack_.size(), colAt = colStack_.size();
+  for (std::size_t i = first; i < compStack_.size(); ++i) {
+    component& k = compStack_[i];
+    const std::size_t lines = k.lineEnd, cols = k.colEnd;
+    k = {lineAt, lineAt, colAt, colAt};
+    lineAt += lines;
+    colAt += cols;
+  }
+  lineStack_.resize(lineAt);
+  colStack_.resize(colAt);
+  for (std::size_t i = parent.lineBegin; i < parent.lineEnd; ++i) {
+    const std::int32_t l = lineStack_[i];
+    if (hitBy_[l] == 0 && lineMark_[l] == epoch_)
+      lineStack_[compStack_[first + lineLabel_[l]].lineEnd++] = l;
+  }
+  const auto place = [&](std::int32_t c) {
+    if (decided_[c] == 0 && colMark_[c] == epoch_)
+      colStack_[compStack_[first + colLabel_[c]].colEnd++] = c;
+  };
+  if (parent.colBegin == parent.colEnd) {
+    for (std::int32_t c = 0; c < columns_; ++c) place(c);
+  } else {
+    for (std::size_t i = parent.colBegin; i < parent.colEnd; ++i) place(colStack_[i]);
   }
   return first;
 }
@@ -332,7 +364,9 @@ coverValue coverEngine::solveAll(std::size_t first, std::size_t last, std::int32
   const std::size_t mark = lowerStack_.size();
   std::int32_t rest = 0;
   for (std::size_t i = first; i < last; ++i) {
-    lowerStack_.push_back(packingBound(compStack_[i]));
+    const component& k = compStack_[i];
+    const slot* known = k.lineEnd - k.lineBegin > 1 ? lookup(k, keyHash(k)) : nullptr;
+    lowerStack_.push_back(known != nullptr && known->exact ? known->rank : packingBound(k));
     rest += lowerStack_.back();
   }
   if (rest > bound) {
@@ -359,7 +393,7 @@ coverValue coverEngine::solveAll(std::size_t first, std::size_t last, std::int32
 // under the bound; the stacks are restored afterwards.
 coverValue coverEngine::childrenAfter(const component& k, std::int32_t bound) {
   const std::size_t lines = lineStack_.size(), cols = colStack_.size(), comps = compStack_.size();
-  const std::size_t first = findComponents(k.lineBegin, k.lineEnd);
+  const std::size_t first = findComponents(k);
   const coverValue v = solveAll(first, compStack_.size(), bound);
   lineStack_.resize(lines);
   colStack_.resize(cols);
@@ -500,7 +534,7 @@ bool coverEngine::solve() {
 template <typename Visit>
 void coverEngine::forEachChild(const component& k, std::int32_t rank, Visit&& visit) {
   const std::size_t lines = lineStack_.size(), cols = colStack_.size(), comps = compStack_.size();
-  const std::size_t first = findComponents(k.lineBegin, k.lineEnd), last = compStack_.size();
+  const std::size_t first = findComponents(k), last = compStack_.size();
   for (std::size_t i = first; i < last && !stopped_; ++i) {
     const component child = compStack_[i];
     const coverValue v = solveComponent(child, packingBound(child), rank);

@@ -108,7 +108,7 @@ class coverEngine {
   template <typename Visit>
   void forEachChild(const component& k, std::int32_t rank, Visit&& visit);
   long double branchWeight(const component& k, std::int32_t rank, std::int32_t c, bool take);
-  std::size_t findComponents(std::size_t lineBegin, std::size_t lineEnd);
+  std::size_t findComponents(const component& parent);
   coverValue solveComponent(component k, std::int32_t lower, std::int32_t bound);
   coverValue solveAll(std::size_t first, std::size_t last, std::int32_t bound);
   coverValue solveForced(const component& k, std::int32_t bound);
@@ -143,6 +143,8 @@ class coverEngine {
   std::vector<std::int32_t> open_;     ///< undecided columns of each line
   std::vector<std::uint32_t> lineMark_, colMark_;
   std::vector<std::int32_t> colDegree_;  ///< scratch of packingBound
+  /// Scratch of findComponents: component of each line and column, and the walk.
+  std::vector<std::int32_t> lineLabel_, colLabel_, queue_;
   /// Scratch of packingBound: columns in buckets by degree, doubly linked.
   std::vector<std::int32_t> bucketHead_, bucketNext_, bucketPrev_;
   std::int32_t lowest_ = 0;
