@@ -2,9 +2,12 @@
 // the rank and the count as counters; listing is capped at 1000 covers so
 // the times are those of counting. Run with --write-facts=DIR to write each
 // instance as clingo facts (l(Line, Column).) for bench/covers_peers.sh
-// instead of timing.
+// instead of timing, or --once=NAME to solve one instance once and print
+// its rank, count and time.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -45,6 +48,22 @@ void writeFacts(const std::string& dir) {
   }
 }
 
+// Solves one instance once and prints its name, rank, count and
+// milliseconds, for bench/covers_peers.sh.
+int timeOnce(const std::string& name) {
+  for (const auto& instance : coversBench::instances()) {
+    if (instance.name != name) continue;
+    tarvex::coverLimits limits;
+    limits.maxListed = 1000;
+    const auto start = std::chrono::steady_clock::now();
+    const tarvex::minimumCovers result = tarvex::findMinimumCovers(instance.H, limits);
+    const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - start;
+    std::printf("%s %d %.17g %.3f\n", name.c_str(), result.rank, result.count, ms.count());
+    return 0;
+  }
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,6 +72,7 @@ int main(int argc, char** argv) {
       writeFacts(argv[i] + 14);
       return 0;
     }
+    if (std::strncmp(argv[i], "--once=", 7) == 0) return timeOnce(argv[i] + 7);
   }
   for (const auto& instance : coversBench::instances()) {
     benchmark::RegisterBenchmark(("covers/" + instance.name).c_str(), runInstance, instance.H)
@@ -61,8 +81,7 @@ int main(int argc, char** argv) {
   for (const char* name : {"cycles_7x300", "road_30x30", "ties_twins3_random_40"}) {
     for (const auto& instance : coversBench::instances()) {
       if (instance.name == name) {
-        benchmark::RegisterBenchmark(("draw100/" + instance.name).c_str(), drawInstance,
-                                     instance.H)
+        benchmark::RegisterBenchmark(("draw100/" + instance.name).c_str(), drawInstance, instance.H)
             ->Unit(benchmark::kMillisecond);
       }
     }
