@@ -129,17 +129,25 @@ conditionalSample <- function(A, x, n = 1, family = c("frechet", "exponential", 
   eachObservation(lapply(seq_len(ncol(X)), function(k) X[, k]), sampler)
 }
 
+# Parts of the hitting matrix with at most this many minimum covers are
+# listed once per observation and drawn from their cumulative weights; larger
+# parts are drawn by the cover engine without listing. Listing costs about
+# one engine draw per cover, so it pays off once the draws outnumber the
+# covers: the limit follows n between these bounds.
+kListLimitLow <- 16
+kListLimitHigh <- 4096
+
 # The sampler of one observation, in an environment that holds the model and
 # nothing else, so that a future ships only what a draw needs.
-observationSampler <- function(A, n, code, rate, shape, tol) {
+observationSampler <- function(A, n, code, rate, shape, tol,
+                               listLimit = min(kListLimitHigh, max(kListLimitLow, n))) {
   force(A)
-  labels <- colnames(A)
+  force(listLimit)
+  labels <- if (is.null(colnames(A))) NULL else as.character(colnames(A))
   function(x) {
-    raw <- .Call(tarvex_conditionalSample, A, x, n, code, rate, shape, tol)
-    draws <- raw$draws
-    rownames(draws) <- labels
-    attr(draws, "scenarios") <- raw$scenarios
-    draws
+    # The names are set natively: naming the result in R would copy it.
+    .Call(tarvex_conditionalSample, A, x, n, code, rate, shape, tol, as.double(listLimit),
+          labels)
   }
 }
 

@@ -53,6 +53,10 @@
 #include "numeric/weights.hpp"
 // numeric/samples.cpp: kernel, grid, sample summaries
 #include "numeric/samples.hpp"
+// numeric/hitting_matrix.cpp: zHat and the hitting lines of a max-linear observation
+#include "numeric/hitting_matrix.hpp"
+// numeric/truncated_draws.cpp: latent laws restricted below a bound, scenario factors
+#include "numeric/truncated_draws.hpp"
 // r/weights_entry.cpp, r/sample_medians_entry.cpp: the .C routines that need
 // R loaded (getWeights prints through R's console)
 #include "r/c_entries.hpp"

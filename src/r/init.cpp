@@ -64,7 +64,7 @@ const R_CallMethodDef callMethods[] = {
     {"tarvex_drawMinimumCovers", reinterpret_cast<DL_FUNC>(&tarvex_drawMinimumCovers), 5},
     {"tarvex_hittingMatrix", reinterpret_cast<DL_FUNC>(&tarvex_hittingMatrix), 3},
     {"tarvex_checkObservations", reinterpret_cast<DL_FUNC>(&tarvex_checkObservations), 4},
-    {"tarvex_conditionalSample", reinterpret_cast<DL_FUNC>(&tarvex_conditionalSample), 7},
+    {"tarvex_conditionalSample", reinterpret_cast<DL_FUNC>(&tarvex_conditionalSample), 9},
     {nullptr, nullptr, 0}};
 
 #undef TARVEX_CDEF

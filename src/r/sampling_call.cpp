@@ -1,21 +1,26 @@
 // The R boundary of the conditional sampler. One draw of Z given X = x
 // takes three steps: the hitting lines and bounds zHat of the observation
-// (numeric/hitting_matrix), a minimum-rank hitting set J of those lines
+// (numeric/hitting_matrix); a minimum-rank hitting set J of those lines,
 // chosen with probability proportional to the product over J of the
-// scenario factors zHat_j f_j(zHat_j) / F_j(zHat_j)
-// (covers/minimum_covers, which splits the lines into independent parts
-// and never lists their product), and the remaining factors drawn from
-// their laws restricted below zHat_j (numeric/truncated_draws). The factors
-// are handed to the engine divided by the largest one, computed from their
-// logarithms: every cover has the same rank, so a common scale leaves the
-// probabilities unchanged and keeps the products clear of overflow.
+// scenario factors zHat_j f_j(zHat_j) / F_j(zHat_j); and the other factors
+// drawn from their laws restricted below zHat_j (numeric/truncated_draws).
+//
+// The scenario weights factorise over the independent parts of the lines
+// (must-hit groups, blocks of shared lines), so J is drawn part by part and
+// the product of the parts is never listed. The engine
+// (covers/minimum_covers) solves the parts once per observation. A part
+// with few covers, the common case, is listed once and then drawn by a
+// binary search in its cumulative weights, one uniform per draw; a part
+// with more covers than the list limit is drawn by the engine itself, which
+// never lists it. Weights are handled as logarithms and scaled per part, so
+// products of many small factors neither underflow nor overflow.
 //
 // Every argument is checked for type and length before any C++ object
 // exists. The draws read R's uniform generator between GetRNGstate and
 // PutRNGstate, outside the lifetime of every C++ object, so set.seed()
 // reproduces them. The result matrices are allocated under buildProtected
 // before the draws are written straight into them, so memory is the output
-// plus the model's size.
+// plus the model's size and the listed covers.
 #include "r/sampling_call.hpp"
 
 #include <R_ext/Random.h>
@@ -216,118 +221,219 @@ struct sampleResult {
   int p, n;
   /// Common rank of the scenarios.
   int rank;
+  /// Names of the p rows, or R_NilValue.
+  SEXP labels = R_NilValue;
   /// The p x n draws and the rank x n scenarios, allocated for R.
   double* draws = nullptr;
   int* scenarios = nullptr;
 };
 
-// list(draws = p x n double matrix, scenarios = rank x n integer matrix),
-// unfilled; runs under R_ToplevelExec.
-SEXP buildSample(void* data) {
-  auto& result = *static_cast<sampleResult*>(data);
-  SEXP out = PROTECT(Rf_allocVector(VECSXP, 2));
-  SEXP names = Rf_allocVector(STRSXP, 2);
-  Rf_setAttrib(out, R_NamesSymbol, names);
-  SET_STRING_ELT(names, 0, Rf_mkChar("draws"));
-  SET_STRING_ELT(names, 1, Rf_mkChar("scenarios"));
-  SEXP draws = Rf_allocMatrix(REALSXP, result.p, result.n);
-  SET_VECTOR_ELT(out, 0, draws);
-  SEXP scenarios = Rf_allocMatrix(INTSXP, result.rank, result.n);
-  SET_VECTOR_ELT(out, 1, scenarios);
-  result.draws = REAL(draws);
-  result.scenarios = INTEGER(scenarios);
-  UNPROTECT(1);
-  return out;
-}
-
-// Representative of column j in the union-find forest parent, with path
-// halving.
-std::int32_t partOf(std::vector<std::int32_t>& parent, std::int32_t j) {
-  while (parent[static_cast<std::size_t>(j)] != j) {
-    std::int32_t& up = parent[static_cast<std::size_t>(j)];
-    up = parent[static_cast<std::size_t>(up)];
-    j = up;
-  }
-  return j;
-}
-
-// The engine's weights: each column's scenario factor divided by the
-// largest factor of its part (the columns linked through shared lines),
-// and at least the smallest normal double, since the engine takes only
-// positive weights. Every cover holds the same number of columns of a part,
-// so a scale per part leaves the probabilities unchanged; the floor only
-// matters for factors more than 10^307 times smaller than the largest of
-// their part. Columns in no line, which no cover holds, weigh 1.
-std::vector<double> coverWeights(const tarvex::maxLinearFit& fit, tarvex::latentFamily family,
-                                 const double* parameter) {
-  const std::size_t p = fit.zHat.size();
-  std::vector<std::int32_t> parent(p);
-  for (std::size_t j = 0; j < p; ++j) parent[j] = static_cast<std::int32_t>(j);
-  std::vector<char> used(p, 0);
-  for (const std::vector<std::int32_t>& line : fit.lines) {
-    for (std::int32_t j : line) {
-      used[static_cast<std::size_t>(j)] = 1;
-      parent[static_cast<std::size_t>(partOf(parent, j))] = partOf(parent, line.front());
-    }
-  }
-  std::vector<double> logs(p, 0.0);
-  std::vector<double> largest(p, -std::numeric_limits<double>::infinity());
-  for (std::size_t j = 0; j < p; ++j) {
-    if (!used[j]) continue;
-    logs[j] = tarvex::logScenarioFactor(family, parameter[j], fit.zHat[j]);
-    double& top = largest[static_cast<std::size_t>(partOf(parent, static_cast<std::int32_t>(j)))];
-    top = std::max(top, logs[j]);
-  }
-  std::vector<double> weights(p, 1.0);
-  for (std::size_t j = 0; j < p; ++j) {
-    if (!used[j]) continue;
-    const double top =
-        largest[static_cast<std::size_t>(partOf(parent, static_cast<std::int32_t>(j)))];
-    weights[j] = std::max(std::exp(logs[j] - top), std::numeric_limits<double>::min());
-  }
-  return weights;
-}
+double unitUniform() { return unif_rand(); }
 
 bool pollInterrupt(void*) { return tarvex::userInterruptPending(); }
 
-double unitUniform() { return unif_rand(); }
+// True when x is one double holding a whole number in [0, kIntegerMax].
+bool isWholeCount(SEXP x) {
+  return TYPEOF(x) == REALSXP && Rf_xlength(x) == 1 && REAL(x)[0] >= 0.0 &&
+         REAL(x)[0] <= kIntegerMax && REAL(x)[0] == std::floor(REAL(x)[0]);
+}
 
-// Writes draw k: zHat_j on the ascending cover, a restricted draw elsewhere.
+// The p x n draws matrix with its rank x n "scenarios" attribute, unfilled;
+// runs under R_ToplevelExec.
+SEXP buildSample(void* data) {
+  auto& result = *static_cast<sampleResult*>(data);
+  SEXP draws = PROTECT(Rf_allocMatrix(REALSXP, result.p, result.n));
+  SEXP scenarios = PROTECT(Rf_allocMatrix(INTSXP, result.rank, result.n));
+  Rf_setAttrib(draws, Rf_install("scenarios"), scenarios);
+  if (result.labels != R_NilValue) {
+    SEXP names = PROTECT(Rf_allocVector(VECSXP, 2));
+    SET_VECTOR_ELT(names, 0, result.labels);
+    Rf_setAttrib(draws, R_DimNamesSymbol, names);
+    UNPROTECT(1);
+  }
+  result.draws = REAL(draws);
+  result.scenarios = INTEGER(scenarios);
+  UNPROTECT(2);
+  return draws;
+}
+
+// The natural logarithm of each column's scenario factor; 0 for the columns
+// in no line, which no cover holds.
+std::vector<double> logFactors(const tarvex::maxLinearFit& fit, tarvex::latentFamily family,
+                               const double* parameter) {
+  std::vector<double> logs(fit.zHat.size(), 0.0);
+  for (const std::vector<std::int32_t>& line : fit.lines) {
+    for (std::int32_t j : line) {
+      const std::size_t column = static_cast<std::size_t>(j);
+      logs[column] = tarvex::logScenarioFactor(family, parameter[column], fit.zHat[column]);
+    }
+  }
+  return logs;
+}
+
+/// How one independent part of the hitting lines contributes its columns
+/// to a draw: from its listed covers and their cumulative weights, or, when
+/// its covers were too many to list, from the engine's draws.
+struct partDraw {
+  /// Columns of one cover of the part.
+  std::size_t rank = 0;
+  /// The listed covers, rank columns each, one after the other.
+  std::vector<std::int32_t> listed;
+  /// Cumulative weights of the listed covers; empty when drawn.
+  std::vector<double> cumulative;
+  /// The engine's n draws, rank columns each, when not listed.
+  std::vector<std::int32_t> drawn;
+};
+
+// A part whose covers are all listed: each cover's weight is the product of
+// its columns' factors, summed in logarithms and scaled by the largest, so
+// that neither overflows.
+partDraw listedPart(const tarvex::coverPart& part, const std::vector<double>& logs) {
+  partDraw out;
+  out.rank = static_cast<std::size_t>(part.rank);
+  std::vector<double> weights;
+  weights.reserve(part.covers.size());
+  double largest = -std::numeric_limits<double>::infinity();
+  for (const std::vector<std::int32_t>& cover : part.covers) {
+    double sum = 0.0;
+    for (std::int32_t j : cover) sum += logs[static_cast<std::size_t>(j)];
+    weights.push_back(sum);
+    largest = std::max(largest, sum);
+    out.listed.insert(out.listed.end(), cover.begin(), cover.end());
+  }
+  double total = 0.0;
+  for (double w : weights) {
+    total += std::exp(w - largest);
+    out.cumulative.push_back(total);
+  }
+  return out;
+}
+
+// A part with too many covers to list: the engine draws n covers of the
+// part's own lines. Its weights are the factors divided by the largest of
+// the part, at least the smallest normal double (the engine takes only
+// positive weights): every cover holds rank columns of the part, so a
+// common scale leaves the probabilities unchanged, and the floor only
+// matters for factors 10^307 times smaller than the largest.
+partDraw drawnPart(const tarvex::coverPart& part, const tarvex::maxLinearFit& fit,
+                   const std::vector<double>& logs, std::size_t n) {
+  partDraw out;
+  out.rank = static_cast<std::size_t>(part.rank);
+  tarvex::coverProblem problem;
+  problem.columns = static_cast<std::int32_t>(fit.zHat.size());
+  for (const std::vector<std::int32_t>& line : fit.lines) {
+    if (std::binary_search(part.columns.begin(), part.columns.end(), line.front())) {
+      problem.lines.push_back(line);
+    }
+  }
+  double largest = -std::numeric_limits<double>::infinity();
+  for (std::int32_t j : part.columns)
+    largest = std::max(largest, logs[static_cast<std::size_t>(j)]);
+  std::vector<double> weights(fit.zHat.size(), 1.0);
+  for (std::int32_t j : part.columns) {
+    const std::size_t column = static_cast<std::size_t>(j);
+    weights[column] =
+        std::max(std::exp(logs[column] - largest), std::numeric_limits<double>::min());
+  }
+  const std::vector<std::vector<std::int32_t>> covers =
+      tarvex::drawMinimumCovers(problem, weights, n, unitUniform);
+  out.drawn.reserve(covers.size() * out.rank);
+  for (const std::vector<std::int32_t>& cover : covers) {
+    out.drawn.insert(out.drawn.end(), cover.begin(), cover.end());
+  }
+  return out;
+}
+
+// Marks in chosen the columns that part contributes to draw k; a listed part
+// reads one uniform.
+void markPart(const partDraw& part, std::size_t k, std::vector<char>& chosen) {
+  const std::int32_t* columns = nullptr;
+  if (part.cumulative.empty()) {
+    columns = part.drawn.data() + k * part.rank;
+  } else {
+    const double target = unif_rand() * part.cumulative.back();
+    std::size_t pick = static_cast<std::size_t>(
+        std::upper_bound(part.cumulative.begin(), part.cumulative.end(), target) -
+        part.cumulative.begin());
+    pick = std::min(pick, part.cumulative.size() - 1);
+    columns = part.listed.data() + pick * part.rank;
+  }
+  for (std::size_t c = 0; c < part.rank; ++c) chosen[static_cast<std::size_t>(columns[c])] = 1;
+}
+
+// Writes one draw: zHat_j on the chosen columns, which it also lists
+// (1-based, ascending) in scenario and unmarks, and a restricted draw
+// elsewhere.
 void fillDraw(const std::vector<tarvex::truncatedLaw>& laws, const std::vector<double>& zHat,
-              const std::vector<std::int32_t>& cover, double* out, int* scenario) {
-  std::size_t next = 0;
+              std::vector<char>& chosen, double* out, int* scenario) {
   const std::size_t p = laws.size();
   for (std::size_t j = 0; j < p; ++j) {
-    if (next < cover.size() && static_cast<std::size_t>(cover[next]) == j) {
+    if (chosen[j]) {
       out[j] = zHat[j];
-      scenario[next++] = static_cast<int>(j) + 1;
+      *scenario++ = static_cast<int>(j) + 1;
+      chosen[j] = 0;
     } else {
       out[j] = tarvex::truncatedQuantile(laws[j], unif_rand());
     }
   }
 }
 
+/// Everything one observation's draws need besides the output.
+struct observationPlan {
+  /// Common rank of the covers.
+  int rank = 0;
+  /// Each part's way to draw.
+  std::vector<partDraw> parts;
+  /// The laws restricted below zHat, per column.
+  std::vector<tarvex::truncatedLaw> laws;
+};
+
+// The parts of fit's hitting lines, each listed when it has at most
+// listLimit covers and drawn by the engine otherwise; false when stopped.
+bool planScenarios(const tarvex::maxLinearFit& fit, const std::vector<double>& logs, std::size_t n,
+                   std::size_t listLimit, observationPlan& plan) {
+  tarvex::coverProblem problem;
+  problem.columns = static_cast<std::int32_t>(fit.zHat.size());
+  problem.lines = fit.lines;
+  tarvex::coverLimits limits;
+  limits.maxListed = listLimit;
+  const tarvex::minimumCovers covers = tarvex::findMinimumCovers(problem, limits);
+  if (covers.stopped) return false;
+  plan.rank = covers.rank;
+  for (const tarvex::coverPart& part : covers.parts) {
+    if (part.complete && !part.covers.empty()) {
+      plan.parts.push_back(listedPart(part, logs));
+    } else {
+      plan.parts.push_back(drawnPart(part, fit, logs, n));
+      if (plan.parts.back().drawn.size() < n * plan.parts.back().rank) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" SEXP tarvex_conditionalSample(SEXP A, SEXP x, SEXP n, SEXP family, SEXP rate, SEXP shape,
-                                         SEXP tol) {
+                                         SEXP tol, SEXP listLimit, SEXP labels) {
   if (const char* problem = checkModel(A)) Rf_error("%s", problem);
   const int d = Rf_nrows(A);
   const int p = Rf_ncols(A);
   if (const char* problem = checkObservations(x, d)) Rf_error("%s", problem);
-  if (TYPEOF(n) != REALSXP || Rf_xlength(n) != 1 || !(REAL(n)[0] >= 0.0) ||
-      REAL(n)[0] > kIntegerMax || REAL(n)[0] != std::floor(REAL(n)[0])) {
-    Rf_error("Argument 'n' must be a single whole number >= 0");
-  }
+  if (!isWholeCount(n)) Rf_error("Argument 'n' must be a single whole number >= 0");
   if (!isFamily(family)) Rf_error("Argument 'family' must be 0, 1 or 2");
   if (const char* problem = checkParameter(rate, p, "Argument 'rate' must be positive numbers"))
     Rf_error("%s", problem);
   if (const char* problem = checkParameter(shape, p, "Argument 'shape' must be positive numbers"))
     Rf_error("%s", problem);
   if (!isTolerance(tol)) Rf_error("Argument 'tol' must be a single number in [0, 1)");
+  if (!isWholeCount(listLimit)) Rf_error("Argument 'listLimit' must be a single whole number >= 0");
+  if (labels != R_NilValue && (TYPEOF(labels) != STRSXP || Rf_xlength(labels) != p)) {
+    Rf_error("Argument 'labels' must be NULL or one name per column of 'A'");
+  }
   const auto law = static_cast<tarvex::latentFamily>(INTEGER(family)[0]);
   const double* parameter = law == tarvex::latentFamily::pareto ? REAL(shape) : REAL(rate);
   const int draws = static_cast<int>(REAL(n)[0]);
+  const std::size_t limit = static_cast<std::size_t>(REAL(listLimit)[0]);
   observationProblem problem;
   bool interrupted = false;
   SEXP built = R_NilValue;
@@ -337,32 +443,24 @@ extern "C" SEXP tarvex_conditionalSample(SEXP A, SEXP x, SEXP n, SEXP family, SE
     const tarvex::maxLinearFit fit = tarvex::fitMaxLinear(REAL(A), d, p, REAL(x), REAL(tol)[0]);
     problem = problemOf(fit, law == tarvex::latentFamily::pareto, 0);
     if (problem.kind != 0) return;
-    tarvex::coverProblem lines;
-    lines.columns = p;
-    lines.lines = fit.lines;
-    const std::vector<std::vector<std::int32_t>> covers = tarvex::drawMinimumCovers(
-        lines, coverWeights(fit, law, parameter), static_cast<std::size_t>(draws), unitUniform);
-    if (covers.size() < static_cast<std::size_t>(draws)) {
+    observationPlan plan;
+    if (!planScenarios(fit, logFactors(fit, law, parameter), static_cast<std::size_t>(draws), limit,
+                       plan)) {
       interrupted = true;
       return;
     }
-    sampleResult result{p, draws, 0};
-    if (!covers.empty()) {
-      result.rank = static_cast<int>(covers.front().size());
-    } else {
-      result.rank = tarvex::findMinimumCovers(lines, tarvex::coverLimits{0}).rank;
-    }
-    std::vector<tarvex::truncatedLaw> laws;
-    laws.reserve(static_cast<std::size_t>(p));
+    plan.laws.reserve(static_cast<std::size_t>(p));
     for (int j = 0; j < p; ++j) {
-      laws.push_back(
+      plan.laws.push_back(
           tarvex::makeTruncatedLaw(law, parameter[j], fit.zHat[static_cast<std::size_t>(j)]));
     }
+    sampleResult result{p, draws, plan.rank, labels};
     built = tarvex::buildProtected(buildSample, &result);
-    for (int k = 0; k < draws; ++k) {
-      fillDraw(laws, fit.zHat, covers[static_cast<std::size_t>(k)],
-               result.draws + static_cast<std::size_t>(k) * p,
-               result.scenarios + static_cast<std::size_t>(k) * result.rank);
+    std::vector<char> chosen(static_cast<std::size_t>(p), 0);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(draws); ++k) {
+      for (const partDraw& part : plan.parts) markPart(part, k, chosen);
+      fillDraw(plan.laws, fit.zHat, chosen, result.draws + k * static_cast<std::size_t>(p),
+               result.scenarios + k * static_cast<std::size_t>(plan.rank));
     }
   });
   PutRNGstate();

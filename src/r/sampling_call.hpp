@@ -19,12 +19,16 @@ extern "C" SEXP tarvex_hittingMatrix(SEXP A, SEXP x, SEXP tol);
 extern "C" SEXP tarvex_checkObservations(SEXP A, SEXP X, SEXP tol, SEXP family);
 
 // A, x, tol and family as above; n: one whole double >= 0; rate and shape: p
-// positive finite doubles. Draws n values of Z given X = x: a minimum-rank
-// hitting set J of the hitting matrix with probability proportional to the
-// product of the scenario factors of its columns, Z_j = zHat_j on J and the
-// restricted law below zHat_j elsewhere. Returns list(draws = p x n double
-// matrix, scenarios = rank x n integer matrix of the 1-based ascending
-// columns of each draw's J). An observation that cannot be conditioned on
-// (see tarvex_checkObservations) is an R error.
+// positive finite doubles; listLimit: one whole double >= 0, the most covers
+// of one independent part of H that are listed and drawn from their
+// cumulative weights (parts with more are drawn by the engine, without
+// listing); labels: NULL or p strings, the row names of the draws.
+// Draws n values of Z given X = x: a minimum-rank hitting set J of the
+// hitting matrix with probability proportional to the product of the
+// scenario factors of its columns, Z_j = zHat_j on J and the restricted law
+// below zHat_j elsewhere. Returns the p x n double matrix of draws with the
+// attribute "scenarios", the rank x n integer matrix of the 1-based
+// ascending columns of each draw's J. An observation that cannot be
+// conditioned on (see tarvex_checkObservations) is an R error.
 extern "C" SEXP tarvex_conditionalSample(SEXP A, SEXP x, SEXP n, SEXP family, SEXP rate, SEXP shape,
-                                         SEXP tol);
+                                         SEXP tol, SEXP listLimit, SEXP labels);

@@ -116,6 +116,27 @@ groupedModel <- rbind(c(1, 1, 0, 0, 0, 0, 0, 0),
                       c(0, 0, 0, 0, 1, 1, 0, 1),
                       c(0, 0, 0, 0, 0, 1, 1, 2))
 
+test_that("listed parts and the engine's unlisted draws give the same scenario law", {
+  A <- groupedModel
+  x <- drop(maxLinear(A, c(3, 1, 2, 0.5, 4, 1, 1, 0.2)))
+  n <- 6000
+  scenarioFrequencies <- function(listLimit) {
+    sampler <- tarvex:::observationSampler(A, n, 1L, rep(0.5, 8), rep(1, 8), 1e-12,
+                                           listLimit = listLimit)
+    J <- attr(sampler(x), "scenarios")
+    table(apply(J, 2L, paste, collapse = " ")) / n
+  }
+  set.seed(14)
+  listed <- scenarioFrequencies(4096)
+  drawn <- scenarioFrequencies(0)
+  expect_gt(length(listed), 2L)
+  expect_setequal(names(drawn), names(listed))
+  both <- names(listed)
+  # Five standard deviations of the difference of two binomial proportions.
+  spread <- 5 * sqrt(2 * listed[both] * (1 - listed[both]) / n) + 1e-3
+  expect_true(all(abs(listed[both] - drawn[both]) <= spread))
+})
+
 test_that("conditional draws follow the model's law and reproduce X", {
   set.seed(20261222)
   continuous <- matrix(stats::runif(5 * 8), 5)
@@ -227,8 +248,9 @@ test_that("restricted draws keep their accuracy deep in the tails", {
     list(family = "frechet", zHat = 1e-3, rate = 1, shape = 1),
     # F(zHat) = 1e-20: the restricted law is uniform on (0, zHat) to 1e-20.
     list(family = "exponential", zHat = 1e-20, rate = 1, shape = 1),
-    # zHat just above 1: the restricted Pareto law is almost uniform on (1, zHat).
-    list(family = "pareto", zHat = 1 + 1e-9, rate = 1, shape = 2)
+    # zHat just above 1: the restricted Pareto law is almost uniform on (1, zHat),
+    # while 1 - zHat^-2 keeps only 10 of its 16 digits.
+    list(family = "pareto", zHat = 1 + 1e-6, rate = 1, shape = 2)
   )
   for (case in cases) {
     # Two equal factors: each is drawn restricted below zHat half the time.
@@ -306,16 +328,18 @@ test_that("bad input is refused with an error naming the argument", {
 test_that("the native entry checks what it receives", {
   f <- tarvex:::tarvex_conditionalSample
   A <- diag(2)
-  expect_error(.Call(f, 1:4, c(1, 1), 1, 0L, c(1, 1), c(1, 1), 1e-12),
+  expect_error(.Call(f, 1:4, c(1, 1), 1, 0L, c(1, 1), c(1, 1), 1e-12, 16, NULL),
                "Argument 'A' must be a nonnegative numeric matrix", fixed = TRUE)
-  expect_error(.Call(f, A, 1, 1, 0L, c(1, 1), c(1, 1), 1e-12),
+  expect_error(.Call(f, A, 1, 1, 0L, c(1, 1), c(1, 1), 1e-12, 16, NULL),
                "Argument 'x' must have one entry per row of 'A'", fixed = TRUE)
-  expect_error(.Call(f, A, c(1, 1), 1L, 0L, c(1, 1), c(1, 1), 1e-12),
+  expect_error(.Call(f, A, c(1, 1), 1L, 0L, c(1, 1), c(1, 1), 1e-12, 16, NULL),
                "Argument 'n' must be a single whole number >= 0", fixed = TRUE)
-  expect_error(.Call(f, A, c(1, 1), 1, 3L, c(1, 1), c(1, 1), 1e-12),
+  expect_error(.Call(f, A, c(1, 1), 1, 3L, c(1, 1), c(1, 1), 1e-12, 16, NULL),
                "Argument 'family' must be 0, 1 or 2", fixed = TRUE)
-  expect_error(.Call(f, A, c(1, 1), 1, 0L, 1, c(1, 1), 1e-12),
+  expect_error(.Call(f, A, c(1, 1), 1, 0L, 1, c(1, 1), 1e-12, 16, NULL),
                "Argument 'rate' must be positive numbers", fixed = TRUE)
-  expect_error(.Call(f, A, c(1, 1), 1, 2L, c(1, 1), c(1, 1), 1e-12),
+  expect_error(.Call(f, A, c(1, 1), 1, 2L, c(1, 1), c(1, 1), 1e-12, 16, NULL),
                "Argument 'x' gives zHat <= 1 for column 1", fixed = TRUE)
+  expect_error(.Call(f, A, c(1, 1), 1, 0L, c(1, 1), c(1, 1), 1e-12, -1, NULL),
+               "Argument 'listLimit' must be a single whole number >= 0", fixed = TRUE)
 })

@@ -366,16 +366,32 @@ TEST(DrawMinimumCovers, FrequenciesFollowTheWeights) {
   }
 }
 
-// A poll that asks to stop at once makes the search stop and say so.
+// A poll that asks to stop makes a long search stop and say so; a poll that
+// never asks changes nothing.
 TEST(FindMinimumCovers, StopsWhenAsked) {
-  const tarvex::scopedSearchPoll poll([](void*) { return true; }, nullptr);
-  coverProblem H{60, {}};
   std::mt19937 rng(3);
-  for (int e = 0; e < 150; ++e)
-    H.lines.push_back({static_cast<int>(rng() % 60), static_cast<int>(rng() % 60)});
-  const minimumCovers got = tarvex::findMinimumCovers(H);
-  EXPECT_TRUE(got.stopped);
-  EXPECT_FALSE(got.complete);
+  coverProblem H{100, {}};
+  for (int l = 0; l < 150; ++l) {
+    H.lines.push_back({static_cast<int>(rng() % 100), static_cast<int>(rng() % 100),
+                       static_cast<int>(rng() % 100), static_cast<int>(rng() % 100)});
+  }
+  {
+    const tarvex::scopedSearchPoll poll([](void*) { return true; }, nullptr);
+    const minimumCovers got = tarvex::findMinimumCovers(H);
+    EXPECT_TRUE(got.stopped);
+    EXPECT_FALSE(got.complete);
+    EXPECT_TRUE(got.listed.empty());
+    const auto draws =
+        tarvex::drawMinimumCovers(H, std::vector<double>(100, 1.0), 5, [] { return 0.5; });
+    EXPECT_TRUE(draws.empty());
+  }
+  const coverProblem small = randomProblem(rng, 14, 20, 0.2);
+  const minimumCovers free = tarvex::findMinimumCovers(small);
+  const tarvex::scopedSearchPoll poll([](void*) { return false; }, nullptr);
+  const minimumCovers got = tarvex::findMinimumCovers(small);
+  EXPECT_FALSE(got.stopped);
+  EXPECT_EQ(got.listed, free.listed);
+  EXPECT_EQ(got.count, free.count);
 }
 
 }  // namespace
