@@ -11,18 +11,18 @@ maxColumns <- 16777216L
 
 isMatrixClass <- function(H) isS4(H) && methods::is(H, "Matrix")
 
-# H as a plain matrix for the library's own search. A matrix goes as it is
-# (its values are checked natively); a data frame, a Matrix object or a list
-# of lines is made dense, refused when the dense copy exceeds maxMemoryMB.
+# H as a plain matrix for the library's own search. A data frame, a Matrix
+# object or a list of lines is made dense, refused when the dense copy
+# exceeds maxMemoryMB; anything else goes as it is, and the native entry
+# checks its type and values.
 denseHittingMatrix <- function(H, arg, maxMemoryMB) {
-  if (is.matrix(H)) return(H)
   if (is.data.frame(H)) return(dataFrameMatrix(H, arg))
-  if (isMatrixClass(H) || is.list(H)) {
+  if (isMatrixClass(H) || (is.list(H) && !is.object(H))) {
     lines <- hittingLines(H, arg)
     checkDenseSize(length(lines), lineColumns(lines), arg, maxMemoryMB)
     return(linesToMatrix(lines, lineColumns(lines)))
   }
-  stopArg(arg, "must be a matrix, a data frame, a Matrix object or a list of lines")
+  H
 }
 
 dataFrameMatrix <- function(H, arg) {
