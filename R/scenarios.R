@@ -246,6 +246,7 @@ length.tarvexScenarios <- function(x) {
 #'   logical vector, as for a vector.
 #' @export
 `[.tarvexScenarios` <- function(x, i) {
+  if (missing(i)) return(x)
   y <- unclass(x)
   keep <- seq_len(length(x))[i]
   if (anyNA(keep)) stop("subscript out of bounds", call. = FALSE)

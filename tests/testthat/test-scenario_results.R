@@ -37,6 +37,7 @@ test_that("format, as.data.frame, length and [ describe the scenarios", {
   expect_identical(length(res[integer()]), 0L)
   expect_error(res[4], "subscript out of bounds", fixed = TRUE)
   expect_identical(res[1:3]$groups, res$groups)
+  expect_identical(res[], res)
 })
 
 test_that("the plot has a legend and can order lines and columns by group", {
