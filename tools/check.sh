@@ -46,7 +46,7 @@ echo "== R CMD build and R CMD check --as-cran on the tarball"
 checkdir="$root/build/rcheck"
 rm -rf "$checkdir"
 mkdir -p "$checkdir"
-(cd "$checkdir" && R CMD build --no-manual "$root" >build.log 2>&1) ||
+(cd "$checkdir" && MAKEFLAGS="-j$jobs" R CMD build --no-manual "$root" >build.log 2>&1) ||
   { cat "$checkdir/build.log"; exit 1; }
 tarball=$(ls "$checkdir"/tarvex_*.tar.gz)
 (cd "$checkdir" && _R_CHECK_CRAN_INCOMING_=false _R_CHECK_CRAN_INCOMING_REMOTE_=false \
