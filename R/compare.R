@@ -85,7 +85,7 @@ compareMethods <- function(H, maxScenarios = 1e5) {
 # The smallest rank and the number of minimum covers of the shared lines of
 # a projection result, counted by the minimum-cover engine without listing.
 countSharedCovers <- function(projection) {
-  shared <- sharedLines(projection$lines, projection$p)
+  shared <- sharedLines(resultLines(projection), projection$p)
   if (!length(shared)) return(list(rank = NA_integer_, count = 0))
   covers <- findScenarios(structure(shared, p = projection$p), method = "exact",
                           project = FALSE, maxScenarios = 0)

@@ -85,8 +85,10 @@
 #'   \item{refused}{the combination count of the largest block the library's
 #'     search refused, 0 when none;}
 #'   \item{H}{with `project = TRUE`, the hitting matrix as a logical matrix;}
-#'   \item{lines, p}{the lines of `H` as a list of integer vectors of 1-based
-#'     columns, and the column count;}
+#'   \item{p}{the column count of `H`;}
+#'   \item{lines}{with `project = FALSE`, the lines of `H` as a list of
+#'     integer vectors of 1-based columns (with the projection `H` holds
+#'     them);}
 #'   \item{parts}{with `project = FALSE`, the independent parts: a list of
 #'     `list(columns, rank, count)`.}
 #'   }
@@ -201,14 +203,15 @@ newScenarios <- function(raw, H, method) {
   if (!is.null(colnames(H))) {
     groups <- lapply(groups, function(g) stats::setNames(g, colnames(H)[g]))
   }
-  logicalH <- matrix(as.logical(H), nrow(H), p, dimnames = dimnames(H))
-  cells <- which(logicalH, arr.ind = TRUE)
-  lines <- split.default(unname(cells[, 2L]), factor(cells[, 1L], levels = seq_len(nrow(H))))
+  # One copy at most: storage.mode keeps the dimensions and their names.
+  logicalH <- H
+  attributes(logicalH) <- list(dim = dim(H), dimnames = dimnames(H))
+  storage.mode(logicalH) <- "logical"
   structure(list(groups = groups, scenarios = scenarios,
                  rank = if (ncol(scenarios)) sum(scenarios[, 1L]) else NA_integer_,
                  count = as.double(ncol(scenarios)), complete = TRUE, method = method,
                  project = TRUE, refused = if (length(raw) >= 3L) raw[[3L]] else 0,
-                 H = logicalH, lines = lapply(unname(lines), sort.int), p = p),
+                 H = logicalH, p = p),
             class = "tarvexScenarios")
 }
 
@@ -222,6 +225,15 @@ scenarioList <- function(x) {
 columnLabels <- function(x, columns) {
   labels <- if (is.matrix(x$scenarios)) rownames(x$scenarios) else x$columnNames
   if (is.null(labels)) as.character(columns) else labels[columns]
+}
+
+# The lines of a result's H as 1-based column vectors: stored with
+# project = FALSE, taken from the logical H otherwise.
+resultLines <- function(x) {
+  if (!is.null(x$lines)) return(x$lines)
+  cells <- which(x$H, arr.ind = TRUE)
+  lines <- split.default(unname(cells[, 2L]), factor(cells[, 1L], levels = seq_len(nrow(x$H))))
+  lapply(unname(lines), sort.int)
 }
 
 hittingDims <- function(x) {
@@ -366,7 +378,8 @@ plot.tarvexScenarios <- function(x, scenario = 1,
   if (as.double(dims[1L]) * dims[2L] > 1e7) {
     stop("H is too large to draw: at most 1e7 cells", call. = FALSE)
   }
-  codes <- linesToMatrix(x$lines, dims[2L])
+  lines <- resultLines(x)
+  codes <- linesToMatrix(lines, dims[2L])
   groupColumns <- unique(unlist(x$groups, use.names = FALSE))
   codes[, groupColumns] <- codes[, groupColumns] * 2L
   if (n > 0) {
@@ -374,7 +387,7 @@ plot.tarvexScenarios <- function(x, scenario = 1,
     codes[, chosen] <- codes[, chosen] * 3L
   }
   codes[codes == 6L] <- 3L
-  order <- drawingOrder(x, dims, byGroup)
+  order <- drawingOrder(x, lines, dims, byGroup)
   codes <- codes[order$lines, order$columns, drop = FALSE]
   lineLabels <- if (!is.null(x$H) && !is.null(rownames(x$H))) rownames(x$H) else seq_len(dims[1L])
   labels <- c("0", "1", "1 in a must-hit group", "1 in the scenario")
@@ -403,13 +416,13 @@ plot.tarvexScenarios <- function(x, scenario = 1,
 # columns of each must-hit group come first, group after group, then the
 # other columns; a line comes with the first group whose columns it holds,
 # lines of no group last, each keeping its order in H.
-drawingOrder <- function(x, dims, byGroup) {
+drawingOrder <- function(x, lines, dims, byGroup) {
   if (!byGroup) return(list(lines = seq_len(dims[1L]), columns = seq_len(dims[2L])))
   groupColumns <- unique(unlist(x$groups, use.names = FALSE))
   columns <- c(groupColumns, setdiff(seq_len(dims[2L]), groupColumns))
   groupOf <- integer(dims[2L])
   for (g in rev(seq_along(x$groups))) groupOf[x$groups[[g]]] <- g
-  key <- vapply(x$lines, function(l) {
+  key <- vapply(lines, function(l) {
     g <- groupOf[l][groupOf[l] > 0L]
     if (length(g)) min(g) else .Machine$integer.max
   }, integer(1))

@@ -117,8 +117,10 @@ than a sparse \code{H});}
 \item{refused}{the combination count of the largest block the library's
 search refused, 0 when none;}
 \item{H}{with \code{project = TRUE}, the hitting matrix as a logical matrix;}
-\item{lines, p}{the lines of \code{H} as a list of integer vectors of 1-based
-columns, and the column count;}
+\item{p}{the column count of \code{H};}
+\item{lines}{with \code{project = FALSE}, the lines of \code{H} as a list of
+integer vectors of 1-based columns (with the projection \code{H} holds
+them);}
 \item{parts}{with \code{project = FALSE}, the independent parts: a list of
 \code{list(columns, rank, count)}.}
 }

@@ -85,7 +85,7 @@ test_that("every form of H gives the result of its matrix", {
     got <- findScenarios(forms[[name]])
     expect_identical(unname(got$scenarios), want$scenarios, label = name)
     expect_identical(lapply(got$groups, unname), want$groups, label = name)
-    expect_identical(got$lines, want$lines, label = name)
+    expect_identical(unname(got$H), unname(want$H), label = name)
   }
   expect_identical(class(forms$ngCMatrix)[1], "ngCMatrix")
   expect_error(findScenarios(data.frame(a = c(1, 0), b = c("x", "y"))),
