@@ -15,6 +15,16 @@
 #'   \item{[runDriver()]}{the file driver: "matrix.txt" in, result files out.}
 #' }
 #'
+#' @section Max-linear models:
+#' \describe{
+#'   \item{[hittingMatrix()]}{the hitting matrix of an observation of a
+#'     max-linear model.}
+#'   \item{[conditionalSample()]}{draws of the factors given an observation,
+#'     under a Frechet, exponential or Pareto law.}
+#'   \item{[drawScenarios()]}{weighted draws among the minimum covers of a
+#'     hitting matrix, without listing them.}
+#' }
+#'
 #' @section Numeric routines:
 #' \describe{
 #'   \item{[maxTimesInner()], [maxTimesProduct()]}{max-times products.}
@@ -49,7 +59,8 @@
 #' }
 #' Argument errors are plain errors whose message names the argument.
 #'
-#' @seealso `vignette("getting-started", package = "tarvex")`.
+#' @seealso `vignette("getting-started", package = "tarvex")` and
+#'   `vignette("conditional-draws", package = "tarvex")`.
 #' @keywords internal
 #' @useDynLib tarvex, .registration = TRUE
 "_PACKAGE"

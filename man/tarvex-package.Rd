@@ -23,6 +23,18 @@ dense, sparse (Matrix) or list input.}
 }
 }
 
+\section{Max-linear models}{
+
+\describe{
+\item{\code{\link[=hittingMatrix]{hittingMatrix()}}}{the hitting matrix of an observation of a
+max-linear model.}
+\item{\code{\link[=conditionalSample]{conditionalSample()}}}{draws of the factors given an observation,
+under a Frechet, exponential or Pareto law.}
+\item{\code{\link[=drawScenarios]{drawScenarios()}}}{weighted draws among the minimum covers of a
+hitting matrix, without listing them.}
+}
+}
+
 \section{Numeric routines}{
 
 \describe{
@@ -62,7 +74,8 @@ Argument errors are plain errors whose message names the argument.
 }
 
 \seealso{
-\code{vignette("getting-started", package = "tarvex")}.
+\code{vignette("getting-started", package = "tarvex")} and
+\code{vignette("conditional-draws", package = "tarvex")}.
 }
 \author{
 \strong{Maintainer}: Tarvex Developers \email{developers@tarvex.invalid}
