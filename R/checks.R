@@ -23,6 +23,12 @@ checkDouble <- function(x, arg, allowNaN = FALSE) {
 # attributes.
 doubleData <- function(x) if (is.double(x)) x else as.double(x)
 
+# A matrix as doubles for a .Call entry that reads its dimensions too.
+doubleMatrix <- function(x) {
+  if (!is.double(x)) storage.mode(x) <- "double"
+  x
+}
+
 checkMatrix <- function(x, arg, allowNaN = FALSE) {
   if (!is.matrix(x)) stopArg(arg, "must be a matrix")
   if (!is.numeric(x)) stopArg(arg, "must be a numeric matrix")

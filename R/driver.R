@@ -15,9 +15,17 @@
 #' driver writes through the C library's standard output, which R's console
 #' functions such as [sink()] and [capture.output()] do not see; run it in a
 #' child process (for example with [system2()] and `Rscript`) to capture it.
-#' A long search can be interrupted: the run then finishes with the
-#' scenarios found so far, writes its files and stops with the error
-#' "interrupted".
+#' Every file is written whole: to a temporary name beside it, then renamed
+#' into place. A "matrix.txt" that cannot be read (missing, not a regular
+#' file, a number outside the 32-bit range, a size above 2^24 cells) is an
+#' error naming it, and nothing is written. A result file that cannot be
+#' written completely (a read-only directory, a full disk, a name taken by a
+#' directory) keeps its previous content, the driver prints one line naming
+#' it, and `runDriver()` stops with an error naming it.
+#'
+#' A long run can be interrupted, or stopped by [setTimeLimit()]: it then
+#' writes no result file (the previous ones stay as they were) and ends with
+#' R's own interrupt condition or time-limit error.
 #'
 #' @param dir The directory holding "matrix.txt"; the result files are
 #'   written there. Defaults to the working directory.

@@ -12,6 +12,8 @@
 #' @param s1,s2 Scale factors of the first and second coordinate.
 #' @return An nQ x nP matrix: column i holds the values of point i of `P`
 #'   against every point of `Q`.
+#' @seealso [gridPoints()] for points to evaluate it on; [tarvex-package]
+#'   for the other numeric routines.
 #' @examples
 #' gaussianKernel2d(matrix(0, 2, 1), cbind(c(0, 0), c(1, 0)))
 #' @export
@@ -36,6 +38,7 @@ gaussianKernel2d <- function(P, Q, rho = 0, s1 = 1, s2 = 1) {
 #' @param extent Extent (wx, wy).
 #' @param counts Numbers of points (nx, ny), whole numbers of at least 0.
 #' @return A 2 x (nx * ny) matrix, one point per column.
+#' @seealso [gaussianKernel2d()] for a kernel over the grid's points.
 #' @examples
 #' gridPoints(c(0, 0), c(1, 2), c(2, 2))
 #' @export
@@ -67,20 +70,21 @@ gridPoints <- function(lower, extent, counts) {
 #'   `ncol(x)`, or one number for all.
 #' @param d Half-width of the band, a single number.
 #' @return A numeric vector of length n, named by the columns of `x`.
+#' @seealso [maxTimesInner()] and [cumulativeWeights()] for the other
+#'   numeric routines.
 #' @examples
 #' x <- cbind(c(3, 1, 2, 5), c(4, 1, 3, 2))
 #' sampleMedians(x)
 #' bandExceedance(x, centre = c(2, 2.5), d = 1)
 #' @export
 sampleMedians <- function(x) {
-  checkMatrix(x, "x", allowNaN = TRUE)
-  # The exchange sort has no order for NaN: refuse it rather than return a
-  # median that depends on where the NaN stands.
-  if (anyNA(x)) stopArg("x", "must not contain NA or NaN")
+  checkNumericMatrix(x, "x")
   if (nrow(x) < 1L) stopArg("x", "must have at least one row")
-  out <- .C("getMedianC", ncol(x), nrow(x), doubleData(x), m = double(ncol(x)),
-            NAOK = TRUE, PACKAGE = "tarvex")$m
-  stats::setNames(out, colnames(x))
+  # NA and NaN are refused natively: the exchange sort has no order for NaN,
+  # and a median that depends on where the NaN stands is no median.
+  out <- .Call(tarvex_sampleMedians, doubleMatrix(x))
+  if (!is.null(colnames(x))) names(out) <- colnames(x)
+  out
 }
 
 #' @rdname sampleMedians

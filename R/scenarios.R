@@ -1,158 +1,198 @@
 #' Hitting scenarios of a hitting matrix held in R
 #'
-#' `findScenarios()` takes a 0/1 hitting matrix whose rows are lines and whose
-#' columns are the p columns, and returns its must-hit groups and all its
-#' hitting scenarios of the smallest rank found, without writing any file.
-#' A set of columns hits a line when the line has a 1 in one of them; a hitting
-#' scenario hits every line, and its rank is its number of columns.
+#' `findScenarios()` takes a hitting matrix whose rows are lines and whose
+#' columns are the p columns, and returns hitting scenarios of smallest rank,
+#' without writing any file. A set of columns hits a line when the line has a
+#' 1 in one of them; a hitting scenario hits every line, and its rank is its
+#' number of columns.
 #'
-#' The solve projects each line onto its most-hit columns; projected lines
-#' that share no column with any other line become the must-hit groups, and
-#' the scenarios are those of the remaining (shared) lines. The result equals,
-#' scenario for scenario and in order, what [runDriver()] writes to
-#' "MHGI.txt" and "HHJs.txt" for the same matrix.
+#' With `project = TRUE` (the default) the solve projects each line onto its
+#' most-hit columns; projected lines that share no column with any other line
+#' become the must-hit groups, and the scenarios are those of the remaining
+#' (shared) lines. Two methods solve the shared lines:
+#' \describe{
+#'   \item{`"projection"`}{the library's own search, whose result equals,
+#'     scenario for scenario and in order, what [runDriver()] writes to
+#'     "MHGI.txt" and "HHJs.txt" for the same matrix. It fixes a lone type-II
+#'     must-hit index before branching, which on some matrices gives a rank
+#'     above the smallest or only part of the scenarios of smallest rank. When
+#'     it meets a block of pairwise disjoint lines with more than 100000
+#'     combinations, it leaves that block's scenarios out (the result may then
+#'     hold no scenario) and warns with class `"tarvexRefusedBlockWarning"`.}
+#'   \item{`"exact"`}{every hitting scenario of the smallest rank of the
+#'     shared lines, each once, ordered by their column sets (ascending, as
+#'     sorted vectors of column numbers); the must-hit groups are the same.}
+#' }
+#' When no line is shared (every projected line is a must-hit group, or `H`
+#' has no line with a 1), both methods return no scenario and rank `NA`: the
+#' groups are then the whole answer, and a minimum hitting scenario of `H`
+#' takes one column of each group.
 #'
-#' When the specified search meets a block of pairwise disjoint lines with
-#' more than 100000 combinations, it leaves that block's scenarios out (the
-#' result may then hold no scenario) and `findScenarios()` warns; the file
-#' driver records the same refusal in "Js.txt".
+#' With `method = "exact", project = FALSE` the result is every hitting
+#' scenario of minimum rank of `H` itself: there are no groups, and each
+#' scenario hits every line of `H`. The lines are split into independent parts
+#' (connected through shared columns), each solved on its own; `count` is the
+#' product of the parts' counts, exact as a double up to 2^53, and is given
+#' even when the listing stops at `maxScenarios`. Sparse input stays sparse on
+#' this path: memory scales with the number of 1s. A line with no 1 cannot be
+#' hit, and is an error of class `"tarvexInfeasibleError"`. The library's own
+#' search has no such mode: `project = FALSE` with `method = "projection"` is
+#' an error.
 #'
-#' The solve keeps no state and writes no file, so it can run in parallel
-#' workers (for example with `parallel::mclapply()` or a cluster from
-#' `parallel::makeCluster()`). A long solve can be interrupted; it then
-#' stops with the error "interrupted".
+#' A line with no 1 is dropped by the projection, with a warning of class
+#' `"tarvexEmptyLineWarning"`. The solve keeps no state and writes no file, so
+#' it can run in parallel workers (for example with `parallel::mclapply()` or
+#' a cluster from `parallel::makeCluster()`).
 #'
-#' @param H A logical matrix, or a numeric matrix of 0 and 1, with one row per
-#'   line and one column per column.
-#' @param quiet If `TRUE`, the solver's console text is kept off standard
-#'   output; by default it is printed there as the solver writes it. The
-#'   exact method prints nothing.
-#' @param method `"specified"` (the default) runs the library's own search,
-#'   whose result equals the file driver's. It fixes a lone type-II must-hit
-#'   index before branching, which on some matrices gives a rank above the
-#'   smallest or only part of the scenarios of smallest rank. `"exact"`
-#'   returns every hitting scenario of the smallest rank of the shared lines,
-#'   each once, ordered by their column sets (ascending, as sorted vectors of
-#'   column numbers); the must-hit groups are the same. See
-#'   [compareMethods()].
+#' @param H The hitting matrix, one row per line and one column per column:
+#'   a logical matrix or a numeric matrix of 0 and 1; a data frame of 0/1 or
+#'   logical columns; a sparse matrix of the Matrix package (`dgCMatrix`,
+#'   `lgCMatrix`, `ngCMatrix` or any class Matrix turns into one); or a list
+#'   of lines, each an integer vector of its 1-based columns, with the column
+#'   count as attribute `"p"` (the largest column number when it has none),
+#'   as [readHittingSets()] returns. The projection needs a dense matrix: a
+#'   sparse `H` is made dense for it, within `maxMemoryMB`.
+#' @param method `"projection"` (the default) or `"exact"`; see Details.
+#' @param project `TRUE` (the default) to solve the shared lines of the
+#'   projection; `FALSE` for the minimum hitting scenarios of `H` itself (with
+#'   `method = "exact"` only).
 #' @param maxScenarios For `method = "exact"`: the largest number of
-#'   scenarios to return. A matrix with more scenarios of smallest rank is an
-#'   error rather than an exhausted memory.
+#'   scenarios to return. With `project = TRUE` a matrix with more scenarios
+#'   of smallest rank is an error rather than an exhausted memory; with
+#'   `project = FALSE` the listing stops there (`complete` is then `FALSE`)
+#'   and `count` still counts them all; 0 counts without listing.
+#' @param maxMemoryMB Memory limit in megabytes: of the dense copy that the
+#'   projection needs of a sparse or list `H`, and of the tables of the exact
+#'   engine with `project = FALSE`.
+#' @param verbose If `TRUE`, the library's search prints its trace (such as
+#'   "reorder H. oTV.") on R's console, where [capture.output()] and [sink()]
+#'   see it. The exact method prints nothing.
+#' @param quiet The negation of `verbose`.
 #' @return An object of class `"tarvexScenarios"`: a list with
 #'   \describe{
 #'   \item{groups}{the must-hit groups, a list of integer vectors of 1-based
-#'     column numbers;}
-#'   \item{scenarios}{a logical matrix with one row per column of `H` and one
-#'     column per scenario;}
+#'     column numbers (empty with `project = FALSE`);}
+#'   \item{scenarios}{the scenarios: with `project = TRUE` a logical matrix
+#'     with one row per column of `H` and one column per scenario; with
+#'     `project = FALSE` a list of integer vectors of ascending 1-based
+#'     columns, in lexicographic order (a matrix of p rows could be far larger
+#'     than a sparse `H`);}
 #'   \item{rank}{the common rank of the scenarios (`NA` when there are none);}
-#'   \item{method}{the method that produced the result;}
-#'   \item{H}{the hitting matrix as a logical matrix.}
+#'   \item{count}{the number of scenarios of that rank, as a double: with
+#'     `project = FALSE` all of them, listed or not; otherwise those listed;}
+#'   \item{complete}{whether every scenario of that rank is listed;}
+#'   \item{method, project}{the method that produced the result;}
+#'   \item{refused}{the combination count of the largest block the library's
+#'     search refused, 0 when none;}
+#'   \item{H}{with `project = TRUE`, the hitting matrix as a logical matrix;}
+#'   \item{p}{the column count of `H`;}
+#'   \item{lines}{with `project = FALSE`, the lines of `H` as a list of
+#'     integer vectors of 1-based columns (with the projection `H` holds
+#'     them);}
+#'   \item{parts}{with `project = FALSE`, the independent parts: a list of
+#'     `list(columns, rank, count)`.}
 #'   }
+#'   `length()` is the number of scenarios listed, `x[i]` keeps the scenarios
+#'   `i`, `format()` gives one text per scenario and `as.data.frame()` one row
+#'   per scenario.
+#' @seealso [compareMethods()] to see what the projection method misses;
+#'   [readHittingSets()] for hitting sets in a file; [cumulativeWeights()] to
+#'   weigh the scenarios; [runDriver()] for the file driver; [tarvex-package]
+#'   for the conditions.
 #' @examples
 #' H <- rbind(c(1, 1, 0, 0, 0),
 #'            c(0, 1, 1, 0, 0),
 #'            c(1, 0, 1, 0, 0),
 #'            c(0, 0, 0, 1, 1))
-#' res <- findScenarios(H, quiet = TRUE)
+#' res <- findScenarios(H)
 #' res
 #' summary(res)
-#' plot(res, scenario = 2)
+#' as.data.frame(res)
+#' plot(res, scenario = 2, byGroup = TRUE)
+#' # The trace of the search, as R output:
+#' trace <- capture.output(findScenarios(H, verbose = TRUE))
+#' trace[1]
 #' @export
-findScenarios <- function(H, quiet = FALSE, method = c("specified", "exact"),
-                          maxScenarios = 1e5) {
-  cells <- checkHittingMatrix(H, "H")
-  if (!is.logical(quiet) || length(quiet) != 1L || is.na(quiet)) {
-    stopArg("quiet", "must be TRUE or FALSE")
-  }
+findScenarios <- function(H, method = c("projection", "exact"), project = TRUE,
+                          maxScenarios = 1e5, maxMemoryMB = 1024, verbose = FALSE,
+                          quiet = !verbose) {
   method <- match.arg(method)
+  checkFlag(project, "project")
+  checkFlag(quiet, "quiet")
+  checkMemoryLimit(maxMemoryMB)
+  if (!project) {
+    if (method != "exact") {
+      stopArg("project", "must be TRUE for method = \"projection\": use method = \"exact\"")
+    }
+    return(findMinimumCovers(H, maxScenarios, maxMemoryMB))
+  }
+  M <- denseHittingMatrix(H, "H", maxMemoryMB)
   if (method == "exact") {
-    if (!is.numeric(maxScenarios) || length(maxScenarios) != 1L || is.na(maxScenarios) ||
-        maxScenarios < 1 || maxScenarios > 2^53) {
-      stopArg("maxScenarios", "must be a single number in [1, 2^53]")
-    }
-    raw <- .Call(tarvex_findScenariosExact, cells, floor(as.double(maxScenarios)))
+    checkScenarioLimit(maxScenarios, lower = 1)
+    raw <- .Call(tarvex_findScenariosExact, M, floor(as.double(maxScenarios)))
   } else {
-    raw <- .Call(tarvex_findScenarios, cells, quiet)
+    raw <- .Call(tarvex_findScenarios, M, quiet)
     if (raw[[3L]] > 0) {
-      warning(sprintf(paste("a block of pairwise disjoint lines with %.0f combinations exceeded",
-                            "the enumeration limit of 100000: its scenarios are missing"),
-                      raw[[3L]]), call. = FALSE)
+      warnCondition(sprintf(paste("a block of pairwise disjoint lines with %.0f combinations",
+                                  "exceeded the enumeration limit of 100000: its scenarios",
+                                  "are missing"), raw[[3L]]),
+                    "tarvexRefusedBlockWarning")
     }
   }
-  newScenarios(raw, H, method)
+  warnEmptyLines(.Call(tarvex_emptyRows, M))
+  newScenarios(raw, M, method)
 }
 
-#' Compare the specified and the exact method on a hitting matrix
-#'
-#' Solves `H` with both methods of [findScenarios()] and reports whether the
-#' specified method missed the smallest rank, or scenarios of the smallest
-#' rank.
-#'
-#' @param H A hitting matrix, as for [findScenarios()].
-#' @param maxScenarios Passed to the exact method.
-#' @return An object of class `"tarvexComparison"`: a list with the two
-#'   results (`specified`, `exact`), `rankMissed` (`TRUE` when the specified
-#'   rank is above the smallest), `missed` (the exact scenarios that the
-#'   specified method did not return, a logical matrix like `scenarios`) and
-#'   `agree` (`TRUE` when both returned the same set of scenarios).
-#' @examples
-#' # Seven lines over six columns; the specified search returns 5 of the
-#' # 7 scenarios of rank 3.
-#' lines <- list(c(2, 4), c(1, 3), c(4, 5, 6), c(1, 3, 5), c(1, 2, 6),
-#'               c(5, 6), c(2, 3, 4))
-#' H <- t(sapply(lines, function(l) as.numeric(1:6 %in% l)))
-#' compareMethods(H)
-#' @export
-compareMethods <- function(H, maxScenarios = 1e5) {
-  specified <- findScenarios(H, quiet = TRUE)
-  exact <- findScenarios(H, quiet = TRUE, method = "exact", maxScenarios = maxScenarios)
-  key <- function(S) apply(S, 2L, function(s) paste(which(s), collapse = " "))
-  specifiedKeys <- key(specified$scenarios)
-  exactKeys <- key(exact$scenarios)
-  missed <- exact$scenarios[, !(exactKeys %in% specifiedKeys), drop = FALSE]
-  structure(list(specified = specified, exact = exact,
-                 rankMissed = !identical(specified$rank, exact$rank),
-                 missed = missed,
-                 agree = setequal(specifiedKeys, exactKeys)),
-            class = "tarvexComparison")
+checkFlag <- function(x, arg) {
+  if (!is.logical(x) || length(x) != 1L || is.na(x)) stopArg(arg, "must be TRUE or FALSE")
 }
 
-#' @rdname compareMethods
-#' @param x A `"tarvexComparison"`.
-#' @param ... Ignored.
-#' @export
-print.tarvexComparison <- function(x, ...) {
-  cat(sprintf("specified method: %d scenario(s) of rank %s\n",
-              ncol(x$specified$scenarios), format(x$specified$rank)))
-  cat(sprintf("exact method:     %d scenario(s) of rank %s\n",
-              ncol(x$exact$scenarios), format(x$exact$rank)))
-  if (x$agree) {
-    cat("the two methods agree\n")
-  } else {
-    if (x$rankMissed) cat("the specified method missed the smallest rank\n")
-    cat(sprintf("scenarios of smallest rank missed by the specified method: %d\n",
-                ncol(x$missed)))
-    for (s in seq_len(ncol(x$missed))) {
-      cat(sprintf("  %s\n", paste(columnLabels(x$exact, which(x$missed[, s])), collapse = " ")))
-    }
+checkMemoryLimit <- function(x) {
+  if (!is.numeric(x) || length(x) != 1L || is.na(x) || x <= 0) {
+    stopArg("maxMemoryMB", "must be a single positive number")
   }
-  invisible(x)
 }
 
-# Largest column count of a hitting matrix (2^24, as the file reader).
-maxColumns <- 16777216L
+checkScenarioLimit <- function(x, lower) {
+  if (!is.numeric(x) || length(x) != 1L || is.na(x) || x < lower || x > 2^53) {
+    stopArg("maxScenarios", sprintf("must be a single number in [%d, 2^53]", lower))
+  }
+}
 
-# The integer 0/1 form of a hitting matrix, after checking it.
-checkHittingMatrix <- function(H, arg) {
-  if (!is.matrix(H)) stopArg(arg, "must be a matrix")
-  if (!is.logical(H) && !is.numeric(H)) stopArg(arg, "must be a logical or numeric matrix")
-  if (anyNA(H)) stopArg(arg, "must not contain NA")
-  if (is.numeric(H) && !all(H == 0 | H == 1)) stopArg(arg, "must hold only 0 and 1")
-  # The solve sizes its tables and scenarios by the column count, also when
-  # there are no rows; the file reader refuses the same sizes.
-  if (ncol(H) > maxColumns) stopArg(arg, sprintf("must have at most %d columns", maxColumns))
-  cells <- matrix(as.integer(H), nrow(H), ncol(H))
-  cells
+warnEmptyLines <- function(empty) {
+  if (!length(empty)) return(invisible())
+  warnCondition(sprintf(paste("H has %d line(s) with no 1 (line %s): no scenario can hit them,",
+                              "and the projection drops them"),
+                        length(empty), lineList(empty)),
+                "tarvexEmptyLineWarning")
+}
+
+# Every minimum hitting scenario of H itself, through the exact engine.
+findMinimumCovers <- function(H, maxScenarios, maxMemoryMB) {
+  checkScenarioLimit(maxScenarios, lower = 0)
+  lines <- hittingLines(H, "H")
+  empty <- which(lengths(lines) == 0L)
+  if (length(empty)) {
+    stopCondition(sprintf("H has %d line(s) with no 1 (line %s): no scenario hits every line",
+                          length(empty), lineList(empty)),
+                  "tarvexInfeasibleError")
+  }
+  p <- lineColumns(lines)
+  attr(lines, "p") <- NULL
+  raw <- .Call(tarvex_findMinimumCovers, lines, p, floor(as.double(maxScenarios)),
+               as.double(maxMemoryMB), PACKAGE = "tarvex")
+  if (!isTRUE(raw$feasible)) {
+    stopCondition("H has a line that no scenario can hit", "tarvexInfeasibleError")
+  }
+  structure(list(groups = list(), scenarios = raw$scenarios, rank = raw$rank,
+                 count = raw$count, complete = raw$complete, method = "exact",
+                 project = FALSE, refused = 0, lines = lines, p = p,
+                 parts = raw$parts, columnNames = columnNamesOf(H)),
+            class = "tarvexScenarios")
+}
+
+columnNamesOf <- function(H) {
+  if (is.matrix(H) || is.data.frame(H) || isMatrixClass(H)) colnames(H) else NULL
 }
 
 newScenarios <- function(raw, H, method) {
@@ -163,56 +203,144 @@ newScenarios <- function(raw, H, method) {
   if (!is.null(colnames(H))) {
     groups <- lapply(groups, function(g) stats::setNames(g, colnames(H)[g]))
   }
-  logicalH <- matrix(as.logical(H), nrow(H), p, dimnames = dimnames(H))
+  # One copy at most: storage.mode keeps the dimensions and their names.
+  logicalH <- H
+  attributes(logicalH) <- list(dim = dim(H), dimnames = dimnames(H))
+  storage.mode(logicalH) <- "logical"
   structure(list(groups = groups, scenarios = scenarios,
                  rank = if (ncol(scenarios)) sum(scenarios[, 1L]) else NA_integer_,
-                 method = method, H = logicalH),
+                 count = as.double(ncol(scenarios)), complete = TRUE, method = method,
+                 project = TRUE, refused = if (length(raw) >= 3L) raw[[3L]] else 0,
+                 H = logicalH, p = p),
             class = "tarvexScenarios")
 }
 
+# The scenarios of a result as a list of integer vectors of 1-based columns.
+scenarioList <- function(x) {
+  S <- x$scenarios
+  if (!is.matrix(S)) return(S)
+  lapply(seq_len(ncol(S)), function(s) which(S[, s]))
+}
+
 columnLabels <- function(x, columns) {
-  labels <- rownames(x$scenarios)
+  labels <- if (is.matrix(x$scenarios)) rownames(x$scenarios) else x$columnNames
   if (is.null(labels)) as.character(columns) else labels[columns]
+}
+
+# The lines of a result's H as 1-based column vectors: stored with
+# project = FALSE, taken from the logical H otherwise.
+resultLines <- function(x) {
+  if (!is.null(x$lines)) return(x$lines)
+  cells <- which(x$H, arr.ind = TRUE)
+  lines <- split.default(unname(cells[, 2L]), factor(cells[, 1L], levels = seq_len(nrow(x$H))))
+  lapply(unname(lines), sort.int)
+}
+
+hittingDims <- function(x) {
+  if (!is.null(x$H)) dim(x$H) else c(length(x$lines), x$p)
+}
+
+methodLabel <- function(x) {
+  if (isFALSE(x$project)) "exact method, minimum covers of H" else paste(x$method, "method")
 }
 
 #' @rdname findScenarios
 #' @param x,object A `"tarvexScenarios"` result.
 #' @param ... Ignored.
 #' @export
-print.tarvexScenarios <- function(x, ...) {
-  cat(sprintf("Hitting scenarios (%s method) of a %d x %d hitting matrix\n",
-              x$method, nrow(x$H), ncol(x$H)))
-  cat(sprintf("%d must-hit group(s)\n", length(x$groups)))
-  for (g in seq_along(x$groups)) {
-    cat(sprintf("  group %d: %s\n", g,
-                paste(columnLabels(x, x$groups[[g]]), collapse = " ")))
+length.tarvexScenarios <- function(x) {
+  S <- unclass(x)$scenarios
+  if (is.matrix(S)) ncol(S) else length(S)
+}
+
+#' @rdname findScenarios
+#' @param i Which scenarios to keep: positive or negative numbers, or a
+#'   logical vector, as for a vector.
+#' @export
+`[.tarvexScenarios` <- function(x, i) {
+  if (missing(i)) return(x)
+  y <- unclass(x)
+  keep <- seq_len(length(x))[i]
+  if (anyNA(keep)) stop("subscript out of bounds", call. = FALSE)
+  y$scenarios <- if (is.matrix(y$scenarios)) {
+    y$scenarios[, keep, drop = FALSE]
+  } else {
+    y$scenarios[keep]
   }
-  n <- ncol(x$scenarios)
-  cat(sprintf("%d scenario(s) of rank %s\n", n, format(x$rank)))
-  for (s in seq_len(n)) {
-    cat(sprintf("  scenario %d: %s\n", s,
-                paste(columnLabels(x, which(x$scenarios[, s])), collapse = " ")))
+  y$count <- as.double(length(keep))
+  y$complete <- isTRUE(y$complete) && length(keep) == length(x) && !anyDuplicated(keep)
+  structure(y, class = class(x))
+}
+
+#' @rdname findScenarios
+#' @export
+format.tarvexScenarios <- function(x, ...) {
+  vapply(scenarioList(x), function(s) paste(columnLabels(x, s), collapse = " "), character(1))
+}
+
+#' @rdname findScenarios
+#' @param row.names,optional Ignored; the rows are numbered by scenario.
+#' @export
+as.data.frame.tarvexScenarios <- function(x, row.names = NULL, optional = FALSE, ...) {
+  columns <- scenarioList(x)
+  data.frame(scenario = seq_along(columns), rank = lengths(columns),
+             columns = I(columns), text = format(x), stringsAsFactors = FALSE)
+}
+
+#' @rdname findScenarios
+#' @param max The largest number of scenarios (and of groups) printed.
+#' @export
+print.tarvexScenarios <- function(x, max = 5L, ...) {
+  dims <- hittingDims(x)
+  cat(sprintf("Hitting scenarios (%s) of a %d x %d hitting matrix\n", methodLabel(x),
+              dims[1L], dims[2L]))
+  if (!isFALSE(x$project)) {
+    cat(sprintf("%d must-hit group(s)\n", length(x$groups)))
+    printSome(vapply(x$groups, function(g) paste(columnLabels(x, g), collapse = " "), ""),
+              "group", max)
   }
+  n <- length(x)
+  if (isFALSE(x$project)) {
+    cat(sprintf("%s scenario(s) of rank %s in %d independent part(s)%s\n", format(x$count),
+                format(x$rank), length(x$parts),
+                if (isTRUE(x$complete)) "" else sprintf(", %d listed", n)))
+  } else {
+    cat(sprintf("%d scenario(s) of rank %s\n", n, format(x$rank)))
+    if (n == 0L && length(x$groups) && !isTRUE(x$refused > 0)) {
+      cat("  no line is shared: a minimum scenario of H takes one column of each group\n")
+    }
+  }
+  printSome(format(x), "scenario", max)
   invisible(x)
+}
+
+printSome <- function(texts, what, max) {
+  shown <- min(length(texts), max)
+  for (k in seq_len(shown)) cat(sprintf("  %s %d: %s\n", what, k, texts[k]))
+  if (length(texts) > shown) cat(sprintf("  ... and %d more\n", length(texts) - shown))
 }
 
 #' @rdname findScenarios
 #' @export
 summary.tarvexScenarios <- function(object, ...) {
-  structure(list(method = object$method, lines = nrow(object$H),
-                 columns = ncol(object$H),
+  dims <- hittingDims(object)
+  structure(list(method = object$method, project = !isFALSE(object$project),
+                 lines = dims[1L], columns = dims[2L],
                  groupSizes = lengths(object$groups),
-                 scenarios = ncol(object$scenarios), rank = object$rank,
-                 columnFrequency = rowSums(object$scenarios)),
+                 scenarios = length(object), count = object$count, rank = object$rank,
+                 columnFrequency = columnFrequency(object, dims[2L])),
             class = "summary.tarvexScenarios")
 }
 
 #' @rdname findScenarios
 #' @export
 print.summary.tarvexScenarios <- function(x, ...) {
-  cat(sprintf("%s method: %d lines, %d columns\n", x$method, x$lines, x$columns))
-  cat(sprintf("must-hit groups: %d (sizes %s)\n", length(x$groupSizes),
-              if (length(x$groupSizes)) paste(x$groupSizes, collapse = " ") else "-"))
+  cat(sprintf("%s method%s: %d lines, %d columns\n", x$method,
+              if (x$project) "" else " (minimum covers of H)", x$lines, x$columns))
+  if (x$project) {
+    cat(sprintf("must-hit groups: %d (sizes %s)\n", length(x$groupSizes),
+                if (length(x$groupSizes)) paste(x$groupSizes, collapse = " ") else "-"))
+  }
   cat(sprintf("scenarios: %d of rank %s\n", x$scenarios, format(x$rank)))
   if (x$scenarios > 0) {
     cat("scenarios holding each column:\n")
@@ -221,30 +349,82 @@ print.summary.tarvexScenarios <- function(x, ...) {
   invisible(x)
 }
 
+columnFrequency <- function(x, p) {
+  if (is.matrix(x$scenarios)) return(rowSums(x$scenarios))
+  frequency <- as.double(tabulate(unlist(x$scenarios), p))
+  names(frequency) <- x$columnNames
+  frequency
+}
+
 #' @rdname findScenarios
 #' @param scenario The number of the scenario whose columns are marked.
 #' @param col Colours of an empty cell, a 1 of the matrix, a 1 in a must-hit
 #'   group's column and a 1 in a column of the chosen scenario.
+#' @param byGroup If `TRUE`, the columns of each must-hit group are drawn
+#'   side by side, groups first, and the lines hitting a group beside each
+#'   other; otherwise lines and columns keep the order of `H`.
+#' @param legend Whether to draw a legend of the colours.
+#' @return `plot()`: invisibly, the order of the lines and of the columns
+#'   drawn (top to bottom, left to right) and the legend's labels.
 #' @export
-plot.tarvexScenarios <- function(x, scenario = 1, col = c("white", "grey70", "steelblue", "firebrick"), ...) {
-  n <- ncol(x$scenarios)
+plot.tarvexScenarios <- function(x, scenario = 1,
+                                 col = c("white", "grey70", "steelblue", "firebrick"),
+                                 byGroup = FALSE, legend = TRUE, ...) {
+  n <- length(x)
   if (n > 0) scenario <- checkCount(scenario, "scenario", lower = 1, upper = n)
-  H <- x$H
-  codes <- matrix(as.integer(H), nrow(H), ncol(H))
-  groupColumns <- unique(unlist(x$groups))
+  checkFlag(byGroup, "byGroup")
+  checkFlag(legend, "legend")
+  dims <- hittingDims(x)
+  if (as.double(dims[1L]) * dims[2L] > 1e7) {
+    stop("H is too large to draw: at most 1e7 cells", call. = FALSE)
+  }
+  lines <- resultLines(x)
+  codes <- linesToMatrix(lines, dims[2L])
+  groupColumns <- unique(unlist(x$groups, use.names = FALSE))
   codes[, groupColumns] <- codes[, groupColumns] * 2L
   if (n > 0) {
-    chosen <- which(x$scenarios[, scenario])
+    chosen <- scenarioList(x)[[scenario]]
     codes[, chosen] <- codes[, chosen] * 3L
   }
   codes[codes == 6L] <- 3L
-  graphics::image(seq_len(ncol(H)), seq_len(nrow(H)), t(codes[rev(seq_len(nrow(H))), , drop = FALSE]),
-        col = col, breaks = c(-0.5, 0.5, 1.5, 2.5, 3.5), axes = FALSE,
-        xlab = "column", ylab = "line",
-        main = if (n > 0) sprintf("scenario %d of %d (rank %d)", scenario, n, x$rank)
-               else "no scenario")
-  graphics::axis(1, at = seq_len(ncol(H)), labels = columnLabels(x, seq_len(ncol(H))))
-  graphics::axis(2, at = seq_len(nrow(H)), labels = rev(if (is.null(rownames(H))) seq_len(nrow(H)) else rownames(H)), las = 1)
+  order <- drawingOrder(x, lines, dims, byGroup)
+  codes <- codes[order$lines, order$columns, drop = FALSE]
+  lineLabels <- if (!is.null(x$H) && !is.null(rownames(x$H))) rownames(x$H) else seq_len(dims[1L])
+  labels <- c("0", "1", "1 in a must-hit group", "1 in the scenario")
+  if (legend) {
+    old <- graphics::par(mar = graphics::par("mar") + c(0, 0, 0, 9))
+    on.exit(graphics::par(old))
+  }
+  drawn <- t(codes[rev(seq_len(dims[1L])), , drop = FALSE])
+  graphics::image(seq_len(dims[2L]), seq_len(dims[1L]), drawn,
+                  col = col, breaks = c(-0.5, 0.5, 1.5, 2.5, 3.5), axes = FALSE,
+                  xlab = "column", ylab = "line",
+                  main = if (n > 0) sprintf("scenario %d of %d (rank %d)", scenario, n, x$rank)
+                         else "no scenario")
+  graphics::axis(1, at = seq_len(dims[2L]), labels = columnLabels(x, order$columns))
+  graphics::axis(2, at = seq_len(dims[1L]), labels = rev(lineLabels[order$lines]), las = 1)
   graphics::box()
-  invisible(x)
+  if (legend) {
+    usr <- graphics::par("usr")
+    graphics::legend(usr[2L], usr[4L], legend = labels, fill = col, bty = "n", xpd = NA,
+                     cex = 0.8)
+  }
+  invisible(list(lines = order$lines, columns = order$columns, legend = if (legend) labels))
+}
+
+# Lines and columns in drawing order: as in H, or grouped. Grouped, the
+# columns of each must-hit group come first, group after group, then the
+# other columns; a line comes with the first group whose columns it holds,
+# lines of no group last, each keeping its order in H.
+drawingOrder <- function(x, lines, dims, byGroup) {
+  if (!byGroup) return(list(lines = seq_len(dims[1L]), columns = seq_len(dims[2L])))
+  groupColumns <- unique(unlist(x$groups, use.names = FALSE))
+  columns <- c(groupColumns, setdiff(seq_len(dims[2L]), groupColumns))
+  groupOf <- integer(dims[2L])
+  for (g in rev(seq_along(x$groups))) groupOf[x$groups[[g]]] <- g
+  key <- vapply(lines, function(l) {
+    g <- groupOf[l][groupOf[l] > 0L]
+    if (length(g)) min(g) else .Machine$integer.max
+  }, integer(1))
+  list(lines = order(key, seq_along(key)), columns = columns)
 }

@@ -1,9 +1,66 @@
 #' tarvex: hitting scenarios and max-times algebra
 #'
-#' The numeric routines are reached through R wrappers that check their
-#' arguments (for example [maxTimesInner()]); the raw `.C` routines stay
-#' callable by name, as in `.C("tarvexInner", ..., PACKAGE = "tarvex")`.
+#' tarvex finds the hitting scenarios of smallest rank of a 0/1 hitting matrix
+#' and offers the numeric routines that go with them. The core is a C++
+#' library that R loads into its own process.
 #'
+#' @section Hitting scenarios:
+#' \describe{
+#'   \item{[findScenarios()]}{must-hit groups and hitting scenarios of a
+#'     hitting matrix held in R: the library's projection search, the exact
+#'     minimum of the shared lines, or every minimum cover of `H` itself;
+#'     dense, sparse (Matrix) or list input.}
+#'   \item{[compareMethods()]}{what the projection search misses.}
+#'   \item{[readHittingSets()]}{hitting sets from a text file.}
+#'   \item{[runDriver()]}{the file driver: "matrix.txt" in, result files out.}
+#' }
+#'
+#' @section Max-linear models:
+#' \describe{
+#'   \item{[hittingMatrix()]}{the hitting matrix of an observation of a
+#'     max-linear model.}
+#'   \item{[conditionalSample()]}{draws of the factors given an observation,
+#'     under a Frechet, exponential or Pareto law.}
+#'   \item{[drawScenarios()]}{weighted draws among the minimum covers of a
+#'     hitting matrix, without listing them.}
+#' }
+#'
+#' @section Numeric routines:
+#' \describe{
+#'   \item{[maxTimesInner()], [maxTimesProduct()]}{max-times products.}
+#'   \item{[cumulativeWeights()], [pickScenario()]}{scenario weights under a
+#'     Frechet, exponential or Pareto law, and weighted draws.}
+#'   \item{[gaussianKernel2d()], [gridPoints()]}{a bivariate Gaussian kernel
+#'     and rectangular grids.}
+#'   \item{[sampleMedians()], [bandExceedance()]}{per-sample summaries.}
+#' }
+#' The wrappers check their arguments and read R's vectors in place. The raw
+#' `.C` routines stay callable by name for code written against them:
+#' `tarvexInner` and `tarvexInner2` (max-times products; `tarvexInner2`
+#' computes the product of `t(A)` and `B`), `getWeights` and `pickWeight`
+#' (weights by code 0, 1 or 2, and one draw), `HP2dC`, `getGridC`,
+#' `getMedianC`, `getMDPC`, and the driver `tests`, as in
+#' `.C("tarvexInner", n, x, y, result = 0, PACKAGE = "tarvex")`.
+#'
+#' @section Conditions:
+#' Warnings and errors of the package carry classes that a caller can catch
+#' with [tryCatch()] or [withCallingHandlers()]; each inherits from
+#' `"tarvexCondition"`, then from `"warning"` or `"error"`:
+#' \describe{
+#'   \item{`tarvexEmptyLineWarning`}{`H` has lines with no 1, which no
+#'     scenario can hit; the projection drops them.}
+#'   \item{`tarvexRefusedBlockWarning`}{the projection search left out a
+#'     block of pairwise disjoint lines beyond its enumeration limit of
+#'     100000 combinations; that block's scenarios are missing.}
+#'   \item{`tarvexInfeasibleError`}{no scenario hits every line of `H`
+#'     (minimum covers of `H` itself, `project = FALSE`).}
+#'   \item{`tarvexNegativeZHatWarning`}{[cumulativeWeights()] met negative
+#'     fitted values.}
+#' }
+#' Argument errors are plain errors whose message names the argument.
+#'
+#' @seealso `vignette("getting-started", package = "tarvex")` and
+#'   `vignette("conditional-draws", package = "tarvex")`.
 #' @keywords internal
 #' @useDynLib tarvex, .registration = TRUE
 "_PACKAGE"

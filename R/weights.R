@@ -1,76 +1,138 @@
-#' Scenario weights and a weighted draw of one scenario
+#' Scenario weights and weighted draws of scenarios
 #'
 #' `cumulativeWeights()` weights each of N scenarios by a product of one
 #' factor per index of the scenario and returns the weights normalised and
-#' accumulated, a cumulative distribution over the scenarios. The factor of an
-#' index with fitted value z depends on `code`: 0 gives 1 / z; 1 gives
-#' `lambda * z * e / (1 - e)` with `e = exp(-lambda * z)`; 2 gives
-#' `alpha / (z^alpha - 1)`; any other code gives 1. Every negative zHat met
-#' prints "warning! zHat < 0!" on the console, once per table entry, and the
-#' computation goes on with it; zero or negative values give the IEEE results
-#' of the divisions (infinities or NaN). `pickScenario()` returns the
-#' 1-based number of the first scenario whose cumulative weight is strictly
-#' greater than `u`, or the last one when none is; for `u` uniform on [0, 1)
-#' each scenario is drawn with its normalised weight.
+#' accumulated: a cumulative distribution over the scenarios.
+#' `pickScenario()` draws scenarios from that distribution.
 #'
-#' @param index A K x N matrix of whole numbers: column j holds the 1-based
-#'   index numbers of scenario j, each between 1 and `length(zHat)`.
+#' The factor of an index with fitted value z depends on the law of the
+#' family:
+#' \describe{
+#'   \item{`"frechet"` (code 0)}{`1 / z`;}
+#'   \item{`"exponential"` (code 1)}{`lambda * z * e / (1 - e)` with
+#'     `e = exp(-lambda * z)`;}
+#'   \item{`"pareto"` (code 2)}{`alpha / (z^alpha - 1)`.}
+#' }
+#' A negative zHat gives an R warning of class `"tarvexNegativeZHatWarning"`
+#' and the computation goes on with it; zero or negative values give the IEEE
+#' results of the divisions (infinities or NaN). The values are those of the
+#' `.C` routine `getWeights`, bit for bit (which prints its own console line
+#' for each negative zHat instead).
+#'
+#' `pickScenario()` returns, for each `u`, the 1-based number of the first
+#' scenario whose cumulative weight is strictly greater than `u`, or the last
+#' one when none is (also for a NaN `u`), as the `.C` routine `pickWeight`
+#' does; for `u` uniform on \[0, 1) each scenario is drawn with its normalised
+#' weight. It searches the weights by bisection, so drawing many scenarios in
+#' one call costs little more than placing them.
+#'
+#' @param x The scenarios: a K x N matrix of whole numbers, column j holding
+#'   the 1-based index numbers of scenario j, each between 1 and
+#'   `length(zHat)`; or a result of [findScenarios()]; or a logical scenario
+#'   matrix like its `scenarios` (one row per index, one column per
+#'   scenario, the same number of `TRUE` in every column).
 #' @param zHat Numeric vector of fitted values, one per index (NaN allowed, NA
 #'   not).
-#' @param code Distribution code, a single whole number.
-#' @param lambda Numeric vector as long as `zHat`, the parameters of code 1.
-#' @param alpha Numeric vector as long as `zHat`, the parameters of code 2.
+#' @param family The law of the factors: `"frechet"`, `"exponential"` or
+#'   `"pareto"`. A code number of the routine (0, 1 or 2) may stand here too.
+#' @param lambda Numeric vector as long as `zHat`, the parameters of the
+#'   exponential law.
+#' @param alpha Numeric vector as long as `zHat`, the parameters of the Pareto
+#'   law.
+#' @param code The law as the routine's code, 0, 1 or 2, instead of `family`.
 #' @param cumulative Cumulative weights, as returned by `cumulativeWeights()`.
-#' @param u The number to place; a uniform draw from R's generator by default.
+#' @param u The numbers to place; `n` uniform draws from R's generator by
+#'   default.
+#' @param n The number of draws when `u` is left out.
 #' @return `cumulativeWeights()`: a numeric vector of length N (empty when N is
-#'   0). `pickScenario()`: a single integer, the chosen scenario (0 when
-#'   `cumulative` is empty).
+#'   0). `pickScenario()`: an integer vector as long as `u`, the chosen
+#'   scenarios (0 when `cumulative` is empty).
+#' @seealso [findScenarios()] for the scenarios; [maxTimesInner()] and
+#'   [sampleMedians()] for the other numeric routines.
 #' @examples
-#' w <- cumulativeWeights(matrix(1:2, 1), zHat = c(1, 3), code = 0)
+#' w <- cumulativeWeights(matrix(1:2, 1), zHat = c(1, 3), family = "frechet")
 #' w
 #' pickScenario(w, u = 0.8)
 #' set.seed(1)
-#' pickScenario(w)
+#' table(pickScenario(w, n = 1000))
 #' @export
-cumulativeWeights <- function(index, zHat, code, lambda = NULL, alpha = NULL) {
-  checkDouble(zHat, "zHat", allowNaN = TRUE)
-  checkIndexTable(index, length(zHat))
-  code <- checkCount(code, "code", lower = -.Machine$integer.max)
+cumulativeWeights <- function(x, zHat, family, lambda = NULL, alpha = NULL, code = NULL) {
+  if (!is.numeric(zHat)) stopArg("zHat", "must be a numeric vector")
+  index <- indexTable(x)
+  code <- weightCode(family, code)
   lambda <- weightParameters(lambda, "lambda", code == 1L, length(zHat))
   alpha <- weightParameters(alpha, "alpha", code == 2L, length(zHat))
-  .C("getWeights", 0L, as.double(zHat), lambda, alpha, ncol(index),
-     nrow(index), as.integer(index), code, w = double(ncol(index)),
-     NAOK = TRUE, PACKAGE = "tarvex")$w
+  out <- .Call(tarvex_cumulativeWeights, index, doubleData(zHat), code, lambda, alpha)
+  if (out[[2L]] > 0) {
+    warnCondition(sprintf("zHat is negative in %.0f entr%s of the index table", out[[2L]],
+                          if (out[[2L]] == 1) "y" else "ies"),
+                  "tarvexNegativeZHatWarning")
+  }
+  out[[1L]]
 }
 
 #' @rdname cumulativeWeights
 #' @export
-pickScenario <- function(cumulative, u = stats::runif(1)) {
-  checkDouble(cumulative, "cumulative", allowNaN = TRUE)
-  checkDouble(u, "u", allowNaN = TRUE)
-  if (length(u) != 1L) stopArg("u", "must be a single number")
-  .C("pickWeight", length(cumulative), as.double(cumulative), as.double(u),
-     pick = integer(1), NAOK = TRUE, PACKAGE = "tarvex")$pick
+pickScenario <- function(cumulative, u = stats::runif(n), n = 1L) {
+  if (!is.numeric(cumulative)) stopArg("cumulative", "must be a numeric vector")
+  if (!is.numeric(u)) stopArg("u", "must be a numeric vector")
+  .Call(tarvex_pickScenarios, doubleData(cumulative), doubleData(u))
 }
 
-# The index table: a matrix of whole numbers within 1 .. size, so that the
-# routine never reads outside zHat, lambda or alpha.
-checkIndexTable <- function(index, size) {
-  if (!is.matrix(index) || !is.numeric(index)) stopArg("index", "must be a numeric matrix")
-  if (anyNA(index)) stopArg("index", "must not contain NA")
-  if (any(index != round(index))) stopArg("index", "must hold whole numbers")
-  if (any(index < 1 | index > size)) {
-    stopArg("index", "must hold index numbers between 1 and length(zHat)")
+weightFamilies <- c(frechet = 0L, exponential = 1L, pareto = 2L)
+
+# The routine's code from a family name or a code number.
+weightCode <- function(family, code) {
+  if (is.null(code)) {
+    if (missing(family)) {
+      stopArg("family", "is required: \"frechet\", \"exponential\" or \"pareto\"")
+    }
+    if (is.numeric(family) || is.logical(family)) {
+      code <- family
+    } else {
+      if (!is.character(family) || length(family) != 1L || !family %in% names(weightFamilies)) {
+        stopArg("family", "must be \"frechet\", \"exponential\" or \"pareto\"")
+      }
+      return(weightFamilies[[family]])
+    }
   }
-  invisible(index)
+  code <- checkCount(code, "code", lower = -.Machine$integer.max)
+  if (!code %in% weightFamilies) {
+    stopArg("code", "must be 0 (frechet), 1 (exponential) or 2 (pareto)")
+  }
+  code
 }
 
-# The parameter vector of a code as doubles: required, as long as zHat, when
-# the code uses it; otherwise unread, and zeros are passed in its place.
+# The index table of the scenarios, as a matrix the native call reads in
+# place: an index matrix goes as it is; a scenario result or a logical
+# scenario matrix becomes the table of its columns.
+indexTable <- function(x) {
+  if (inherits(x, "tarvexScenarios")) {
+    columns <- scenarioList(x)
+    if (!length(columns)) return(matrix(integer(), 0L, 0L))
+    return(matrix(unlist(columns, use.names = FALSE), ncol = length(columns)))
+  }
+  if (is.matrix(x) && is.logical(x)) {
+    if (anyNA(x)) stopArg("x", "must not contain NA")
+    sizes <- colSums(x)
+    if (length(sizes) && any(sizes != sizes[1L])) {
+      stopArg("x", "must have the same number of TRUE in every column")
+    }
+    rows <- row(x)[x]
+    return(matrix(rows, nrow = if (length(sizes)) sizes[1L] else 0L, ncol = ncol(x)))
+  }
+  if (!is.matrix(x) || !is.numeric(x)) stopArg("index", "must be a numeric matrix")
+  x
+}
+
+# The parameter vector of a law as doubles when the law uses it, NULL
+# otherwise (the routine then never reads it).
 weightParameters <- function(x, arg, used, size) {
-  if (!used) return(double(size))
-  if (is.null(x)) stopArg(arg, sprintf("is required for code %d", if (arg == "lambda") 1L else 2L))
-  checkDouble(x, arg, allowNaN = TRUE)
+  if (!used) return(NULL)
+  if (is.null(x)) {
+    stopArg(arg, sprintf("is required for code %d", if (arg == "lambda") 1L else 2L))
+  }
+  if (!is.numeric(x)) stopArg(arg, "must be a numeric vector")
   if (length(x) != size) stopArg(arg, "must have the same length as 'zHat'")
-  as.double(x)
+  doubleData(x)
 }

@@ -21,7 +21,7 @@
 #     lines of columns of their own are disjoint must-hit groups.
 #   double-rows / double-cols / double-blocks: doubling series over one size
 #     with the others fixed, to read off how the cost grows.
-# The specified search is exponential: sizes are chosen so that every
+# The projection search is exponential: sizes are chosen so that every
 # instance solves in well under a second.
 
 args <- commandArgs(trailingOnly = TRUE)

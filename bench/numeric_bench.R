@@ -4,7 +4,10 @@
 # three times as long). Each tarvex routine is timed as its bare .C call and
 # through its R wrapper (the wrapper adds argument checks and R's copies).
 # Where a peer computes the same numbers, the script checks that it does.
-#   R_LIBS=<library with tarvex> Rscript bench/numeric_bench.R
+# A second table sets each R wrapper beside its best R peer (ratio: the
+# wrapper's time over the best peer's, so below 1 the wrapper is faster).
+#   R_LIBS=<library with tarvex> Rscript bench/numeric_bench.R [wrappers]
+# With "wrappers" only the second table is made.
 suppressPackageStartupMessages({
   library(tarvex)
   library(bench)
@@ -39,6 +42,117 @@ compare <- function(routine, size, env, tarvex, peers, minTime = 0.5) {
 sameValues <- function(what, x, y, exact = TRUE) {
   ok <- if (exact) identical(x, y) else isTRUE(all.equal(x, y))
   if (!ok) stop(what, ": the peer computes different values", call. = FALSE)
+}
+
+# The wrappers beside their best R peers, each pair on the same data; the
+# values are checked equal first (exactly where the peer computes the same
+# doubles).
+wrapperRows <- list()
+addWrapper <- function(wrapper, size, env, ours, peers, minTime = 0.5) {
+  mine <- medianTime(ours, env, minTime)
+  times <- vapply(peers, medianTime, double(1), env = env, minTime = minTime)
+  best <- which.min(times)
+  wrapperRows[[length(wrapperRows) + 1L]] <<- data.frame(
+    wrapper = wrapper, size = size, wrapper_ms = mine * 1e3, best_peer = names(peers)[best],
+    peer_ms = times[[best]] * 1e3, ratio = mine / times[[best]])
+}
+
+wrapperBench <- function() {
+  env <- new.env()
+  env$x <- runif(1e6, -1, 1)
+  env$y <- runif(1e6, -1, 1)
+  sameValues("maxTimesInner", maxTimesInner(env$x, env$y), max(0, env$x * env$y))
+  addWrapper("maxTimesInner()", "n=1e6", env, quote(maxTimesInner(x, y)),
+             list("max(x * y)" = quote(max(x * y)),
+                  "max(0, x * y, na.rm = TRUE)" = quote(max(0, x * y, na.rm = TRUE))))
+
+  for (n in c(256L, 1024L)) {
+    env <- new.env()
+    env$A <- matrix(runif(n * n, -1, 1), n)
+    env$B <- matrix(runif(n * n, -1, 1), n)
+    env$colMaxsForm <- function(A, B) {
+      tA <- t(A)
+      vapply(seq_len(ncol(B)), function(i) pmax(0, colMaxs(tA * B[, i])), double(nrow(A)))
+    }
+    sameValues("maxTimesProduct", maxTimesProduct(env$A, env$B), env$colMaxsForm(env$A, env$B))
+    addWrapper("maxTimesProduct()", sprintf("n=m=q=%d", n), env, quote(maxTimesProduct(A, B)),
+               list("t(A) * B[, i] with matrixStats::colMaxs" = quote(colMaxsForm(A, B))),
+               minTime = if (n > 512L) 3 else 1)
+  }
+
+  for (N in c(1e3, 1e6)) {
+    env <- new.env()
+    env$cumulative <- cumsum(runif(N)) / N
+    env$cumulative <- env$cumulative / env$cumulative[N]
+    env$u1 <- 0.5
+    env$u <- runif(1e6)
+    interval <- function(u, c) pmin(findInterval(u, c) + 1L, length(c))
+    env$interval <- interval
+    sameValues("pickScenario", pickScenario(env$cumulative, env$u), interval(env$u, env$cumulative))
+    addWrapper("pickScenario(), one u", sprintf("N=%.0e", N), env,
+               quote(pickScenario(cumulative, u1)),
+               list("findInterval(u, c) + 1" = quote(findInterval(u1, cumulative) + 1L)))
+    addWrapper("pickScenario(), 1e6 u", sprintf("N=%.0e", N), env,
+               quote(pickScenario(cumulative, u)),
+               list("findInterval(u, c) + 1" = quote(findInterval(u, cumulative) + 1L)))
+  }
+
+  env <- new.env()
+  env$N <- 100000L
+  env$zHat <- runif(1000L, 0.5, 2)
+  env$lambda <- runif(1000L, 0.5, 2)
+  env$alpha <- runif(1000L, 0.5, 3)
+  env$index <- matrix(sample.int(1000L, env$N * 5L, replace = TRUE), 5L)
+  env$loop <- function(index, zHat, lambda, alpha, law) {
+    w <- rep(1, ncol(index))
+    for (k in seq_len(nrow(index))) {
+      z <- zHat[index[k, ]]
+      if (law == "frechet") w <- w / z
+      if (law == "exponential") {
+        l <- lambda[index[k, ]]
+        e <- exp(-l * z)
+        w <- ((e * (w * l)) / (1 - e)) * z
+      }
+      if (law == "pareto") {
+        a <- alpha[index[k, ]]
+        w <- (w * a) / (z^a - 1)
+      }
+    }
+    cumsum(w / sum(w))
+  }
+  for (law in c("frechet", "exponential", "pareto")) {
+    env$law <- law
+    sameValues("cumulativeWeights",
+               with(env, cumulativeWeights(index, zHat, law, lambda, alpha)),
+               with(env, loop(index, zHat, lambda, alpha, law)), exact = FALSE)
+    addWrapper("cumulativeWeights()", sprintf("N=1e5 K=5 %s", law), env,
+               quote(cumulativeWeights(index, zHat, law, lambda, alpha)),
+               list("base R: products per row, then cumsum" =
+                      quote(loop(index, zHat, lambda, alpha, law))))
+  }
+
+  for (dims in list(c(10000L, 100L), c(100L, 10000L))) {
+    env <- new.env()
+    env$X <- matrix(rnorm(dims[1] * dims[2]), dims[1], dims[2])
+    sameValues("sampleMedians", sampleMedians(env$X), colMedians(env$X))
+    addWrapper("sampleMedians()", sprintf("m=%d n=%d", dims[1], dims[2]), env,
+               quote(sampleMedians(X)),
+               list("matrixStats::colMedians" = quote(colMedians(X)),
+                    "matrixStats::rowMedians(t(X))" = quote(rowMedians(t(X))),
+                    "apply(X, 2, median)" = quote(apply(X, 2, median))))
+  }
+
+  table <- do.call(rbind, wrapperRows)
+  table$wrapper_ms <- formatC(table$wrapper_ms, digits = 3, format = "fg")
+  table$peer_ms <- formatC(table$peer_ms, digits = 3, format = "fg")
+  table$ratio <- formatC(table$ratio, digits = 2, format = "f")
+  options(width = 200)
+  print(table, row.names = FALSE, right = FALSE)
+}
+
+if ("wrappers" %in% commandArgs(trailingOnly = TRUE)) {
+  wrapperBench()
+  quit(save = "no")
 }
 
 # Medians: tall and wide sample blocks.
@@ -93,11 +207,11 @@ env$maxTimesBase <- function(A, B) {
 env$maxTimesColMaxs <- function(A, B) {
   vapply(seq_len(ncol(B)), function(i) pmax(0, colMaxs(A * B[, i])), double(ncol(A)))
 }
-sameValues("tarvexInner2", maxTimesProduct(env$A, env$B), env$maxTimesBase(env$A, env$B))
+sameValues("tarvexInner2", maxTimesProduct(t(env$A), env$B), env$maxTimesBase(env$A, env$B))
 compare("tarvexInner2", "n=m=q=512", env,
         quote(.C("tarvexInner2", n, n, n, A, B, C = double(n * n), NAOK = TRUE,
                  PACKAGE = "tarvex")$C),
-        list("maxTimesProduct() wrapper" = quote(maxTimesProduct(A, B)),
+        list("maxTimesProduct() wrapper (A %*% B form)" = quote(maxTimesProduct(A, B)),
              "base R: pmax over outer() per k" = quote(maxTimesBase(A, B)),
              "A * B[, i] with matrixStats::colMaxs" = quote(maxTimesColMaxs(A, B))),
         minTime = 2)
@@ -208,3 +322,6 @@ options(width = 200)
 cat(sprintf("R %s, bench %s, matrixStats %s, mvtnorm %s\n", getRversion(),
             packageVersion("bench"), packageVersion("matrixStats"), packageVersion("mvtnorm")))
 print(table, row.names = FALSE, right = FALSE)
+
+cat("\nWrappers beside their best R peers (ratio: wrapper over best peer)\n")
+wrapperBench()

@@ -3,52 +3,81 @@
 \name{cumulativeWeights}
 \alias{cumulativeWeights}
 \alias{pickScenario}
-\title{Scenario weights and a weighted draw of one scenario}
+\title{Scenario weights and weighted draws of scenarios}
 \usage{
-cumulativeWeights(index, zHat, code, lambda = NULL, alpha = NULL)
+cumulativeWeights(x, zHat, family, lambda = NULL, alpha = NULL, code = NULL)
 
-pickScenario(cumulative, u = stats::runif(1))
+pickScenario(cumulative, u = stats::runif(n), n = 1L)
 }
 \arguments{
-\item{index}{A K x N matrix of whole numbers: column j holds the 1-based
-index numbers of scenario j, each between 1 and `length(zHat)`.}
+\item{x}{The scenarios: a K x N matrix of whole numbers, column j holding
+the 1-based index numbers of scenario j, each between 1 and
+\code{length(zHat)}; or a result of \code{\link[=findScenarios]{findScenarios()}}; or a logical scenario
+matrix like its \code{scenarios} (one row per index, one column per
+scenario, the same number of \code{TRUE} in every column).}
 
 \item{zHat}{Numeric vector of fitted values, one per index (NaN allowed, NA
 not).}
 
-\item{code}{Distribution code, a single whole number.}
+\item{family}{The law of the factors: \code{"frechet"}, \code{"exponential"} or
+\code{"pareto"}. A code number of the routine (0, 1 or 2) may stand here too.}
 
-\item{lambda}{Numeric vector as long as `zHat`, the parameters of code 1.}
+\item{lambda}{Numeric vector as long as \code{zHat}, the parameters of the
+exponential law.}
 
-\item{alpha}{Numeric vector as long as `zHat`, the parameters of code 2.}
+\item{alpha}{Numeric vector as long as \code{zHat}, the parameters of the Pareto
+law.}
 
-\item{cumulative}{Cumulative weights, as returned by `cumulativeWeights()`.}
+\item{code}{The law as the routine's code, 0, 1 or 2, instead of \code{family}.}
 
-\item{u}{The number to place; a uniform draw from R's generator by default.}
+\item{cumulative}{Cumulative weights, as returned by \code{cumulativeWeights()}.}
+
+\item{u}{The numbers to place; \code{n} uniform draws from R's generator by
+default.}
+
+\item{n}{The number of draws when \code{u} is left out.}
 }
 \value{
-`cumulativeWeights()`: a numeric vector of length N (empty when N is
-  0). `pickScenario()`: a single integer, the chosen scenario (0 when
-  `cumulative` is empty).
+\code{cumulativeWeights()}: a numeric vector of length N (empty when N is
+0). \code{pickScenario()}: an integer vector as long as \code{u}, the chosen
+scenarios (0 when \code{cumulative} is empty).
 }
 \description{
-`cumulativeWeights()` weights each of N scenarios by a product of one
+\code{cumulativeWeights()} weights each of N scenarios by a product of one
 factor per index of the scenario and returns the weights normalised and
-accumulated, a cumulative distribution over the scenarios. The factor of an
-index with fitted value z depends on `code`: 0 gives 1 / z; 1 gives
-`lambda * z * e / (1 - e)` with `e = exp(-lambda * z)`; 2 gives
-`alpha / (z^alpha - 1)`; any other code gives 1. Every negative zHat met
-prints "warning! zHat < 0!" on the console, once per table entry, and the
-computation goes on with it; zero or negative values give the IEEE results
-of the divisions (infinities or NaN). `pickScenario()` returns the
-1-based number of the first scenario whose cumulative weight is strictly
-greater than `u`, or the last one when none is; for `u` uniform on [0, 1)
-each scenario is drawn with its normalised weight.
+accumulated: a cumulative distribution over the scenarios.
+\code{pickScenario()} draws scenarios from that distribution.
+}
+\details{
+The factor of an index with fitted value z depends on the law of the
+family:
+\describe{
+\item{\code{"frechet"} (code 0)}{\code{1 / z};}
+\item{\code{"exponential"} (code 1)}{\code{lambda * z * e / (1 - e)} with
+\code{e = exp(-lambda * z)};}
+\item{\code{"pareto"} (code 2)}{\code{alpha / (z^alpha - 1)}.}
+}
+A negative zHat gives an R warning of class \code{"tarvexNegativeZHatWarning"}
+and the computation goes on with it; zero or negative values give the IEEE
+results of the divisions (infinities or NaN). The values are those of the
+\code{.C} routine \code{getWeights}, bit for bit (which prints its own console line
+for each negative zHat instead).
+
+\code{pickScenario()} returns, for each \code{u}, the 1-based number of the first
+scenario whose cumulative weight is strictly greater than \code{u}, or the last
+one when none is (also for a NaN \code{u}), as the \code{.C} routine \code{pickWeight}
+does; for \code{u} uniform on [0, 1) each scenario is drawn with its normalised
+weight. It searches the weights by bisection, so drawing many scenarios in
+one call costs little more than placing them.
 }
 \examples{
-w <- cumulativeWeights(matrix(1:2, 1), zHat = c(1, 3), code = 0)
+w <- cumulativeWeights(matrix(1:2, 1), zHat = c(1, 3), family = "frechet")
 w
 pickScenario(w, u = 0.8)
 set.seed(1)
-pickScenario(w)
+table(pickScenario(w, n = 1000))
+}
+\seealso{
+\code{\link[=findScenarios]{findScenarios()}} for the scenarios; \code{\link[=maxTimesInner]{maxTimesInner()}} and
+\code{\link[=sampleMedians]{sampleMedians()}} for the other numeric routines.
 }

@@ -2,6 +2,10 @@
 % Please edit documentation in R/scenarios.R
 \name{findScenarios}
 \alias{findScenarios}
+\alias{length.tarvexScenarios}
+\alias{[.tarvexScenarios}
+\alias{format.tarvexScenarios}
+\alias{as.data.frame.tarvexScenarios}
 \alias{print.tarvexScenarios}
 \alias{summary.tarvexScenarios}
 \alias{print.summary.tarvexScenarios}
@@ -10,12 +14,23 @@
 \usage{
 findScenarios(
   H,
-  quiet = FALSE,
-  method = c("specified", "exact"),
-  maxScenarios = 1e+05
+  method = c("projection", "exact"),
+  project = TRUE,
+  maxScenarios = 1e+05,
+  maxMemoryMB = 1024,
+  verbose = FALSE,
+  quiet = !verbose
 )
 
-\method{print}{tarvexScenarios}(x, ...)
+\method{length}{tarvexScenarios}(x)
+
+\method{[}{tarvexScenarios}(x, i)
+
+\method{format}{tarvexScenarios}(x, ...)
+
+\method{as.data.frame}{tarvexScenarios}(x, row.names = NULL, optional = FALSE, ...)
+
+\method{print}{tarvexScenarios}(x, max = 5L, ...)
 
 \method{summary}{tarvexScenarios}(object, ...)
 
@@ -25,82 +40,160 @@ findScenarios(
   x,
   scenario = 1,
   col = c("white", "grey70", "steelblue", "firebrick"),
+  byGroup = FALSE,
+  legend = TRUE,
   ...
 )
 }
 \arguments{
-\item{H}{A logical matrix, or a numeric matrix of 0 and 1, with one row per
-line and one column per column.}
+\item{H}{The hitting matrix, one row per line and one column per column:
+a logical matrix or a numeric matrix of 0 and 1; a data frame of 0/1 or
+logical columns; a sparse matrix of the Matrix package (\code{dgCMatrix},
+\code{lgCMatrix}, \code{ngCMatrix} or any class Matrix turns into one); or a list
+of lines, each an integer vector of its 1-based columns, with the column
+count as attribute \code{"p"} (the largest column number when it has none),
+as \code{\link[=readHittingSets]{readHittingSets()}} returns. The projection needs a dense matrix: a
+sparse \code{H} is made dense for it, within \code{maxMemoryMB}.}
 
-\item{quiet}{If `TRUE`, the solver's console text is kept off standard
-output; by default it is printed there as the solver writes it. The
-exact method prints nothing.}
+\item{method}{\code{"projection"} (the default) or \code{"exact"}; see Details.}
 
-\item{method}{`"specified"` (the default) runs the library's own search,
-whose result equals the file driver's. It fixes a lone type-II must-hit
-index before branching, which on some matrices gives a rank above the
-smallest or only part of the scenarios of smallest rank. `"exact"`
-returns every hitting scenario of the smallest rank of the shared lines,
-each once, ordered by their column sets (ascending, as sorted vectors of
-column numbers); the must-hit groups are the same. See
-[compareMethods()].}
+\item{project}{\code{TRUE} (the default) to solve the shared lines of the
+projection; \code{FALSE} for the minimum hitting scenarios of \code{H} itself (with
+\code{method = "exact"} only).}
 
-\item{maxScenarios}{For `method = "exact"`: the largest number of
-scenarios to return. A matrix with more scenarios of smallest rank is an
-error rather than an exhausted memory.}
+\item{maxScenarios}{For \code{method = "exact"}: the largest number of
+scenarios to return. With \code{project = TRUE} a matrix with more scenarios
+of smallest rank is an error rather than an exhausted memory; with
+\code{project = FALSE} the listing stops there (\code{complete} is then \code{FALSE})
+and \code{count} still counts them all; 0 counts without listing.}
 
-\item{x, object}{A `"tarvexScenarios"` result.}
+\item{maxMemoryMB}{Memory limit in megabytes: of the dense copy that the
+projection needs of a sparse or list \code{H}, and of the tables of the exact
+engine with \code{project = FALSE}.}
+
+\item{verbose}{If \code{TRUE}, the library's search prints its trace (such as
+"reorder H. oTV.") on R's console, where \code{\link[=capture.output]{capture.output()}} and \code{\link[=sink]{sink()}}
+see it. The exact method prints nothing.}
+
+\item{quiet}{The negation of \code{verbose}.}
+
+\item{x, object}{A \code{"tarvexScenarios"} result.}
+
+\item{i}{Which scenarios to keep: positive or negative numbers, or a
+logical vector, as for a vector.}
 
 \item{...}{Ignored.}
+
+\item{row.names, optional}{Ignored; the rows are numbered by scenario.}
+
+\item{max}{The largest number of scenarios (and of groups) printed.}
 
 \item{scenario}{The number of the scenario whose columns are marked.}
 
 \item{col}{Colours of an empty cell, a 1 of the matrix, a 1 in a must-hit
 group's column and a 1 in a column of the chosen scenario.}
+
+\item{byGroup}{If \code{TRUE}, the columns of each must-hit group are drawn
+side by side, groups first, and the lines hitting a group beside each
+other; otherwise lines and columns keep the order of \code{H}.}
+
+\item{legend}{Whether to draw a legend of the colours.}
 }
 \value{
-An object of class `"tarvexScenarios"`: a list with
-  \describe{
-  \item{groups}{the must-hit groups, a list of integer vectors of 1-based
-    column numbers;}
-  \item{scenarios}{a logical matrix with one row per column of `H` and one
-    column per scenario;}
-  \item{rank}{the common rank of the scenarios (`NA` when there are none);}
-  \item{method}{the method that produced the result;}
-  \item{H}{the hitting matrix as a logical matrix.}
-  }
+An object of class \code{"tarvexScenarios"}: a list with
+\describe{
+\item{groups}{the must-hit groups, a list of integer vectors of 1-based
+column numbers (empty with \code{project = FALSE});}
+\item{scenarios}{the scenarios: with \code{project = TRUE} a logical matrix
+with one row per column of \code{H} and one column per scenario; with
+\code{project = FALSE} a list of integer vectors of ascending 1-based
+columns, in lexicographic order (a matrix of p rows could be far larger
+than a sparse \code{H});}
+\item{rank}{the common rank of the scenarios (\code{NA} when there are none);}
+\item{count}{the number of scenarios of that rank, as a double: with
+\code{project = FALSE} all of them, listed or not; otherwise those listed;}
+\item{complete}{whether every scenario of that rank is listed;}
+\item{method, project}{the method that produced the result;}
+\item{refused}{the combination count of the largest block the library's
+search refused, 0 when none;}
+\item{H}{with \code{project = TRUE}, the hitting matrix as a logical matrix;}
+\item{p}{the column count of \code{H};}
+\item{lines}{with \code{project = FALSE}, the lines of \code{H} as a list of
+integer vectors of 1-based columns (with the projection \code{H} holds
+them);}
+\item{parts}{with \code{project = FALSE}, the independent parts: a list of
+\code{list(columns, rank, count)}.}
+}
+\code{length()} is the number of scenarios listed, \code{x[i]} keeps the scenarios
+\code{i}, \code{format()} gives one text per scenario and \code{as.data.frame()} one row
+per scenario.
+
+\code{plot()}: invisibly, the order of the lines and of the columns
+drawn (top to bottom, left to right) and the legend's labels.
 }
 \description{
-`findScenarios()` takes a 0/1 hitting matrix whose rows are lines and whose
-columns are the p columns, and returns its must-hit groups and all its
-hitting scenarios of the smallest rank found, without writing any file.
-A set of columns hits a line when the line has a 1 in one of them; a hitting
-scenario hits every line, and its rank is its number of columns.
+\code{findScenarios()} takes a hitting matrix whose rows are lines and whose
+columns are the p columns, and returns hitting scenarios of smallest rank,
+without writing any file. A set of columns hits a line when the line has a
+1 in one of them; a hitting scenario hits every line, and its rank is its
+number of columns.
 }
 \details{
-The solve projects each line onto its most-hit columns; projected lines
-that share no column with any other line become the must-hit groups, and
-the scenarios are those of the remaining (shared) lines. The result equals,
-scenario for scenario and in order, what [runDriver()] writes to
-"MHGI.txt" and "HHJs.txt" for the same matrix.
+With \code{project = TRUE} (the default) the solve projects each line onto its
+most-hit columns; projected lines that share no column with any other line
+become the must-hit groups, and the scenarios are those of the remaining
+(shared) lines. Two methods solve the shared lines:
+\describe{
+\item{\code{"projection"}}{the library's own search, whose result equals,
+scenario for scenario and in order, what \code{\link[=runDriver]{runDriver()}} writes to
+"MHGI.txt" and "HHJs.txt" for the same matrix. It fixes a lone type-II
+must-hit index before branching, which on some matrices gives a rank
+above the smallest or only part of the scenarios of smallest rank. When
+it meets a block of pairwise disjoint lines with more than 100000
+combinations, it leaves that block's scenarios out (the result may then
+hold no scenario) and warns with class \code{"tarvexRefusedBlockWarning"}.}
+\item{\code{"exact"}}{every hitting scenario of the smallest rank of the
+shared lines, each once, ordered by their column sets (ascending, as
+sorted vectors of column numbers); the must-hit groups are the same.}
+}
+When no line is shared (every projected line is a must-hit group, or \code{H}
+has no line with a 1), both methods return no scenario and rank \code{NA}: the
+groups are then the whole answer, and a minimum hitting scenario of \code{H}
+takes one column of each group.
 
-When the specified search meets a block of pairwise disjoint lines with
-more than 100000 combinations, it leaves that block's scenarios out (the
-result may then hold no scenario) and `findScenarios()` warns; the file
-driver records the same refusal in "Js.txt".
+With \verb{method = "exact", project = FALSE} the result is every hitting
+scenario of minimum rank of \code{H} itself: there are no groups, and each
+scenario hits every line of \code{H}. The lines are split into independent parts
+(connected through shared columns), each solved on its own; \code{count} is the
+product of the parts' counts, exact as a double up to 2^53, and is given
+even when the listing stops at \code{maxScenarios}. Sparse input stays sparse on
+this path: memory scales with the number of 1s. A line with no 1 cannot be
+hit, and is an error of class \code{"tarvexInfeasibleError"}. The library's own
+search has no such mode: \code{project = FALSE} with \code{method = "projection"} is
+an error.
 
-The solve keeps no state and writes no file, so it can run in parallel
-workers (for example with `parallel::mclapply()` or a cluster from
-`parallel::makeCluster()`). A long solve can be interrupted; it then
-stops with the error "interrupted".
+A line with no 1 is dropped by the projection, with a warning of class
+\code{"tarvexEmptyLineWarning"}. The solve keeps no state and writes no file, so
+it can run in parallel workers (for example with \code{parallel::mclapply()} or
+a cluster from \code{parallel::makeCluster()}).
 }
 \examples{
 H <- rbind(c(1, 1, 0, 0, 0),
            c(0, 1, 1, 0, 0),
            c(1, 0, 1, 0, 0),
            c(0, 0, 0, 1, 1))
-res <- findScenarios(H, quiet = TRUE)
+res <- findScenarios(H)
 res
 summary(res)
-plot(res, scenario = 2)
+as.data.frame(res)
+plot(res, scenario = 2, byGroup = TRUE)
+# The trace of the search, as R output:
+trace <- capture.output(findScenarios(H, verbose = TRUE))
+trace[1]
+}
+\seealso{
+\code{\link[=compareMethods]{compareMethods()}} to see what the projection method misses;
+\code{\link[=readHittingSets]{readHittingSets()}} for hitting sets in a file; \code{\link[=cumulativeWeights]{cumulativeWeights()}} to
+weigh the scenarios; \code{\link[=runDriver]{runDriver()}} for the file driver; \link{tarvex-package}
+for the conditions.
 }

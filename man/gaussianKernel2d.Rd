@@ -16,16 +16,20 @@ gaussianKernel2d(P, Q, rho = 0, s1 = 1, s2 = 1)
 \item{s1, s2}{Scale factors of the first and second coordinate.}
 }
 \value{
-An nQ x nP matrix: column i holds the values of point i of `P`
-  against every point of `Q`.
+An nQ x nP matrix: column i holds the values of point i of \code{P}
+against every point of \code{Q}.
 }
 \description{
-For every point p of `P` and q of `Q`, the density of a bivariate normal
-distribution with unit variances and correlation `rho`, evaluated at the
-scaled differences `d1 = (p[1] - q[1]) * s1` and `d2 = (p[2] - q[2]) * s2`
-and multiplied by `s1 * s2`. The normalising constant 2 pi is taken as
-6.28318530717958. For `abs(rho) >= 1` the values are infinite or NaN.
+For every point p of \code{P} and q of \code{Q}, the density of a bivariate normal
+distribution with unit variances and correlation \code{rho}, evaluated at the
+scaled differences \code{d1 = (p[1] - q[1]) * s1} and \code{d2 = (p[2] - q[2]) * s2}
+and multiplied by \code{s1 * s2}. The normalising constant 2 pi is taken as
+6.28318530717958. For \code{abs(rho) >= 1} the values are infinite or NaN.
 }
 \examples{
 gaussianKernel2d(matrix(0, 2, 1), cbind(c(0, 0), c(1, 0)))
+}
+\seealso{
+\code{\link[=gridPoints]{gridPoints()}} for points to evaluate it on; \link{tarvex-package}
+for the other numeric routines.
 }

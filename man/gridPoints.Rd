@@ -17,11 +17,14 @@ gridPoints(lower, extent, counts)
 A 2 x (nx * ny) matrix, one point per column.
 }
 \description{
-The `counts[1] * counts[2]` points from the lower corner `lower` in steps
-of `extent / counts`, the x coordinate running fastest. The step is the
+The \code{counts[1] * counts[2]} points from the lower corner \code{lower} in steps
+of \code{extent / counts}, the x coordinate running fastest. The step is the
 extent divided by the number of points, so the grid covers the right-open
-ranges `[lower, lower + extent)`.
+ranges \verb{[lower, lower + extent)}.
 }
 \examples{
 gridPoints(c(0, 0), c(1, 2), c(2, 2))
+}
+\seealso{
+\code{\link[=gaussianKernel2d]{gaussianKernel2d()}} for a kernel over the grid's points.
 }

@@ -7,31 +7,47 @@
 \usage{
 maxTimesInner(x, y)
 
-maxTimesProduct(A, B, C = matrix(0, ncol(A), ncol(B)))
+maxTimesProduct(A, B, C)
 }
 \arguments{
 \item{x, y}{Numeric vectors of the same length.}
 
-\item{A}{An n x m numeric matrix.}
+\item{A}{An m x n numeric matrix.}
 
 \item{B}{An n x q numeric matrix.}
 
-\item{C}{An m x q numeric matrix of floors; zeros by default.}
+\item{C}{An m x q numeric matrix of floors; zeros when left out.}
 }
 \value{
-`maxTimesInner()`: a single number. `maxTimesProduct()`: the m x q
-  result matrix.
+\code{maxTimesInner()}: a single number. \code{maxTimesProduct()}: the m x q
+result matrix, with the row names of \code{A} and the column names of \code{B}.
 }
 \description{
 In max-times algebra the sum of ordinary linear algebra becomes a maximum.
-`maxTimesInner()` is the largest of the products `x[k] * y[k]`, floored at
-0 (all-negative products give 0). `maxTimesProduct()` is the max-times
-product of `t(A)` and `B`, accumulated into `C`: each cell of the result is
-the largest of its incoming value and the products of the matching
-columns, so `C` acts as the floor of every cell. NaN products are skipped;
-NA values are refused.
+\code{maxTimesInner()} is the largest of the products \code{x[k] * y[k]}, floored at
+0 (all-negative products give 0). \code{maxTimesProduct()} is the max-times
+analogue of \code{A \%*\% B}: cell \verb{(i, j)} of the result is the largest of
+\code{C[i, j]} and the products \code{A[i, k] * B[k, j]}, so \code{C} acts as the floor of
+every cell. NaN products are skipped; NA values are refused.
+}
+\details{
+Both read their arguments where R holds them. \code{maxTimesProduct(A, B, C)}
+gives what the \code{.C} routine \code{tarvexInner2} gives for \code{t(A)} and \code{B}
+accumulated into \code{C}: \code{.C("tarvexInner2", nrow(B), nrow(A), ncol(B), t(A), B, C = C, PACKAGE = "tarvex")$C}, as an \verb{nrow(A) x ncol(B)} matrix.
+A large product runs in chunks of result columns and can be interrupted
+between them; the interrupt then reaches the caller as R's own interrupt
+condition.
 }
 \examples{
 maxTimesInner(c(2, 3), c(4, 1))
-maxTimesProduct(matrix(1:4, 2), matrix(c(5, 6), 2))
+A <- rbind(c(1, 2), c(3, 4))
+maxTimesProduct(A, c(5, 6))
+# The max-times analogue of A \%*\% B, cell by cell:
+B <- matrix(c(5, 6, 1, 0), 2)
+outer(1:2, 1:2, Vectorize(function(i, j) max(0, A[i, ] * B[, j])))
+maxTimesProduct(A, B)
+}
+\seealso{
+\code{\link[=sampleMedians]{sampleMedians()}} and \code{\link[=cumulativeWeights]{cumulativeWeights()}} for the other numeric
+routines; \link{tarvex-package} for the raw \code{.C} routines.
 }

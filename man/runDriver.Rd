@@ -11,12 +11,12 @@ runDriver(dir = ".")
 written there. Defaults to the working directory.}
 }
 \value{
-The paths of "matrix1.txt", "MHGI.txt" and "HHJs.txt" in `dir`,
-  invisibly.
+The paths of "matrix1.txt", "MHGI.txt" and "HHJs.txt" in \code{dir},
+invisibly.
 }
 \description{
-`runDriver()` runs the native driver `tests` once, end to end, in the
-directory `dir`: it reads the 0/1 hitting matrix from the file
+\code{runDriver()} runs the native driver \code{tests} once, end to end, in the
+directory \code{dir}: it reads the 0/1 hitting matrix from the file
 "matrix.txt" there (the row count, the column count, then the entries row
 by row, all whitespace-separated), writes its copy "matrix1.txt", solves
 it, prints the must-hit groups and the hitting scenarios on standard output
@@ -29,11 +29,19 @@ The driver uses these fixed file names in the working directory, so
 concurrent runs need one directory each. The working directory of the R
 session is changed for the run and restored afterwards, also on error. The
 driver writes through the C library's standard output, which R's console
-functions such as [sink()] and [capture.output()] do not see; run it in a
-child process (for example with [system2()] and `Rscript`) to capture it.
-A long search can be interrupted: the run then finishes with the
-scenarios found so far, writes its files and stops with the error
-"interrupted".
+functions such as \code{\link[=sink]{sink()}} and \code{\link[=capture.output]{capture.output()}} do not see; run it in a
+child process (for example with \code{\link[=system2]{system2()}} and \code{Rscript}) to capture it.
+Every file is written whole: to a temporary name beside it, then renamed
+into place. A "matrix.txt" that cannot be read (missing, not a regular
+file, a number outside the 32-bit range, a size above 2^24 cells) is an
+error naming it, and nothing is written. A result file that cannot be
+written completely (a read-only directory, a full disk, a name taken by a
+directory) keeps its previous content, the driver prints one line naming
+it, and \code{runDriver()} stops with an error naming it.
+
+A long run can be interrupted, or stopped by \code{\link[=setTimeLimit]{setTimeLimit()}}: it then
+writes no result file (the previous ones stay as they were) and ends with
+R's own interrupt condition or time-limit error.
 }
 \examples{
 dir <- tempfile("tarvex-")

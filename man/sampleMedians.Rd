@@ -11,24 +11,28 @@ bandExceedance(x, centre, d)
 }
 \arguments{
 \item{x}{An m x n numeric matrix, one sample per column. For
-`sampleMedians()` m must be at least 1 and NaN is refused.}
+\code{sampleMedians()} m must be at least 1 and NaN is refused.}
 
 \item{centre}{The band's centre per sample: a numeric vector of length
-`ncol(x)`, or one number for all.}
+\code{ncol(x)}, or one number for all.}
 
 \item{d}{Half-width of the band, a single number.}
 }
 \value{
-A numeric vector of length n, named by the columns of `x`.
+A numeric vector of length n, named by the columns of \code{x}.
 }
 \description{
-`sampleMedians()` gives the median of each column of `x`.
-`bandExceedance()` gives, for each column, the proportion of its values
-lying strictly outside the band `centre +/- d` (values on the band's edges
+\code{sampleMedians()} gives the median of each column of \code{x}.
+\code{bandExceedance()} gives, for each column, the proportion of its values
+lying strictly outside the band \verb{centre +/- d} (values on the band's edges
 are inside; NaN values are never outside).
 }
 \examples{
 x <- cbind(c(3, 1, 2, 5), c(4, 1, 3, 2))
 sampleMedians(x)
 bandExceedance(x, centre = c(2, 2.5), d = 1)
+}
+\seealso{
+\code{\link[=maxTimesInner]{maxTimesInner()}} and \code{\link[=cumulativeWeights]{cumulativeWeights()}} for the other
+numeric routines.
 }

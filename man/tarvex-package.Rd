@@ -6,9 +6,76 @@
 \alias{tarvex-package}
 \title{tarvex: hitting scenarios and max-times algebra}
 \description{
-The numeric routines are reached through R wrappers that check their
-arguments (for example [maxTimesInner()]); the raw `.C` routines stay
-callable by name, as in `.C("tarvexInner", ..., PACKAGE = "tarvex")`.
+tarvex finds the hitting scenarios of smallest rank of a 0/1 hitting matrix
+and offers the numeric routines that go with them. The core is a C++
+library that R loads into its own process.
+}
+\section{Hitting scenarios}{
+
+\describe{
+\item{\code{\link[=findScenarios]{findScenarios()}}}{must-hit groups and hitting scenarios of a
+hitting matrix held in R: the library's projection search, the exact
+minimum of the shared lines, or every minimum cover of \code{H} itself;
+dense, sparse (Matrix) or list input.}
+\item{\code{\link[=compareMethods]{compareMethods()}}}{what the projection search misses.}
+\item{\code{\link[=readHittingSets]{readHittingSets()}}}{hitting sets from a text file.}
+\item{\code{\link[=runDriver]{runDriver()}}}{the file driver: "matrix.txt" in, result files out.}
+}
+}
+
+\section{Max-linear models}{
+
+\describe{
+\item{\code{\link[=hittingMatrix]{hittingMatrix()}}}{the hitting matrix of an observation of a
+max-linear model.}
+\item{\code{\link[=conditionalSample]{conditionalSample()}}}{draws of the factors given an observation,
+under a Frechet, exponential or Pareto law.}
+\item{\code{\link[=drawScenarios]{drawScenarios()}}}{weighted draws among the minimum covers of a
+hitting matrix, without listing them.}
+}
+}
+
+\section{Numeric routines}{
+
+\describe{
+\item{\code{\link[=maxTimesInner]{maxTimesInner()}}, \code{\link[=maxTimesProduct]{maxTimesProduct()}}}{max-times products.}
+\item{\code{\link[=cumulativeWeights]{cumulativeWeights()}}, \code{\link[=pickScenario]{pickScenario()}}}{scenario weights under a
+Frechet, exponential or Pareto law, and weighted draws.}
+\item{\code{\link[=gaussianKernel2d]{gaussianKernel2d()}}, \code{\link[=gridPoints]{gridPoints()}}}{a bivariate Gaussian kernel
+and rectangular grids.}
+\item{\code{\link[=sampleMedians]{sampleMedians()}}, \code{\link[=bandExceedance]{bandExceedance()}}}{per-sample summaries.}
+}
+The wrappers check their arguments and read R's vectors in place. The raw
+\code{.C} routines stay callable by name for code written against them:
+\code{tarvexInner} and \code{tarvexInner2} (max-times products; \code{tarvexInner2}
+computes the product of \code{t(A)} and \code{B}), \code{getWeights} and \code{pickWeight}
+(weights by code 0, 1 or 2, and one draw), \code{HP2dC}, \code{getGridC},
+\code{getMedianC}, \code{getMDPC}, and the driver \code{tests}, as in
+\code{.C("tarvexInner", n, x, y, result = 0, PACKAGE = "tarvex")}.
+}
+
+\section{Conditions}{
+
+Warnings and errors of the package carry classes that a caller can catch
+with \code{\link[=tryCatch]{tryCatch()}} or \code{\link[=withCallingHandlers]{withCallingHandlers()}}; each inherits from
+\code{"tarvexCondition"}, then from \code{"warning"} or \code{"error"}:
+\describe{
+\item{\code{tarvexEmptyLineWarning}}{\code{H} has lines with no 1, which no
+scenario can hit; the projection drops them.}
+\item{\code{tarvexRefusedBlockWarning}}{the projection search left out a
+block of pairwise disjoint lines beyond its enumeration limit of
+100000 combinations; that block's scenarios are missing.}
+\item{\code{tarvexInfeasibleError}}{no scenario hits every line of \code{H}
+(minimum covers of \code{H} itself, \code{project = FALSE}).}
+\item{\code{tarvexNegativeZHatWarning}}{\code{\link[=cumulativeWeights]{cumulativeWeights()}} met negative
+fitted values.}
+}
+Argument errors are plain errors whose message names the argument.
+}
+
+\seealso{
+\code{vignette("getting-started", package = "tarvex")} and
+\code{vignette("conditional-draws", package = "tarvex")}.
 }
 \author{
 \strong{Maintainer}: Tarvex Developers \email{developers@tarvex.invalid}

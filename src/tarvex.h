@@ -27,6 +27,8 @@
 #include "solver/solve.hpp"
 // solver/exact_covers.cpp: exact mode, every minimum cover of the shared lines
 #include "solver/exact_covers.hpp"
+// covers/minimum_covers.cpp: every minimum cover of H itself, counted, listed and drawn
+#include "covers/minimum_covers.hpp"
 // driver/matrix_reader.cpp: the matrix file reader
 #include "driver/matrix_reader.hpp"
 // driver/file_driver.cpp: the end-to-end driver run behind `tests`
@@ -51,6 +53,10 @@
 #include "numeric/weights.hpp"
 // numeric/samples.cpp: kernel, grid, sample summaries
 #include "numeric/samples.hpp"
+// numeric/hitting_matrix.cpp: zHat and the hitting lines of a max-linear observation
+#include "numeric/hitting_matrix.hpp"
+// numeric/truncated_draws.cpp: latent laws restricted below a bound, scenario factors
+#include "numeric/truncated_draws.hpp"
 // r/weights_entry.cpp, r/sample_medians_entry.cpp: the .C routines that need
 // R loaded (getWeights prints through R's console)
 #include "r/c_entries.hpp"

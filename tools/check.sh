@@ -36,6 +36,29 @@ R_LIBS="$lib" Rscript --vanilla -e '
   cat(sprintf("R tests: %d passed, %d failed\n", sum(df$passed), sum(df$failed)))
 '
 
+echo "== R style (lintr)"
+Rscript --vanilla tools/lint.R
+
+echo "== R CMD build and R CMD check --as-cran on the tarball"
+# Offline: the incoming checks (CRAN's package lists, URLs) need the network.
+# The PDF manual needs LaTeX, which the test machines do not carry; the Rd
+# files are still checked (--no-manual skips only the typesetting).
+checkdir="$root/build/rcheck"
+rm -rf "$checkdir"
+mkdir -p "$checkdir"
+(cd "$checkdir" && MAKEFLAGS="-j$jobs" R CMD build --no-manual "$root" >build.log 2>&1) ||
+  { cat "$checkdir/build.log"; exit 1; }
+tarball=$(ls "$checkdir"/tarvex_*.tar.gz)
+(cd "$checkdir" && _R_CHECK_CRAN_INCOMING_=false _R_CHECK_CRAN_INCOMING_REMOTE_=false \
+  _R_CHECK_FORCE_SUGGESTS_=false _R_CHECK_SYSTEM_CLOCK_=false \
+  MAKEFLAGS="-j$jobs" R CMD check --as-cran --no-manual "$tarball" >check.log 2>&1) || true
+cat "$checkdir/check.log" | tail -n 30
+status=$(grep -E "^Status:" "$checkdir/check.log" || true)
+if [ -z "$status" ] || echo "$status" | grep -qE "ERROR|WARNING"; then
+  echo "R CMD check: ${status:-no status line}"
+  exit 1
+fi
+
 echo "== fuzzing (short, bounded) and memory check of the R path"
 bash tools/install_deps.sh fuzz
 bash tests/fuzz/run.sh 25

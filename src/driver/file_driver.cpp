@@ -2,37 +2,130 @@
 // the working directory, from reading to the result files. It holds no R
 // headers, so native tests run it as they run any other function; the R entry
 // point `tests` only guards and calls it.
+//
+// The matrix is held as one array of cells and its lines packed in one array
+// of columns, so that a long matrix of short lines (the reader's cap allows
+// 2^24 of them) costs a few bytes per line instead of a list node each; the
+// lines are projected from that form, which gives the projection of solveH2,
+// and the rest of the solve runs as in solveH2.
 #include "driver/file_driver.hpp"
 
 #include <cstdio>
 #include <ctime>
+#include <utility>
+#include <vector>
 
 #include "driver/matrix_reader.hpp"
-#include "model/dumps.hpp"
 #include "model/hitting_scenarios.hpp"
-#include "model/lines.hpp"
-#include "solver/solve.hpp"
+#include "model/reductions.hpp"
+#include "model/text_file.hpp"
+#include "solver/decomposition.hpp"
+#include "solver/projection.hpp"
+#include "solver/search_control.hpp"
+#include "solver/validation.hpp"
 
 namespace {
 
-void readSolveAndWrite() {
-  std::int32_t nr = 0;
-  std::int32_t nc = 0;
-  const lineArray matrix = readMatrix(nr, nc);
-  std::printf("%d,%d\n", nr, nc);
-  saveMatrix(matrix, nr, nc);
-  const lineList H = getH(matrix);
-  const hittingScenarios result = solveH2(H, nc);
+// "matrix1.txt": the counts and every cell, each as "%d ", on one line with
+// no line end, as saveMatrix writes it. Returns "" or the failure.
+std::string writeMatrixCopy(const matrixCells& matrix) {
+  textFileWriter out("matrix1.txt");
+  out.number(matrix.rows);
+  out.number(matrix.cols);
+  for (std::int32_t cell : matrix.cells) out.number(cell);
+  if (out.commit()) return std::string();
+  return "matrix1.txt: " + out.failureText();
+}
+
+// The lines of the matrix as getH makes them: the columns holding exactly 1.
+packedLines linesOf(const matrixCells& matrix) {
+  packedLines lines;
+  lines.starts.reserve(static_cast<std::size_t>(matrix.rows) + 1);
+  const auto width = static_cast<std::size_t>(matrix.cols);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(matrix.rows); ++i) {
+    for (std::size_t j = 0; j < width; ++j) {
+      if (matrix.cells[i * width + j] == 1) lines.columns.push_back(static_cast<std::int32_t>(j));
+    }
+    lines.starts.push_back(lines.columns.size());
+  }
+  return lines;
+}
+
+bool sharesAColumn(const indexVector& line, const std::vector<std::int32_t>& counts) {
+  for (std::int32_t c : line) {
+    if (counts[static_cast<std::size_t>(c)] >= 2) return true;
+  }
+  return false;
+}
+
+// What solveH2 does once it has projected H: the projected lines that share
+// no column with another are the must-hit groups, the search finds the
+// scenarios of smallest rank of the others.
+hittingScenarios solveProjection(lineList projection, std::int32_t p) {
+  std::vector<std::int32_t> counts(static_cast<std::size_t>(p), 0);
+  for (const indexVector& line : projection) {
+    for (std::int32_t c : line) ++counts[static_cast<std::size_t>(c)];
+  }
+  lineList groups;
+  lineList shared;
+  for (indexVector& line : projection) {
+    (sharesAColumn(line, counts) ? shared : groups).push_back(std::move(line));
+  }
+  projection.clear();
+  lineList Js;
+  if (!shared.empty()) {
+    std::int32_t bestRank = p;
+    decomposeHRv4Pruning(shared, indexVector(static_cast<std::size_t>(p), 0), Js, 0, bestRank, true,
+                         true, true);
+    removeHighRankJs(Js, bestRank);
+    checkJs(shared, Js);
+  }
+  return hittingScenarios(std::move(groups), std::move(Js));
+}
+
+// Prints the line that names a file not written and keeps the first failure.
+void noteFailure(fileDriverOutcome& outcome, const std::string& failure) {
+  if (failure.empty()) return;
+  std::printf("cannot write %s\n", failure.c_str());
+  if (outcome.failure.empty()) outcome.failure = "cannot write " + failure;
+}
+
+fileDriverOutcome readSolveAndWrite() {
+  fileDriverOutcome outcome;
+  matrixCells matrix = readMatrixFile();
+  if (!matrix.refusal.empty()) {
+    outcome.failure = matrix.refusal;
+    outcome.refused = true;
+    outcome.stopped = tarvex::searchWasStopped();
+    return outcome;
+  }
+  std::printf("%d,%d\n", matrix.rows, matrix.cols);
+  noteFailure(outcome, writeMatrixCopy(matrix));
+  const std::int32_t p = matrix.cols;
+  lineList projection;
+  {
+    const packedLines lines = linesOf(matrix);
+    matrix = matrixCells();
+    projection = projectPackedLines(lines, p);
+  }
+  const hittingScenarios result = solveProjection(std::move(projection), p);
+  if (tarvex::searchWasStopped()) {
+    outcome.stopped = true;
+    return outcome;
+  }
   result.show();
-  result.saveFile("MHGI.txt", "HHJs.txt");
+  noteFailure(outcome, result.saveFileReporting("MHGI.txt", "HHJs.txt"));
+  return outcome;
 }
 
 }  // namespace
 
-void runFileDriver() {
+fileDriverOutcome runFileDriver() {
   const std::clock_t start = std::clock();
-  readSolveAndWrite();
+  const fileDriverOutcome outcome = readSolveAndWrite();
+  if (outcome.stopped || outcome.refused) return outcome;
   const std::clock_t end = std::clock();
   // clock() counts in CLOCKS_PER_SEC units, which differ between platforms.
   std::printf("time = %f\n", static_cast<double>(end - start) / CLOCKS_PER_SEC);
+  return outcome;
 }

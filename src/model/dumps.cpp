@@ -1,13 +1,16 @@
 // Console and text dumps of lines, lists and matrices, for the driver, the
 // result files and the solvers' diagnostics. Every layout is fixed character
 // by character: each number is written as "%d " (so a blank follows the last
-// one too), console text goes through printf/puts/putchar, and files are
-// opened by name with mode "w". A file that cannot be opened is left alone and
-// nothing is written, so a dump never writes through a null stream.
+// one too) and console text goes through printf/puts/putchar. Files are
+// written whole through textFileWriter: a file that cannot be written
+// completely leaves the previous file of that name as it was.
 #include "model/dumps.hpp"
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
+
+#include "model/text_file.hpp"
 
 namespace {
 
@@ -22,19 +25,6 @@ void printMembers(const indexVector& v) {
   for (std::size_t k = 0; k < v.size(); ++k) {
     if (v[k] == 1) std::printf("%d ", static_cast<int>(k));
   }
-}
-
-// The 1-based positions k+1 with v[k] == 1, for the files.
-void writeMembers(std::FILE* out, const indexVector& v) {
-  for (std::size_t k = 0; k < v.size(); ++k) {
-    if (v[k] == 1) std::fprintf(out, "%d ", static_cast<int>(k) + 1);
-  }
-}
-
-// The named file emptied for writing, or null when it cannot be opened (a
-// null path included); callers then write nothing.
-std::FILE* openForWriting(const char* path) {
-  return path != nullptr ? std::fopen(path, "w") : nullptr;
 }
 
 }  // namespace
@@ -81,33 +71,40 @@ void showJs(lineArray A) {
 }
 
 void saveMatrix(const lineArray& M, std::int32_t rows, std::int32_t cols) {
-  std::FILE* out = openForWriting("matrix1.txt");
-  if (out == nullptr) return;
-  std::fprintf(out, "%d %d ", rows, cols);
+  textFileWriter out("matrix1.txt");
+  out.number(rows);
+  out.number(cols);
   for (std::int32_t i = 0; i < rows; ++i) {
     const indexVector& row = M[static_cast<std::size_t>(i)];
-    for (std::int32_t j = 0; j < cols; ++j) {
-      std::fprintf(out, "%d ", row[static_cast<std::size_t>(j)]);
-    }
+    for (std::int32_t j = 0; j < cols; ++j) out.number(row[static_cast<std::size_t>(j)]);
   }
-  std::fclose(out);
+  out.commit();
 }
 
 void saveList(const lineList& L, const char* path) {
-  std::FILE* out = openForWriting(path);
-  if (out == nullptr) return;
+  textFileWriter out(path);
   for (const indexVector& v : L) {
-    for (std::int32_t entry : v) std::fprintf(out, "%d ", entry);
+    for (std::int32_t entry : v) out.number(entry);
   }
-  std::fputc('\n', out);
-  std::fclose(out);
+  out.character('\n');
+  out.commit();
 }
 
 void saveListCompact(const lineList& L, const char* path) {
-  std::FILE* out = openForWriting(path);
-  if (out == nullptr) return;
-  std::fprintf(out, "%d ", static_cast<int>(L.size()));
-  for (const indexVector& v : L) writeMembers(out, v);
-  std::fputc('\n', out);
-  std::fclose(out);
+  std::string failure;
+  writeListCompact(L, path, failure);
+}
+
+bool writeListCompact(const lineList& L, const char* path, std::string& failure) {
+  textFileWriter out(path);
+  out.number(static_cast<int>(L.size()));
+  for (const indexVector& v : L) {
+    for (std::size_t k = 0; k < v.size(); ++k) {
+      if (v[k] == 1) out.number(static_cast<int>(k) + 1);
+    }
+  }
+  out.character('\n');
+  if (out.commit()) return true;
+  failure = out.failureText();
+  return false;
 }

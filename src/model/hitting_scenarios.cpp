@@ -5,9 +5,11 @@
 #include "model/hitting_scenarios.hpp"
 
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "model/dumps.hpp"
+#include "model/text_file.hpp"
 
 namespace {
 
@@ -20,17 +22,29 @@ int largestSize(const lineList& groups) {
 }
 
 // "G largest", then per group its size and its entries plus 1, then a newline.
-// Nothing is written when the file cannot be opened.
-void writeGroups(const lineList& groups, const char* path) {
-  std::FILE* out = path != nullptr ? std::fopen(path, "w") : nullptr;
-  if (out == nullptr) return;
-  std::fprintf(out, "%d %d ", static_cast<int>(groups.size()), largestSize(groups));
+void writeGroups(const lineList& groups, textFileWriter& out) {
+  out.number(static_cast<int>(groups.size()));
+  out.number(largestSize(groups));
   for (const indexVector& g : groups) {
-    std::fprintf(out, "%d ", static_cast<int>(g.size()));
-    for (std::int32_t c : g) std::fprintf(out, "%d ", c + 1);
+    out.number(static_cast<int>(g.size()));
+    for (std::int32_t c : g) out.number(c + 1);
   }
-  std::fputc('\n', out);
-  std::fclose(out);
+  out.character('\n');
+}
+
+// The scenarios file: the count, then the 1-based members of every scenario.
+void writeScenarios(const lineList& Js, textFileWriter& out) {
+  out.number(static_cast<int>(Js.size()));
+  for (const indexVector& v : Js) {
+    for (std::size_t k = 0; k < v.size(); ++k) {
+      if (v[k] == 1) out.number(static_cast<int>(k) + 1);
+    }
+  }
+  out.character('\n');
+}
+
+std::string failureOf(const char* path, const textFileWriter& out) {
+  return std::string(path != nullptr ? path : "(no file name)") + ": " + out.failureText();
 }
 
 }  // namespace
@@ -58,6 +72,19 @@ void hittingScenarios::show() const {
 }
 
 void hittingScenarios::saveFile(const char* groupsPath, const char* scenariosPath) const {
-  writeGroups(mustHitGroupIndex, groupsPath);
-  saveListCompact(Js, scenariosPath);
+  saveFileReporting(groupsPath, scenariosPath);
+}
+
+// Each file is replaced on its own, as soon as it is complete, so one that
+// cannot be written does not hold back the other.
+std::string hittingScenarios::saveFileReporting(const char* groupsPath,
+                                                const char* scenariosPath) const {
+  std::string failure;
+  textFileWriter groups(groupsPath);
+  writeGroups(mustHitGroupIndex, groups);
+  if (!groups.commit()) failure = failureOf(groupsPath, groups);
+  textFileWriter scenarios(scenariosPath);
+  writeScenarios(Js, scenarios);
+  if (!scenarios.commit() && failure.empty()) failure = failureOf(scenariosPath, scenarios);
+  return failure;
 }

@@ -2,6 +2,8 @@
 // scenarios, with their console report and their two result files.
 #pragma once
 
+#include <string>
+
 #include "model/lines.hpp"
 
 class hittingScenarios {
@@ -26,7 +28,12 @@ class hittingScenarios {
   void showJs() const;
   // showMustHitGroupIndex, then showJs.
   void show() const;
-  // Writes the groups file (1-based columns) to groupsPath, then the
-  // scenarios file to scenariosPath; a file that cannot be opened is skipped.
+  // Writes the groups file (1-based columns) to groupsPath and the scenarios
+  // file to scenariosPath, each whole or not at all: a file that cannot be
+  // written completely keeps its previous content; the other is still
+  // written.
   void saveFile(const char* groupsPath, const char* scenariosPath) const;
+  // saveFile that tells its caller the outcome: "" when both files are in
+  // place, otherwise "<path>: <reason>" for the file that failed.
+  std::string saveFileReporting(const char* groupsPath, const char* scenariosPath) const;
 };

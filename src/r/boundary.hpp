@@ -12,6 +12,8 @@
 #include <exception>
 #include <new>
 
+#include "solver/search_control.hpp"
+
 namespace tarvex {
 
 // Room for an error text; longer messages are cut.
@@ -40,10 +42,56 @@ void callGuarded(const char* routine, Body&& body) {
 
 namespace tarvex {
 
-// True when the user asked R to interrupt. R_CheckUserInterrupt would
-// long-jump out of the caller; run inside R_ToplevelExec it cannot, and a
-// jump shows up as a FALSE return instead.
+// Stopping a long native call from R. Inside the C++ scope of an entry only
+// flags are read: stopRequested() never long-jumps and runs no user R code,
+// so no condition handler or options(error =) hook runs inside the native
+// frame. Once the scope has closed, raisePendingCondition() raises R's own
+// condition for the cause it saw: the interrupt condition for a user
+// interrupt (tryCatch(interrupt = ) sees it), or the time-limit error of
+// setTimeLimit(), once. The recipe for an entry:
+//
+//   tarvex::callGuarded("name", [&] {
+//     const tarvex::scopedStopPoll poll;   // the solver's searchShouldStop
+//     ... long work; a loop of its own calls tarvex::stopRequested() ...
+//   });
+//   tarvex::raisePendingCondition();       // returns when nothing stopped it
+//
+// A numeric routine above a size threshold runs in chunks of a fraction of a
+// second and asks stopRequested() between them.
+
+// True when R has a user interrupt pending. Reads R's flag only: no R code
+// runs and nothing is raised.
 bool userInterruptPending();
+
+// True when the running call should stop: a user interrupt is pending, or a
+// time limit of setTimeLimit() has been reached (looked at no more often than
+// every kTimeLimitProbeMilliseconds, in a context of its own with interrupts
+// held back and the resulting error caught, so nothing is printed or run).
+// The cause is remembered for raisePendingCondition.
+bool stopRequested();
+
+// Milliseconds between two looks at R's time limits.
+constexpr int kTimeLimitProbeMilliseconds = 50;
+
+// While alive, the solver's stop polls (searchShouldStop) ask stopRequested,
+// and a cause remembered from an earlier call is forgotten.
+class scopedStopPoll {
+ public:
+  scopedStopPoll();
+  scopedStopPoll(const scopedStopPoll&) = delete;
+  scopedStopPoll& operator=(const scopedStopPoll&) = delete;
+
+ private:
+  scopedSearchPoll poll_;
+};
+
+// After the C++ scope of an entry: raises R's condition for the stop that
+// stopRequested saw, and forgets it; returns when there was none.
+void raisePendingCondition();
+
+// True when stopRequested has seen a cause that raisePendingCondition will
+// raise.
+bool stopPending();
 
 // Runs build inside R_ToplevelExec so that an R error raised while
 // allocating R objects (out of memory) cannot jump over C++ frames; throws

@@ -26,5 +26,4 @@ void getWeights(const void* unused, const double* zHat, const double* lambda, co
 // The scratch array may fail to allocate, which becomes an R error. With m <= 0 there is no
 // median and every output cell gets R's NA; with n <= 0 nothing is written.
 void getMedianC(const int* n, const int* m, const double* block, double* medians);
-
 }

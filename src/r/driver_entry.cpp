@@ -3,9 +3,12 @@
 // after every object of the run has been destroyed. Standard output is
 // flushed on the way out, error or not, because R does not flush the C
 // library's buffer of its own and the driver's text would otherwise appear
-// late or be lost. A long search polls for a user interrupt, as the in-memory
-// solve does: it unwinds through ordinary returns, the run finishes with what
-// it found, and the R error "interrupted" comes once every object is gone.
+// late or be lost. A long run polls for a stop request without running R
+// code and unwinds through ordinary returns, writing no result file after
+// the stop; R's own condition (interrupt, time limit) comes once every
+// object is gone. A refused matrix file or a result file that could not be
+// written completely ends the call with an R error naming the file, so the
+// call never returns as a success in that case.
 #include "r/driver_entry.hpp"
 
 #include <cstdio>
@@ -23,18 +26,20 @@ struct FlushStdout {
   ~FlushStdout() { std::fflush(stdout); }
 };
 
-bool pollInterrupt(void*) { return tarvex::userInterruptPending(); }
-
 }  // namespace
 
 extern "C" void tests(void) {
-  bool interrupted = false;
+  bool stopped = false;
+  char failure[tarvex::kErrorBufferSize] = "";
   tarvex::callGuarded("tests", [&] {
     const FlushStdout flush;
-    const tarvex::scopedSearchPoll poll(pollInterrupt, nullptr);
-    runFileDriver();
-    interrupted = tarvex::searchWasStopped();
+    const tarvex::scopedStopPoll poll;
+    const fileDriverOutcome outcome = runFileDriver();
+    stopped = outcome.stopped;
+    if (!stopped) std::snprintf(failure, sizeof failure, "%s", outcome.failure.c_str());
   });
   std::fflush(stdout);
-  if (interrupted) Rf_error("interrupted");
+  tarvex::raisePendingCondition();
+  if (stopped) Rf_error("interrupted");
+  if (failure[0] != '\0') Rf_error("%s", failure);
 }

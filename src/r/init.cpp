@@ -10,8 +10,11 @@
 #include "numeric/samples.hpp"
 #include "numeric/weights.hpp"
 #include "r/c_entries.hpp"
+#include "r/covers_call.hpp"
 #include "r/driver_entry.hpp"
+#include "r/numeric_calls.hpp"
 #include "r/samples_call.hpp"
+#include "r/sampling_call.hpp"
 #include "r/scenarios_call.hpp"
 
 namespace {
@@ -51,6 +54,17 @@ const R_CallMethodDef callMethods[] = {
     {"tarvex_findScenarios", reinterpret_cast<DL_FUNC>(&tarvex_findScenarios), 2},
     {"tarvex_bandExceedance", reinterpret_cast<DL_FUNC>(&tarvex_bandExceedance), 5},
     {"tarvex_findScenariosExact", reinterpret_cast<DL_FUNC>(&tarvex_findScenariosExact), 2},
+    {"tarvex_maxTimesInner", reinterpret_cast<DL_FUNC>(&tarvex_maxTimesInner), 2},
+    {"tarvex_maxTimesProduct", reinterpret_cast<DL_FUNC>(&tarvex_maxTimesProduct), 3},
+    {"tarvex_pickScenarios", reinterpret_cast<DL_FUNC>(&tarvex_pickScenarios), 2},
+    {"tarvex_cumulativeWeights", reinterpret_cast<DL_FUNC>(&tarvex_cumulativeWeights), 5},
+    {"tarvex_sampleMedians", reinterpret_cast<DL_FUNC>(&tarvex_sampleMedians), 1},
+    {"tarvex_emptyRows", reinterpret_cast<DL_FUNC>(&tarvex_emptyRows), 1},
+    {"tarvex_findMinimumCovers", reinterpret_cast<DL_FUNC>(&tarvex_findMinimumCovers), 4},
+    {"tarvex_drawMinimumCovers", reinterpret_cast<DL_FUNC>(&tarvex_drawMinimumCovers), 5},
+    {"tarvex_hittingMatrix", reinterpret_cast<DL_FUNC>(&tarvex_hittingMatrix), 3},
+    {"tarvex_checkObservations", reinterpret_cast<DL_FUNC>(&tarvex_checkObservations), 4},
+    {"tarvex_conditionalSample", reinterpret_cast<DL_FUNC>(&tarvex_conditionalSample), 9},
     {nullptr, nullptr, 0}};
 
 #undef TARVEX_CDEF

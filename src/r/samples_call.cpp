@@ -2,19 +2,60 @@
 // every argument in and the results out; for an m x n sample block that copy
 // costs more than the summary itself. These entries read the block where R
 // holds it and fill a fresh result vector with the same routines as the .C
-// entries, so the values are identical. The wrappers have checked types and
-// lengths; allocation happens before any C++ object exists.
+// entries, so the values are identical. Every length and type is checked
+// here, before any C++ object exists, so that no call can read past a
+// vector; a large block is summarised in slices of columns with a stop poll
+// between them.
 #include "r/samples_call.hpp"
 
 #include <Rinternals.h>
 
+#include <algorithm>
+
 #include "numeric/samples.hpp"
+#include "r/boundary.hpp"
+
+namespace {
+
+// Values summarised between two stop polls: a few milliseconds of work.
+constexpr R_xlen_t kValuesPerPoll = R_xlen_t{1} << 22;
+
+// A single non-negative whole count, or -1.
+int countOf(SEXP x) {
+  if (XLENGTH(x) != 1) return -1;
+  if (TYPEOF(x) == INTSXP) return INTEGER(x)[0] == NA_INTEGER ? -1 : INTEGER(x)[0];
+  if (TYPEOF(x) != REALSXP) return -1;
+  const double v = REAL(x)[0];
+  return v >= 0 && v <= 2147483647.0 && v == static_cast<int>(v) ? static_cast<int>(v) : -1;
+}
+
+}  // namespace
 
 extern "C" SEXP tarvex_bandExceedance(SEXP block, SEXP rows, SEXP cols, SEXP centres, SEXP d) {
-  const int m = Rf_asInteger(rows);
-  const int n = Rf_asInteger(cols);
+  const int m = countOf(rows);
+  const int n = countOf(cols);
+  if (TYPEOF(block) != REALSXP || m < 0 || n < 0 ||
+      XLENGTH(block) != static_cast<R_xlen_t>(m) * n) {
+    Rf_error("Argument 'x' must be a double matrix of nrow(x) * ncol(x) values");
+  }
+  if (TYPEOF(centres) != REALSXP || XLENGTH(centres) != n) {
+    Rf_error("Argument 'centre' must be a double vector of length ncol(x)");
+  }
+  if (TYPEOF(d) != REALSXP || XLENGTH(d) != 1) Rf_error("Argument 'd' must be a single number");
   SEXP out = PROTECT(Rf_allocVector(REALSXP, n));
-  getMDPC(&n, &m, REAL(block), REAL(centres), REAL(d), REAL(out));
+  const R_xlen_t slice = std::max<R_xlen_t>(1, kValuesPerPoll / std::max(m, 1));
+  bool stopped = false;
+  tarvex::callGuarded("bandExceedance", [&] {
+    const tarvex::scopedStopPoll poll;
+    for (R_xlen_t first = 0; first < n && !stopped; first += slice) {
+      const int width = static_cast<int>(std::min<R_xlen_t>(slice, n - first));
+      getMDPC(&width, &m, REAL(block) + first * m, REAL(centres) + first, REAL(d),
+              REAL(out) + first);
+      stopped = first + width < n && tarvex::stopRequested();
+    }
+  });
+  tarvex::raisePendingCondition();
+  if (stopped) Rf_error("interrupted");
   UNPROTECT(1);
   return out;
 }

@@ -1,33 +1,120 @@
 // The .Call entry that solves a hitting matrix held in R, without files. R
-// passes an integer 0/1 matrix (checked by the R wrapper); the rows become
-// the lines of H, the solve runs with the same pipeline as the file driver,
-// and the must-hit groups and scenarios come back as plain R vectors. Long
-// searches poll for a user interrupt and unwind through ordinary returns; the
-// R error "interrupted" is raised only after every C++ object is gone.
+// passes its matrix as it holds it (logical, integer or double); one native
+// pass checks that every cell is 0 or 1 (TRUE or FALSE) and builds the lines
+// of H, the columns holding 1 of every row, as getH does from a dense copy.
+// The solve runs with the same pipeline as the file driver, and the must-hit
+// groups and scenarios come back as plain R vectors. Long searches poll for
+// a stop request without running R code and unwind through ordinary
+// returns; R's own condition (interrupt, time limit) is raised only after
+// every C++ object is gone.
 #include "r/scenarios_call.hpp"
 
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <vector>
 
 #include "r/boundary.hpp"
+#include "r/console_relay.hpp"
 #include "solver/exact_covers.hpp"
 #include "solver/search_control.hpp"
 #include "solver/solve.hpp"
 
 namespace {
 
-// Rows of the column-major nr x nc matrix, one indexVector per row.
-lineArray rowsOf(const int* cells, int nr, int nc) {
-  lineArray rows(static_cast<std::size_t>(nr), indexVector(static_cast<std::size_t>(nc)));
-  for (int j = 0; j < nc; ++j) {
-    for (int i = 0; i < nr; ++i) {
-      rows[i][j] = cells[i + static_cast<std::size_t>(j) * nr];
+// Largest column count of a hitting matrix, as the file reader's cap: the
+// solve sizes its tables and scenarios by it.
+constexpr R_xlen_t kMaxColumns = R_xlen_t{1} << 24;
+
+const char* const kNotZeroOne =
+    "Argument 'H' must be a matrix of 0 and 1 (or TRUE and FALSE) without NA";
+
+/// A hitting matrix of R, checked: its cells in place and its counts.
+struct hittingMatrix {
+  /// The cells, column-major, as R holds them.
+  SEXP cells = R_NilValue;
+  /// Row count.
+  int nr = 0;
+  /// Column count.
+  int nc = 0;
+};
+
+// Counts the ones of every row and tells whether every cell is 0 or 1; one
+// pass over the cells in their column-major order.
+template <typename Cell, typename IsOne, typename IsZero>
+bool countOnes(const Cell* cells, const hittingMatrix& H, std::vector<std::size_t>& ones,
+               IsOne isOne, IsZero isZero) {
+  for (R_xlen_t j = 0; j < H.nc; ++j) {
+    const Cell* column = cells + j * static_cast<R_xlen_t>(H.nr);
+    for (int i = 0; i < H.nr; ++i) {
+      if (isOne(column[i])) {
+        ++ones[static_cast<std::size_t>(i)];
+      } else if (!isZero(column[i])) {
+        return false;
+      }
     }
   }
-  return rows;
+  return true;
 }
 
-bool pollInterrupt(void*) { return tarvex::userInterruptPending(); }
+template <typename Cell, typename IsOne>
+lineList linesOf(const Cell* cells, const hittingMatrix& H, const std::vector<std::size_t>& ones,
+                 IsOne isOne) {
+  std::vector<indexVector> rows(static_cast<std::size_t>(H.nr));
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i].reserve(ones[i]);
+  for (R_xlen_t j = 0; j < H.nc; ++j) {
+    const Cell* column = cells + j * static_cast<R_xlen_t>(H.nr);
+    for (int i = 0; i < H.nr; ++i) {
+      if (isOne(column[i]))
+        rows[static_cast<std::size_t>(i)].push_back(static_cast<std::int32_t>(j));
+    }
+  }
+  lineList lines;
+  for (indexVector& row : rows) lines.push_back(std::move(row));
+  return lines;
+}
+
+// The lines of H (the columns holding 1 of each row, ascending); throws
+// std::invalid_argument when a cell is neither 0 nor 1.
+template <typename Cell, typename IsOne, typename IsZero>
+lineList checkedLines(const Cell* cells, const hittingMatrix& H, IsOne isOne, IsZero isZero) {
+  std::vector<std::size_t> ones(static_cast<std::size_t>(H.nr), 0);
+  if (!countOnes(cells, H, ones, isOne, isZero)) throw std::invalid_argument(kNotZeroOne);
+  return linesOf(cells, H, ones, isOne);
+}
+
+lineList linesOf(const hittingMatrix& H) {
+  switch (TYPEOF(H.cells)) {
+    case LGLSXP:
+      return checkedLines(
+          LOGICAL(H.cells), H, [](int v) { return v == 1; }, [](int v) { return v == 0; });
+    case INTSXP:
+      return checkedLines(
+          INTEGER(H.cells), H, [](int v) { return v == 1; }, [](int v) { return v == 0; });
+    default:
+      return checkedLines(
+          REAL(H.cells), H, [](double v) { return v == 1.0; }, [](double v) { return v == 0.0; });
+  }
+}
+
+// The matrix H as R holds it, or an R error naming the argument. Runs before
+// any C++ object exists.
+hittingMatrix checkedMatrix(SEXP H) {
+  const int type = TYPEOF(H);
+  if ((type != LGLSXP && type != INTSXP && type != REALSXP) || !Rf_isMatrix(H)) {
+    Rf_error("%s", kNotZeroOne);
+  }
+  hittingMatrix out;
+  out.cells = H;
+  out.nr = Rf_nrows(H);
+  out.nc = Rf_ncols(H);
+  if (out.nc > kMaxColumns) Rf_error("Argument 'H' must have at most %d columns", 1 << 24);
+  return out;
+}
+
+bool isTrueOrFalse(SEXP x) {
+  return TYPEOF(x) == LGLSXP && XLENGTH(x) == 1 && LOGICAL(x)[0] != NA_LOGICAL;
+}
 
 /// What goes back to R from one solve.
 struct solveOutcome {
@@ -65,26 +152,41 @@ SEXP buildResult(void* data) {
   return out;
 }
 
+// Copies the message of a refused argument out of the C++ scope.
+void keepMessage(char (&buffer)[tarvex::kErrorBufferSize], const std::exception& e) {
+  std::snprintf(buffer, sizeof buffer, "%s", e.what());
+}
+
 }  // namespace
 
 extern "C" SEXP tarvex_findScenarios(SEXP matrix, SEXP quiet) {
+  if (!isTrueOrFalse(quiet)) Rf_error("Argument 'quiet' must be TRUE or FALSE");
+  const hittingMatrix H = checkedMatrix(matrix);
   SEXP built = R_NilValue;
-  bool interrupted = false;
-  const int* cells = INTEGER(matrix);
-  const int nr = Rf_nrows(matrix);
-  const int nc = Rf_ncols(matrix);
-  const bool silent = Rf_asLogical(quiet) == TRUE;
+  bool stopped = false;
+  char refusal[tarvex::kErrorBufferSize] = "";
+  const int nc = H.nc;
+  const bool silent = LOGICAL(quiet)[0] == TRUE;
   tarvex::callGuarded("findScenarios", [&] {
-    tarvex::scopedStdoutSilence silence(silent);
-    tarvex::scopedSearchPoll poll(pollInterrupt, nullptr);
+    lineList lines;
+    try {
+      lines = linesOf(H);
+    } catch (const std::invalid_argument& e) {
+      keepMessage(refusal, e);
+      return;
+    }
+    const tarvex::scopedConsoleRelay relay(!silent);
+    const tarvex::scopedStopPoll poll;
     const tarvex::scopedRefusalRecord refusals;
-    const hittingScenarios record = solveH2(getH(rowsOf(cells, nr, nc)), nc);
+    const hittingScenarios record = solveH2(std::move(lines), nc);
     std::fflush(stdout);
-    interrupted = tarvex::searchWasStopped();
+    stopped = tarvex::searchWasStopped();
     solveOutcome outcome{&record, static_cast<double>(refusals.largest())};
-    if (!interrupted) built = tarvex::buildProtected(buildResult, &outcome);
+    if (!stopped) built = tarvex::buildProtected(buildResult, &outcome);
   });
-  if (interrupted) Rf_error("interrupted");
+  if (refusal[0] != '\0') Rf_error("%s", refusal);
+  tarvex::raisePendingCondition();
+  if (stopped) Rf_error("interrupted");
   SEXP out = tarvex::releaseBuilt(built);
   UNPROTECT(1);
   return out;
@@ -95,28 +197,59 @@ namespace {
 // Why an exact solve came back without its scenarios.
 enum class exactStop { none, interrupted, tooMany };
 
+// Largest maxScenarios: every count up to it is exact in a double.
+constexpr double kMaxScenarioLimit = 9007199254740992.0;  // 2^53
+
+double checkedLimit(SEXP maxScenarios) {
+  const int type = TYPEOF(maxScenarios);
+  double limit = NAN;
+  if ((type == REALSXP || type == INTSXP) && XLENGTH(maxScenarios) == 1) {
+    limit = type == REALSXP                          ? REAL(maxScenarios)[0]
+            : INTEGER(maxScenarios)[0] == NA_INTEGER ? NAN
+                                                     : INTEGER(maxScenarios)[0];
+  }
+  if (!(limit >= 1.0 && limit <= kMaxScenarioLimit)) {
+    Rf_error("Argument 'maxScenarios' must be a single number in [1, 2^53]");
+  }
+  return std::floor(limit);
+}
+
 }  // namespace
 
 extern "C" SEXP tarvex_findScenariosExact(SEXP matrix, SEXP maxScenarios) {
+  const hittingMatrix H = checkedMatrix(matrix);
+  const double limit = checkedLimit(maxScenarios);
   SEXP built = R_NilValue;
   exactStop stop = exactStop::none;
-  const int* cells = INTEGER(matrix);
-  const int nr = Rf_nrows(matrix);
-  const int nc = Rf_ncols(matrix);
-  const double limit = Rf_asReal(maxScenarios);
+  char refusal[tarvex::kErrorBufferSize] = "";
+  const int nc = H.nc;
   tarvex::callGuarded("findScenarios", [&] {
+    lineList lines;
+    try {
+      lines = linesOf(H);
+    } catch (const std::invalid_argument& e) {
+      keepMessage(refusal, e);
+      return;
+    }
+    const tarvex::scopedStopPoll poll;
     exactCoverLimits limits;
     limits.coverLimit = static_cast<std::uint64_t>(limit);
-    limits.interrupt = [] { return tarvex::userInterruptPending(); };
-    const exactSolveResult result = solveExactBounded(getH(rowsOf(cells, nr, nc)), nc, limits);
+    limits.interrupt = [] { return tarvex::searchShouldStopNow(); };
+    const exactSolveResult result = solveExactBounded(std::move(lines), nc, limits);
     if (result.interrupted) {
-      stop = result.coverCount > limits.coverLimit ? exactStop::tooMany : exactStop::interrupted;
+      stop = result.coverCount > limits.coverLimit && !tarvex::searchWasStopped()
+                 ? exactStop::tooMany
+                 : exactStop::interrupted;
       return;
     }
     solveOutcome outcome{&result.scenarios, 0.0};
     built = tarvex::buildProtected(buildResult, &outcome);
   });
-  if (stop == exactStop::interrupted) Rf_error("interrupted");
+  if (refusal[0] != '\0') Rf_error("%s", refusal);
+  if (stop == exactStop::interrupted) {
+    tarvex::raisePendingCondition();
+    Rf_error("interrupted");
+  }
   if (stop == exactStop::tooMany) {
     Rf_error("more than %.0f scenarios of minimum rank: raise 'maxScenarios'", limit);
   }

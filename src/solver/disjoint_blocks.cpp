@@ -14,6 +14,7 @@
 #include <limits>
 #include <vector>
 
+#include "model/text_file.hpp"
 #include "solver/search_control.hpp"
 
 namespace {
@@ -41,6 +42,7 @@ void enumerateDisjointLines(const std::vector<const indexVector*>& lines, const 
   indexVector working = J;
   std::vector<std::int32_t> choice(lines.size(), -1);
   std::size_t j = 0;
+  std::uint64_t taken = 0;
   for (;;) {
     const indexVector& line = *lines[j];
     if (choice[j] >= 0) mark(working, line, choice[j], 0);
@@ -53,6 +55,9 @@ void enumerateDisjointLines(const std::vector<const indexVector*>& lines, const 
     mark(working, line, choice[j], 1);
     if (j == last) {
       take(working);
+      // Each scenario copies p entries; a caller's stop request ends a large
+      // block here, which small blocks never reach.
+      if (++taken % tarvex::kSearchPollInterval == 0 && tarvex::searchShouldStopNow()) return;
     } else {
       ++j;
     }
@@ -96,10 +101,9 @@ void refuseDisjointLines(const std::vector<const indexVector*>& lines, std::int6
   }
   std::printf("Total size of H larger than %" PRId64 "! Aborted.\n", product);
   if (tarvex::recordRefusal(product)) return;
-  std::FILE* file = std::fopen("Js.txt", "w");
-  if (file == nullptr) return;
-  std::fprintf(file, "%" PRId64 " ", product);
-  std::fclose(file);
+  textFileWriter file("Js.txt");
+  file.number(product);
+  file.commit();
 }
 
 void solveDisjointLines(const std::vector<const indexVector*>& lines, const indexVector& J,

@@ -3,20 +3,27 @@
 // every line, one of that line's most-hit columns, so each line is cut down to
 // those columns before the search. The projection compares only the hit
 // counts, so it counts them in one pass instead of building the table.
-// Repeated projections are dropped by a pairwise positional comparison, which
-// keeps the first of equal lines and the order of the rest.
+// Repeated projections are dropped as they are made: a projection equal to
+// one kept before is left out, found through a hash of the kept lines. That
+// keeps the first of equal lines and the order of the rest, exactly as
+// erasing every later equal line pairwise would, in time linear in the size
+// of H. Both passes poll searchShouldStop once per line.
 #include "solver/projection.hpp"
 
 #include <cstdio>
-#include <iterator>
+#include <unordered_set>
 #include <vector>
 
-#include "model/predicates.hpp"
+#include "solver/search_control.hpp"
 
 namespace {
 
-// Hit counts of the columns of H: how many entries the column-hit table
-// would hold for each, which is all the projection reads of it.
+// One line seen as its columns in place.
+struct lineView {
+  const std::int32_t* columns;
+  std::size_t size;
+};
+
 std::vector<std::size_t> columnHitCounts(const lineList& H, std::int32_t p) {
   std::vector<std::size_t> counts(static_cast<std::size_t>(p), 0);
   for (const indexVector& line : H) {
@@ -25,32 +32,67 @@ std::vector<std::size_t> columnHitCounts(const lineList& H, std::int32_t p) {
   return counts;
 }
 
-std::size_t hitCount(const std::vector<std::size_t>& counts, std::int32_t column) {
-  return counts[static_cast<std::size_t>(column)];
+std::vector<std::size_t> columnHitCounts(const packedLines& H, std::int32_t p) {
+  std::vector<std::size_t> counts(static_cast<std::size_t>(p), 0);
+  for (std::int32_t c : H.columns) ++counts[static_cast<std::size_t>(c)];
+  return counts;
 }
 
 // The columns of a non-empty line whose hit count is the greatest in it.
-indexVector projectLine(const indexVector& line, const std::vector<std::size_t>& counts) {
-  indexVector kept{line.front()};
-  for (std::size_t k = 1; k < line.size(); ++k) {
-    const std::size_t count = hitCount(counts, line[k]);
-    const std::size_t best = hitCount(counts, kept.front());
+indexVector projectLine(lineView line, const std::vector<std::size_t>& counts) {
+  indexVector kept{line.columns[0]};
+  std::size_t best = counts[static_cast<std::size_t>(line.columns[0])];
+  for (std::size_t k = 1; k < line.size; ++k) {
+    const std::size_t count = counts[static_cast<std::size_t>(line.columns[k])];
     if (count == best) {
-      kept.push_back(line[k]);
+      kept.push_back(line.columns[k]);
     } else if (count > best) {
-      kept.assign(1, line[k]);
+      kept.assign(1, line.columns[k]);
+      best = count;
     }
   }
   return kept;
 }
 
-void eraseRepeatedLines(lineList& lines) {
-  for (auto a = lines.begin(); a != lines.end(); ++a) {
-    for (auto b = std::next(a); b != lines.end();) {
-      b = areTwoSetsSame(*a, *b) ? lines.erase(b) : std::next(b);
-    }
+struct lineHash {
+  std::size_t operator()(const indexVector* line) const {
+    std::size_t h = line->size();
+    for (std::int32_t c : *line) h = (h ^ static_cast<std::uint32_t>(c)) * 0x100000001b3ULL;
+    return h;
   }
-}
+};
+
+struct lineEqual {
+  bool operator()(const indexVector* a, const indexVector* b) const { return *a == *b; }
+};
+
+// The projection being built: the distinct projected lines, in order of
+// their first appearance.
+class projectionBuilder {
+ public:
+  explicit projectionBuilder(std::vector<std::size_t> counts) : counts_(std::move(counts)) {}
+
+  // Projects one line of H; false when the caller asked to stop.
+  bool add(lineView line) {
+    if (tarvex::searchShouldStop()) return false;
+    if (line.size == 0) {
+      std::puts("Warning! H has an all-zero line in projectH2().");
+      return true;
+    }
+    indexVector projected = projectLine(line, counts_);
+    if (kept_.count(&projected) != 0) return true;
+    result_.push_back(std::move(projected));
+    kept_.insert(&result_.back());
+    return true;
+  }
+
+  lineList take() { return std::move(result_); }
+
+ private:
+  std::vector<std::size_t> counts_;
+  lineList result_;
+  std::unordered_set<const indexVector*, lineHash, lineEqual> kept_;
+};
 
 }  // namespace
 
@@ -63,15 +105,18 @@ void getColumnHits(lineArray& table, const lineList& H) {
 }
 
 lineList projectH1(const lineList& H, std::int32_t p) {
-  const std::vector<std::size_t> counts = columnHitCounts(H, p);
-  lineList projection;
+  projectionBuilder builder(columnHitCounts(H, p));
   for (const indexVector& line : H) {
-    if (line.empty()) {
-      std::puts("Warning! H has an all-zero line in projectH2().");
-      continue;
-    }
-    projection.push_back(projectLine(line, counts));
+    if (!builder.add({line.data(), line.size()})) break;
   }
-  eraseRepeatedLines(projection);
-  return projection;
+  return builder.take();
+}
+
+lineList projectPackedLines(const packedLines& H, std::int32_t p) {
+  projectionBuilder builder(columnHitCounts(H, p));
+  for (std::size_t r = 0; r + 1 < H.starts.size(); ++r) {
+    const std::size_t start = H.starts[r];
+    if (!builder.add({H.columns.data() + start, H.starts[r + 1] - start})) break;
+  }
+  return builder.take();
 }

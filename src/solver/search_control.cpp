@@ -28,6 +28,14 @@ bool searchShouldStop() {
   return state.stopped;
 }
 
+bool searchShouldStopNow() {
+  if (state.poll == nullptr) return false;
+  if (state.stopped) return true;
+  state.countdown = kSearchPollInterval;
+  state.stopped = state.poll(state.data);
+  return state.stopped;
+}
+
 bool searchWasStopped() { return state.stopped; }
 
 void countSearchNode() { ++nodeCount; }

@@ -1,25 +1,37 @@
-// Lets the caller of a long search stop it early. A caller installs a poll
-// function for the duration of one solve with scopedSearchPoll; the searches
-// call searchShouldStop() once per node, which asks the poll function every
-// kSearchPollInterval nodes. Once a poll says stop, every later call says
+// The one way to stop a long computation early. A caller installs a poll
+// function for the duration of one solve with scopedSearchPoll; every phase
+// that can run long (each search pass, the projection's removal of repeated
+// lines, the enumeration of a disjoint block, the exact method) calls
+// searchShouldStop() once per step, which asks the poll function every
+// kSearchPollInterval steps; a phase whose steps are each long asks at once
+// with searchShouldStopNow(). Once a poll says stop, every later call says
 // stop too, so the recursion unwinds through ordinary returns and releases
-// its copies on the way. Without an installed poll function nothing is ever
-// stopped and the cost is one counter per node. The searches also count their
-// nodes per thread, so a benchmark can report how much of a tree it visited.
+// its copies on the way. The poll function must not throw or long-jump: the
+// R boundary installs one that only reads flags (src/r/boundary.hpp).
+// Without an installed poll function nothing is ever stopped and the cost is
+// one branch per step. The searches also count their nodes per thread, so a
+// benchmark can report how much of a tree it visited.
 #pragma once
 
 #include <cstdint>
 
 namespace tarvex {
 
-// Nodes between two polls: frequent enough for an interrupt to take effect
-// within a fraction of a second, rare enough that polling costs nothing.
+// Steps (search nodes, lines, enumerated scenarios) between two polls. The
+// slowest step of the shipped benchmark instances takes tens of microseconds,
+// so an interrupt takes effect well within half a second, while a poll (a
+// flag read and a clock read) every few thousand steps costs nothing.
 constexpr std::uint32_t kSearchPollInterval = 4096;
 
 using searchPoll = bool (*)(void* data);
 
-// True when the installed poll function has asked the search to stop.
+// One step of a long phase: true when the installed poll function has asked
+// to stop (asked every kSearchPollInterval steps).
 bool searchShouldStop();
+
+// Asks the installed poll function at once, for a phase whose steps are each
+// long; true when it asks to stop (or asked before).
+bool searchShouldStopNow();
 
 // True when a poll function installed in this thread asked to stop.
 bool searchWasStopped();

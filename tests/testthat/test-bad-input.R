@@ -49,6 +49,9 @@ valueCase <- function(name, code, value) list(name = name, code = code, value = 
 numberError <- "must be a single whole number in [-2147483647, 2147483647]"
 countsError <- "Argument 'counts' must be two whole numbers of at least 0"
 quietError <- "Argument 'quiet' must be TRUE or FALSE"
+maxScenariosError <- "Argument 'maxScenarios' must be a single number in [1, 2^53]"
+bandBlockError <- "Argument 'x' must be a double matrix of nrow(x) * ncol(x) values"
+zeroOneError <- "Argument 'H' must be a matrix of 0 and 1 (or TRUE and FALSE) without NA"
 indexRange <- "Argument 'index' must hold index numbers between 1 and length(zHat)"
 
 wrapperCases <- list(
@@ -139,14 +142,14 @@ wrapperCases <- list(
   errorCase("runDriver: NA", "runDriver(NA_character_)", "Argument 'dir' must be a single directory path"),
   errorCase("runDriver: two paths", 'runDriver(c(".", "."))', "Argument 'dir' must be a single directory path"),
   errorCase("runDriver: missing directory", 'runDriver(file.path(tempdir(), "no-such-dir"))', "Argument 'dir' must be an existing directory"),
-  errorCase("findScenarios: vector", "findScenarios(1:3)", "Argument 'H' must be a matrix"),
-  errorCase("findScenarios: data frame", "findScenarios(data.frame(a = 1))", "Argument 'H' must be a matrix"),
-  errorCase("findScenarios: character matrix", 'findScenarios(matrix("a"))', "Argument 'H' must be a logical or numeric matrix"),
-  errorCase("findScenarios: NA", "findScenarios(matrix(NA))", "Argument 'H' must not contain NA"),
-  errorCase("findScenarios: NaN", "findScenarios(matrix(NaN))", "Argument 'H' must not contain NA"),
-  errorCase("findScenarios: a 2", "findScenarios(matrix(2))", "Argument 'H' must hold only 0 and 1"),
-  errorCase("findScenarios: a fraction", "findScenarios(matrix(0.5))", "Argument 'H' must hold only 0 and 1"),
-  errorCase("findScenarios: Inf", "findScenarios(matrix(Inf))", "Argument 'H' must hold only 0 and 1"),
+  errorCase("findScenarios: vector", "findScenarios(1:3)", zeroOneError),
+  errorCase("findScenarios: data frame", "findScenarios(data.frame(a = 1))", zeroOneError),
+  errorCase("findScenarios: character matrix", 'findScenarios(matrix("a"))', zeroOneError),
+  errorCase("findScenarios: NA", "findScenarios(matrix(NA))", zeroOneError),
+  errorCase("findScenarios: NaN", "findScenarios(matrix(NaN))", zeroOneError),
+  errorCase("findScenarios: a 2", "findScenarios(matrix(2))", zeroOneError),
+  errorCase("findScenarios: a fraction", "findScenarios(matrix(0.5))", zeroOneError),
+  errorCase("findScenarios: Inf", "findScenarios(matrix(Inf))", zeroOneError),
   errorCase("findScenarios: NA quiet", "findScenarios(matrix(1), quiet = NA)", quietError),
   errorCase("findScenarios: two quiet", "findScenarios(matrix(1), quiet = c(TRUE, FALSE))", quietError),
   errorCase("findScenarios: character quiet", 'findScenarios(matrix(1), quiet = "yes")', quietError),
@@ -209,19 +212,65 @@ rawCases <- list(
   valueCase(".C getMDPC: m 0 gives NaN", '.C("getMDPC", 1L, 0L, 1, 0, 1, p = 7, PACKAGE = "tarvex")$p', "NaN"),
   valueCase(".C getMDPC: negative n writes nothing", '.C("getMDPC", -1L, 1L, 1, 0, 1, p = 7, PACKAGE = "tarvex")$p', "7"),
   errorCase(".C tests: an argument", '.C("tests", 1, PACKAGE = "tarvex")', "Incorrect number of arguments (1), expecting 0 for 'tests'"),
-  valueCase(".C tests: no matrix file", '.C("tests", PACKAGE = "tarvex"); readLines("HHJs.txt")', '"0 "'),
-  errorCase(".Call findScenarios: double matrix", '.Call("tarvex_findScenarios", matrix(1), TRUE, PACKAGE = "tarvex")',
-            "INTEGER() can only be applied to a 'integer', not a 'double'"),
+  errorCase(".C tests: no matrix file", '.C("tests", PACKAGE = "tarvex")',
+            "cannot open matrix.txt: No such file or directory; the matrix is refused."),
+  valueCase(".Call findScenarios: double matrix",
+            '.Call("tarvex_findScenarios", matrix(1), TRUE, PACKAGE = "tarvex")[[1]]', "list(1L)"),
   errorCase(".Call findScenarios: NULL", '.Call("tarvex_findScenarios", NULL, TRUE, PACKAGE = "tarvex")',
-            "INTEGER() can only be applied to a 'integer', not a 'NULL'"),
+            zeroOneError),
   errorCase(".Call findScenarios: one argument", '.Call("tarvex_findScenarios", matrix(1L), PACKAGE = "tarvex")',
             "Incorrect number of arguments (1), expecting 2 for 'tarvex_findScenarios'"),
-  valueCase(".Call findScenarios: only cells equal to 1 count",
-            '.Call("tarvex_findScenarios", matrix(c(2L, NA, -1L, 1L), 2), NA, PACKAGE = "tarvex")[[1]]', "list(2L)"),
-  valueCase(".Call findScenarios: logical matrix and NULL quiet",
-            '.Call("tarvex_findScenarios", matrix(TRUE), NULL, PACKAGE = "tarvex")[[1]]', "list(1L)"),
-  valueCase(".Call findScenarios: integer vector as one column",
-            '.Call("tarvex_findScenarios", c(1L, 1L), TRUE, PACKAGE = "tarvex")[[1]]', "list(1L)")
+  errorCase(".Call findScenarios: a 2 in an integer matrix",
+            '.Call("tarvex_findScenarios", matrix(c(0L, 1L, 2L, 1L), 2), TRUE, PACKAGE = "tarvex")', zeroOneError),
+  errorCase(".Call findScenarios: NA in an integer matrix",
+            '.Call("tarvex_findScenarios", matrix(c(0L, NA), 2), TRUE, PACKAGE = "tarvex")', zeroOneError),
+  errorCase(".Call findScenarios: NA in a logical matrix",
+            '.Call("tarvex_findScenarios", matrix(c(TRUE, NA), 2), TRUE, PACKAGE = "tarvex")', zeroOneError),
+  errorCase(".Call findScenarios: NaN in a double matrix",
+            '.Call("tarvex_findScenarios", matrix(c(1, NaN), 2), TRUE, PACKAGE = "tarvex")', zeroOneError),
+  errorCase(".Call findScenarios: -1 in a double matrix",
+            '.Call("tarvex_findScenarios", matrix(c(1, -1), 2), TRUE, PACKAGE = "tarvex")', zeroOneError),
+  errorCase(".Call findScenarios: character matrix",
+            '.Call("tarvex_findScenarios", matrix("1"), TRUE, PACKAGE = "tarvex")', zeroOneError),
+  errorCase(".Call findScenarios: NA quiet", '.Call("tarvex_findScenarios", matrix(TRUE), NA, PACKAGE = "tarvex")',
+            quietError),
+  errorCase(".Call findScenarios: NULL quiet",
+            '.Call("tarvex_findScenarios", matrix(TRUE), NULL, PACKAGE = "tarvex")', quietError),
+  valueCase(".Call findScenarios: logical, integer and double matrices agree",
+            paste('r <- lapply(list(exampleH == 1, matrix(as.integer(exampleH), 4), exampleH),',
+                  'function(H) .Call("tarvex_findScenarios", H, TRUE, PACKAGE = "tarvex"));',
+                  'identical(r[[1]], r[[2]]) && identical(r[[2]], r[[3]]) && ncol(r[[1]][[2]]) == 3'),
+            "TRUE"),
+  errorCase(".Call findScenarios: integer vector", '.Call("tarvex_findScenarios", c(1L, 1L), TRUE, PACKAGE = "tarvex")',
+            zeroOneError),
+  errorCase(".Call findScenariosExact: maxScenarios -1",
+            '.Call("tarvex_findScenariosExact", matrix(1), -1, PACKAGE = "tarvex")', maxScenariosError),
+  errorCase(".Call findScenariosExact: maxScenarios NaN",
+            '.Call("tarvex_findScenariosExact", matrix(1), NaN, PACKAGE = "tarvex")', maxScenariosError),
+  errorCase(".Call findScenariosExact: maxScenarios 1e300",
+            '.Call("tarvex_findScenariosExact", matrix(1), 1e300, PACKAGE = "tarvex")', maxScenariosError),
+  errorCase(".Call findScenariosExact: maxScenarios NA integer",
+            '.Call("tarvex_findScenariosExact", matrix(1), NA_integer_, PACKAGE = "tarvex")', maxScenariosError),
+  errorCase(".Call findScenariosExact: two maxScenarios",
+            '.Call("tarvex_findScenariosExact", matrix(1), c(1, 2), PACKAGE = "tarvex")', maxScenariosError),
+  errorCase(".Call findScenariosExact: a 2", '.Call("tarvex_findScenariosExact", matrix(2), 1, PACKAGE = "tarvex")',
+            zeroOneError),
+  errorCase(".Call bandExceedance: rows beyond the block",
+            '.Call("tarvex_bandExceedance", 1, 100000000L, 1L, 0, 1, PACKAGE = "tarvex")', bandBlockError),
+  errorCase(".Call bandExceedance: negative rows",
+            '.Call("tarvex_bandExceedance", 1, -1L, 1L, 0, 1, PACKAGE = "tarvex")', bandBlockError),
+  errorCase(".Call bandExceedance: NA columns",
+            '.Call("tarvex_bandExceedance", 1, 1L, NA_integer_, 0, 1, PACKAGE = "tarvex")', bandBlockError),
+  errorCase(".Call bandExceedance: integer block",
+            '.Call("tarvex_bandExceedance", 1L, 1L, 1L, 0, 1, PACKAGE = "tarvex")', bandBlockError),
+  errorCase(".Call bandExceedance: centres too short",
+            '.Call("tarvex_bandExceedance", c(1, 2), 1L, 2L, 0, 1, PACKAGE = "tarvex")',
+            "Argument 'centre' must be a double vector of length ncol(x)"),
+  errorCase(".Call bandExceedance: no d",
+            '.Call("tarvex_bandExceedance", 1, 1L, 1L, 0, double(0), PACKAGE = "tarvex")',
+            "Argument 'd' must be a single number"),
+  valueCase(".Call bandExceedance: checked call", '.Call("tarvex_bandExceedance", c(1, 5), 2L, 1L, 0, 2, PACKAGE = "tarvex")',
+            "0.5")
 )
 
 test_that("every bad input gives its R error or documented result, and R survives", {
@@ -257,8 +306,10 @@ writeMatrixFile <- function(H, path) {
 test_that("matrix headers announcing impossible sizes are refused and the run ends cleanly", {
   headers <- c(bothHuge = "2147483647 2147483647", noRowsHugeColumns = "0 2000000000",
                rowsAboveLimit = "16777217 1\n1", negativeRows = "-5 3")
-  code <- sprintf('for (name in %s) { runDriver(name); cat("SURVIVED", name, "\\n") }',
-                  paste(deparse(names(headers)), collapse = ""))
+  code <- c(sprintf("for (name in %s) {", paste(deparse(names(headers)), collapse = "")),
+            '  e <- tryCatch({ runDriver(name); "no error" }, error = conditionMessage)',
+            '  cat("SURVIVED", name, e, "\\n")',
+            "}")
   child <- runChild(code, function(dir) {
     for (name in names(headers)) {
       dir.create(file.path(dir, name))
@@ -270,11 +321,10 @@ test_that("matrix headers announcing impossible sizes are refused and the run en
   for (name in names(headers)) {
     size <- sub("\n.*", "", sub(" ", ",", headers[[name]]))
     refusal <- sprintf(paste0("matrix.txt: %s is not a size that can be read (negative, ",
-                              "or more than 16777216 cells): solving an empty matrix."), size)
+                              "or more than 16777216 cells); the matrix is refused."), size)
     expect_true(refusal %in% child$lines, label = name)
-    expect_true(paste("SURVIVED", name, "") %in% child$lines, label = name)
-    expect_identical(readLines(file.path(child$dir, name, "MHGI.txt")), "0 0 ", label = name)
-    expect_identical(readLines(file.path(child$dir, name, "HHJs.txt")), "0 ", label = name)
+    expect_true(paste("SURVIVED", name, refusal, "") %in% child$lines, label = name)
+    expect_identical(sort(list.files(file.path(child$dir, name))), "matrix.txt", label = name)
   }
 })
 
@@ -331,7 +381,7 @@ test_that("a very deep search of the driver stops on an interrupt and R goes on"
     function(dir) writeMatrixFile(deepSearchLines(45, seed = 1), file.path(dir, "matrix.txt")))
   on.exit(unlink(child$dir, recursive = TRUE))
   expect_identical(child$status, 0L)
-  expect_true("OUTCOME interrupted " %in% child$lines)
+  expect_true("OUTCOME reached elapsed time limit " %in% child$lines)
   expect_true("FAST TRUE " %in% child$lines)
   expect_true("AFTER 2 " %in% child$lines)
 })

@@ -78,17 +78,18 @@ test_that("every shipped scenario covers its matrix together with the groups", {
   }
 })
 
-test_that("without matrix.txt the driver says so and solves an empty matrix", {
-  run <- runInChild(NULL)
-  on.exit(unlink(run$dir, recursive = TRUE))
-  separator <- paste0(strrep("=", 36), "\n")
-  expect_identical(run$stdout, paste0(
-    "cannot open matrix.txt: solving an empty matrix.\n0,0\n",
-    "0 Must-hit groups with sizes: \nJs.size() = 0\n", separator, separator,
-    "time = X\n"))
-  expect_identical(readBytes(file.path(run$dir, "matrix1.txt")), "0 0 ")
-  expect_identical(readBytes(file.path(run$dir, "MHGI.txt")), "0 0 \n")
-  expect_identical(readBytes(file.path(run$dir, "HHJs.txt")), "0 \n")
+test_that("without matrix.txt the driver says so, writes nothing and fails", {
+  dir <- tempfile("tarvex-driver-")
+  dir.create(dir)
+  on.exit(unlink(dir, recursive = TRUE))
+  code <- sprintf("e <- tryCatch({ tarvex::runDriver(%s); 'none' }, error = conditionMessage); cat('ERROR', e, '\\n')",
+                  deparse(dir))
+  out <- system2(file.path(R.home("bin"), "Rscript"), c("--vanilla", "-e", shQuote(code)),
+                 stdout = TRUE, stderr = FALSE,
+                 env = paste0("R_LIBS=", paste(.libPaths(), collapse = .Platform$path.sep)))
+  refusal <- "cannot open matrix.txt: No such file or directory; the matrix is refused."
+  expect_identical(out, c(refusal, paste("ERROR", refusal, "")))
+  expect_identical(list.files(dir), character(0))
 })
 
 test_that("runDriver checks its directory and restores the working directory", {
@@ -108,17 +109,18 @@ test_that("running out of memory in the driver is an R error, not a crash", {
   dir <- tempfile("tarvex-driver-")
   dir.create(dir)
   on.exit(unlink(dir, recursive = TRUE))
-  # The header claims 4000 x 4000 cells; the missing ones repeat the 1, so
-  # the matrix and its copies need far more than the address space allowed.
-  writeLines("4000 4000 1", file.path(dir, "matrix.txt"))
+  # The header claims 4096 x 4096 cells; the missing ones repeat the 1, so
+  # the matrix, its lines and their projection need more than the address
+  # space allowed.
+  writeLines("4096 4096 1", file.path(dir, "matrix.txt"))
   code <- sprintf(
     "r <- try(tarvex::runDriver(%s), silent = TRUE); cat('\\nafter:', conditionMessage(attr(r, 'condition')), '\\n')",
     deparse(dir))
-  script <- sprintf("ulimit -v 300000; R_LIBS=%s %s --vanilla -e %s",
+  script <- sprintf("ulimit -v 230000; R_LIBS=%s %s --vanilla -e %s",
                     shQuote(paste(.libPaths(), collapse = .Platform$path.sep)),
                     shQuote(file.path(R.home("bin"), "Rscript")), shQuote(code))
   out <- suppressWarnings(system2("bash", c("-c", shQuote(script)),
                                   stdout = TRUE, stderr = TRUE))
-  skip_if_not(any(out == "4000,4000"), "R does not start under the memory limit")
+  skip_if_not(any(out == "4096,4096"), "R does not start under the memory limit")
   expect_true(any(out == "after: tests: out of memory "))
 })

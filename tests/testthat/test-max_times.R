@@ -24,25 +24,91 @@ test_that("tarvexInner2 accumulates into C", {
   raw <- .C("tarvexInner2", 2L, 2L, 1L, as.double(A), as.double(B),
             C = c(0, 0), PACKAGE = "tarvex")$C
   expect_identical(raw, c(12, 24))
-  expect_identical(maxTimesProduct(A, B), matrix(c(12, 24), 2, 1))
+  # The wrapper is the analogue of A %*% B: the routine's product is t(A) by B.
+  expect_identical(maxTimesProduct(t(A), B), matrix(c(12, 24), 2, 1))
   high <- matrix(c(100, 200), 2, 1)
-  expect_identical(maxTimesProduct(A, B, high), high)
+  expect_identical(maxTimesProduct(t(A), B, high), high)
   zeroCols <- .C("tarvexInner2", 2L, 2L, 0L, as.double(A), as.double(B),
                  C = c(7, 8), PACKAGE = "tarvex")$C
   expect_identical(zeroCols, c(7, 8))
 })
 
-test_that("maxTimesProduct matches a plain R evaluation", {
-  set.seed(1)
-  A <- matrix(rnorm(60), 6, 10)
-  B <- matrix(rnorm(42), 6, 7)
-  A[3, 4] <- NaN
-  want <- matrix(0, 10, 7)
-  for (i in 1:7) for (j in 1:10) for (k in 1:6) {
-    p <- A[k, j] * B[k, i]
-    if (!is.nan(p) && p > want[j, i]) want[j, i] <- p
+# The max-times analogue of A %*% B written out as a plain loop: each cell
+# from its floor, each product in order of k, replaced only when strictly
+# greater (so NaN products never enter).
+plainMaxTimes <- function(A, B, C = matrix(0, nrow(A), ncol(B))) {
+  for (i in seq_len(nrow(A))) for (j in seq_len(ncol(B))) for (k in seq_len(ncol(A))) {
+    p <- A[i, k] * B[k, j]
+    if (!is.nan(p) && p > C[i, j]) C[i, j] <- p
   }
-  expect_identical(maxTimesProduct(A, B), want)
+  C
+}
+
+test_that("maxTimesProduct is the max-times analogue of A %*% B", {
+  set.seed(1)
+  signRich <- function(n) sample(c(-2, -1, -0, 0, 0.5, 1, 3, NaN, Inf, -Inf), n, replace = TRUE)
+  cases <- list(
+    list(name = "random", A = matrix(rnorm(60), 10, 6), B = matrix(rnorm(42), 6, 7)),
+    list(name = "NaN, zeros and signs", A = matrix(signRich(48), 8, 6),
+         B = matrix(signRich(54), 6, 9)),
+    list(name = "negative floor", A = matrix(signRich(20), 4, 5), B = matrix(signRich(15), 5, 3),
+         C = matrix(-1, 4, 3)),
+    list(name = "long thin", A = matrix(rnorm(300), 100, 3), B = matrix(rnorm(6), 3, 2)),
+    list(name = "short wide", A = matrix(rnorm(40), 1, 40), B = matrix(rnorm(40 * 33), 40, 33)),
+    list(name = "no inner dimension", A = matrix(0, 3, 0), B = matrix(0, 0, 2)),
+    list(name = "no rows", A = matrix(0, 0, 4), B = matrix(1, 4, 2))
+  )
+  for (case in cases) {
+    C <- if (is.null(case$C)) matrix(0, nrow(case$A), ncol(case$B)) else case$C
+    want <- plainMaxTimes(case$A, case$B, C)
+    got <- if (is.null(case$C)) maxTimesProduct(case$A, case$B) else
+      maxTimesProduct(case$A, case$B, case$C)
+    expect_identical(got, want, label = case$name)
+    raw <- .C("tarvexInner2", nrow(case$B), nrow(case$A), ncol(case$B), as.double(t(case$A)),
+              as.double(case$B), C = as.double(C), NAOK = TRUE, PACKAGE = "tarvex")$C
+    expect_identical(as.vector(got), raw, label = paste(case$name, "against .C"))
+  }
+  A <- matrix(1:4, 2, dimnames = list(c("r1", "r2"), NULL))
+  B <- matrix(5:8, 2, dimnames = list(NULL, c("c1", "c2")))
+  expect_identical(dimnames(maxTimesProduct(A, B)), list(c("r1", "r2"), c("c1", "c2")))
+  expect_identical(maxTimesProduct(A, c(1, 1)), matrix(c(3, 4), 2, 1,
+                                                       dimnames = list(c("r1", "r2"), NULL)))
+})
+
+# Columns of the max-times product by a vectorised plain-R form: the largest
+# of 0 and the non-NaN products of each row of A with each column of B.
+plainMaxTimesColumns <- function(A, B) {
+  apply(B, 2, function(b) apply(A, 1, function(a) max(0, a * b, na.rm = TRUE)))
+}
+
+test_that("a large product in chunks equals the product of its blocks", {
+  # More result columns than one chunk holds: every chunk boundary must agree.
+  set.seed(2)
+  A <- matrix(rnorm(600 * 400), 600, 400)
+  B <- matrix(rnorm(400 * 700), 400, 700)
+  got <- maxTimesProduct(A, B)
+  halves <- cbind(maxTimesProduct(A, B[, 1:351]), maxTimesProduct(A, B[, 352:700]))
+  expect_identical(got, halves)
+  probe <- sample(700, 5)
+  expect_identical(got[, probe], plainMaxTimesColumns(A, B[, probe, drop = FALSE]))
+})
+
+test_that("an interrupt of a long product reaches the caller as R's interrupt condition", {
+  skip_on_os("windows")
+  out <- runRscript(c(
+    "A <- matrix(runif(3000 * 3000), 3000); B <- A",
+    "pid <- Sys.getpid()",
+    "job <- parallel::mcparallel({ Sys.sleep(1); tools::pskill(pid, tools::SIGINT) })",
+    "started <- proc.time()[['elapsed']]",
+    "outcome <- tryCatch({ maxTimesProduct(A, B); 'finished' },",
+    "  interrupt = function(e) 'interrupt', error = function(e) conditionMessage(e))",
+    "parallel::mccollect(job)",
+    "cat('OUTCOME', outcome, '\\n')",
+    "cat('FAST', proc.time()[['elapsed']] - started < 20, '\\n')",
+    "cat('AFTER', maxTimesInner(c(2, 3), c(4, 1)), '\\n')"))
+  expect_true("OUTCOME interrupt " %in% out, label = paste(out, collapse = "\n"))
+  expect_true("FAST TRUE " %in% out)
+  expect_true("AFTER 8 " %in% out)
 })
 
 test_that("the wrappers name the argument that is wrong", {
@@ -52,11 +118,16 @@ test_that("the wrappers name the argument that is wrong", {
     list(quote(maxTimesInner(c(1, NA), c(1, 2))), "Argument 'x' must not contain NA"),
     list(quote(maxTimesProduct(1:4, matrix(1, 4))), "Argument 'A' must be a matrix"),
     list(quote(maxTimesProduct(matrix(1, 2, 2), matrix(1, 3, 1))),
-         "Argument 'B' must have as many rows as 'A'"),
+         "Argument 'B' must have as many rows as 'A' has columns"),
     list(quote(maxTimesProduct(matrix(1, 2, 2), matrix(NA_real_, 2, 1))),
          "Argument 'B' must not contain NA"),
     list(quote(maxTimesProduct(matrix(1, 2, 2), matrix(1, 2, 1), matrix(0, 1, 1))),
-         "Argument 'C' must be an ncol(A) x ncol(B) matrix")
+         "Argument 'C' must be an nrow(A) x ncol(B) matrix"),
+    list(quote(maxTimesProduct(matrix(1, 2, 2), matrix(1, 2, 1), NULL)),
+         "Argument 'C' must be a matrix"),
+    list(quote(maxTimesProduct(matrix(1, 2, 2), matrix(1, 2, 1), matrix(NA_real_, 2, 1))),
+         "Argument 'C' must not contain NA"),
+    list(quote(maxTimesInner(1, NA_real_)), "Argument 'y' must not contain NA")
   )
   for (case in errors) {
     expect_error(eval(case[[1]]), case[[2]], fixed = TRUE)
@@ -73,6 +144,8 @@ test_that("R refuses .C calls with the wrong count or types", {
 test_that("integer matrices give the product of their double form", {
   A <- matrix(1:4, 2)
   B <- matrix(5:6, 2)
-  expect_identical(maxTimesProduct(A, B), matrix(c(12, 24), 2))
-  expect_identical(maxTimesProduct(A + 0, B + 0), matrix(c(12, 24), 2))
+  expect_identical(maxTimesProduct(t(A), B), matrix(c(12, 24), 2))
+  expect_identical(maxTimesProduct(t(A) + 0, B + 0), matrix(c(12, 24), 2))
+  expect_identical(maxTimesProduct(t(A), B, matrix(13L, 2, 1)), matrix(c(13, 24), 2))
+  expect_identical(maxTimesInner(2:3, c(4L, 1L)), 8)
 })

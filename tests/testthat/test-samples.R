@@ -183,12 +183,14 @@ test_that("the sample wrappers name the argument that is wrong", {
          "Argument 'counts' must be two whole numbers of at least 0"),
     list(quote(gridPoints(c(0, 0), c(1, 1), c(-1, 2))),
          "Argument 'counts' must be two whole numbers of at least 0"),
-    list(quote(gridPoints(c(0, 0), c(1, 1), c(1e5, 1e5))), "Argument 'counts' gives too many points"),
+    list(quote(gridPoints(c(0, 0), c(1, 1), c(1e5, 1e5))),
+         "Argument 'counts' gives too many points"),
     list(quote(sampleMedians(1:3)), "Argument 'x' must be a matrix"),
     list(quote(sampleMedians(matrix(0, 0, 2))), "Argument 'x' must have at least one row"),
     list(quote(sampleMedians(matrix(c(1, NaN)))), "Argument 'x' must not contain NA or NaN"),
     list(quote(sampleMedians(matrix(c(1, NA)))), "Argument 'x' must not contain NA"),
-    list(quote(bandExceedance(x, c(1, 2, 3), 1)), "Argument 'centre' must have length 1 or ncol(x)"),
+    list(quote(bandExceedance(x, c(1, 2, 3), 1)),
+         "Argument 'centre' must have length 1 or ncol(x)"),
     list(quote(bandExceedance(x, NA, 1)), "Argument 'centre' must be a numeric vector"),
     list(quote(bandExceedance(x, 1, c(1, 2))), "Argument 'd' must be a single number")
   )
@@ -199,10 +201,14 @@ test_that("the sample wrappers name the argument that is wrong", {
 
 test_that("R refuses sample .C calls with the wrong count or types", {
   calls <- list(
-    list(quote(.C("HP2dC", 0, 1, 1, 1L, c(0, 0), 1L, c(0, 0), PACKAGE = "tarvex")), "Incorrect number"),
-    list(quote(.C("HP2dC", 0, 1, 1, 1, c(0, 0), 1L, c(0, 0), 0, PACKAGE = "tarvex")), "wrong type for argument 4"),
-    list(quote(.C("getGridC", c(0, 0), c(1, 1), c(1L, 1L), PACKAGE = "tarvex")), "Incorrect number"),
-    list(quote(.C("getGridC", c(0, 0), c(1, 1), c(1, 1), c(0, 0), PACKAGE = "tarvex")), "wrong type for argument 3"),
+    list(quote(.C("HP2dC", 0, 1, 1, 1L, c(0, 0), 1L, c(0, 0), PACKAGE = "tarvex")),
+         "Incorrect number"),
+    list(quote(.C("HP2dC", 0, 1, 1, 1, c(0, 0), 1L, c(0, 0), 0, PACKAGE = "tarvex")),
+         "wrong type for argument 4"),
+    list(quote(.C("getGridC", c(0, 0), c(1, 1), c(1L, 1L), PACKAGE = "tarvex")),
+         "Incorrect number"),
+    list(quote(.C("getGridC", c(0, 0), c(1, 1), c(1, 1), c(0, 0), PACKAGE = "tarvex")),
+         "wrong type for argument 3"),
     list(quote(.C("getMedianC", 1L, 1L, 1, PACKAGE = "tarvex")), "Incorrect number"),
     list(quote(.C("getMedianC", 1L, 1L, 1L, 0, PACKAGE = "tarvex")), "wrong type for argument 3"),
     list(quote(.C("getMDPC", 1L, 1L, 1, 0, 1, PACKAGE = "tarvex")), "Incorrect number"),

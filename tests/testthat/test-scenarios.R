@@ -1,15 +1,5 @@
 # The R-object solve: its result shape, its agreement with the file driver,
-# argument errors, quiet mode, interrupts and parallel workers.
-
-exampleH <- rbind(c(1, 1, 0, 0, 0),
-                  c(0, 1, 1, 0, 0),
-                  c(1, 0, 1, 0, 0),
-                  c(0, 0, 0, 1, 1))
-
-# Each scenario must hit every line that is not a must-hit group's line.
-coversAll <- function(lines, scenario) {
-  all(vapply(lines, function(l) any(scenario[l]), logical(1)))
-}
+# argument errors, the trace on R's console, interrupts and parallel workers.
 
 test_that("the worked example gives its groups and scenarios in order", {
   res <- findScenarios(exampleH, quiet = TRUE)
@@ -41,12 +31,13 @@ test_that("logical input, names and an empty solve", {
 })
 
 test_that("bad matrices are refused with an error naming the argument", {
+  valueError <- "Argument 'H' must be a matrix of 0 and 1 (or TRUE and FALSE) without NA"
   cases <- list(
     list(1:3, "Argument 'H' must be a matrix"),
-    list(matrix("1", 1, 1), "Argument 'H' must be a logical or numeric matrix"),
-    list(matrix(c(1, NA), 1), "Argument 'H' must not contain NA"),
-    list(matrix(c(1, 2), 1), "Argument 'H' must hold only 0 and 1"),
-    list(matrix(c(1, 0.5), 1), "Argument 'H' must hold only 0 and 1"),
+    list(matrix("1", 1, 1), valueError),
+    list(matrix(c(1, NA), 1), valueError),
+    list(matrix(c(1, 2), 1), valueError),
+    list(matrix(c(1, 0.5), 1), valueError),
     list(matrix(0L, 0, 16777217), "Argument 'H' must have at most 16777216 columns")
   )
   for (case in cases) {
@@ -54,6 +45,10 @@ test_that("bad matrices are refused with an error naming the argument", {
   }
   expect_error(findScenarios(exampleH, quiet = NA),
                "Argument 'quiet' must be TRUE or FALSE", fixed = TRUE)
+  expect_error(findScenarios(exampleH, project = FALSE),
+               "Argument 'project' must be TRUE for method = \"projection\"", fixed = TRUE)
+  expect_error(findScenarios(exampleH, maxMemoryMB = 0),
+               "Argument 'maxMemoryMB' must be a single positive number", fixed = TRUE)
 })
 
 test_that("the result equals the driver's files for the same matrix", {
@@ -79,16 +74,20 @@ test_that("the result equals the driver's files for the same matrix", {
   expect_equal(scenariosFile, wantScenarios)
 })
 
-test_that("quiet keeps the solver's text off standard output", {
-  script <- tempfile(fileext = ".R")
-  on.exit(unlink(script))
-  writeLines(c("library(tarvex)",
-               "H <- rbind(c(1,1,0,0,0), c(0,1,1,0,0), c(1,0,1,0,0), c(0,0,0,1,1))",
-               "invisible(findScenarios(H, quiet = TRUE))",
-               "cat('--\\n')",
-               "invisible(findScenarios(H))"), script)
-  out <- system2(file.path(R.home("bin"), "Rscript"), c("--vanilla", shQuote(script)),
-                 stdout = TRUE, env = paste0("R_LIBS=", paste(.libPaths(), collapse = ":")))
+test_that("verbose = TRUE puts the trace on R's console, where capture.output sees it", {
+  expect_identical(capture.output(res <- findScenarios(exampleH, verbose = TRUE)),
+                   "reorder H. oTV.")
+  expect_identical(res$rank, 2L)
+  expect_identical(capture.output(invisible(findScenarios(exampleH))), character(0))
+  expect_identical(capture.output(invisible(findScenarios(exampleH, quiet = FALSE))),
+                   "reorder H. oTV.")
+  expect_identical(consoleText(findScenarios(exampleH, verbose = TRUE)), "reorder H. oTV.\n")
+  # In a child process nothing reaches its standard output by default, and
+  # the trace comes through R's console when asked for.
+  out <- runRscript(c("invisible(findScenarios(exampleH <- rbind(c(1,1,0,0,0), c(0,1,1,0,0),",
+                      "  c(1,0,1,0,0), c(0,0,0,1,1))))",
+                      "cat('--\\n')",
+                      "invisible(findScenarios(exampleH, verbose = TRUE))"))
   expect_identical(out, c("--", "reorder H. oTV."))
 })
 
@@ -96,7 +95,8 @@ test_that("many matrices solve in parallel workers as they do serially", {
   skip_on_os("windows")
   set.seed(3)
   mats <- lapply(1:6, function(i) matrix(rbinom(40, 1, 0.3), 8, 5))
-  serial <- lapply(mats, findScenarios, quiet = TRUE)
+  serial <- suppressWarnings(lapply(mats, findScenarios, quiet = TRUE),
+                             classes = "tarvexEmptyLineWarning")
   forked <- parallel::mclapply(mats, findScenarios, quiet = TRUE, mc.cores = 2)
   expect_identical(forked, serial)
   cl <- parallel::makeCluster(2)
@@ -131,11 +131,12 @@ regularLines <- function(p, seed) {
   H
 }
 
-test_that("a long solve stops with an interrupted error and R goes on", {
+test_that("a long solve stops with R's time-limit error and R goes on", {
   H <- regularLines(45, seed = 1)
   started <- proc.time()[["elapsed"]]
   setTimeLimit(elapsed = 1, transient = TRUE)
-  expect_error(suppressMessages(findScenarios(H, quiet = TRUE)), "interrupted", fixed = TRUE)
+  expect_error(suppressMessages(findScenarios(H, quiet = TRUE)), "reached elapsed time limit",
+               fixed = TRUE)
   setTimeLimit()
   expect_lt(proc.time()[["elapsed"]] - started, 30)
   expect_identical(findScenarios(exampleH, quiet = TRUE)$rank, 2L)
@@ -153,21 +154,9 @@ sharedLinesOf <- function(H) {
   Filter(function(l) any(projectedHits[l] >= 2), projected)
 }
 
-# Every smallest cover of the lines, by trying column subsets in order.
-minimumCovers <- function(lines, p) {
-  if (!length(lines)) return(matrix(FALSE, p, 0))
-  for (r in seq_len(p)) {
-    sets <- combn(p, r, simplify = FALSE)
-    covers <- Filter(function(s) all(vapply(lines, function(l) any(l %in% s), TRUE)), sets)
-    if (length(covers)) {
-      return(vapply(covers, function(s) seq_len(p) %in% s, logical(p)))
-    }
-  }
-}
-
-test_that("the exact method finds what the specified search misses", {
+test_that("the exact method finds what the projection search misses", {
   # Every column has the same hit count within each line, so the projection
-  # keeps the lines; the specified search returns 5 of the 7 minimum covers.
+  # keeps the lines; the projection search returns 5 of the 7 minimum covers.
   lines <- list(c(2, 4), c(1, 3), c(4, 5, 6), c(1, 3, 5), c(1, 2, 6), c(5, 6), c(2, 3, 4))
   H <- t(vapply(lines, function(l) as.numeric(1:6 %in% l), numeric(6)))
   cmp <- compareMethods(H)
@@ -177,10 +166,10 @@ test_that("the exact method finds what the specified search misses", {
   expect_identical(exact$method, "exact")
   expect_identical(exact$scenarios, minimumCovers(lines, 6))
   expect_identical(ncol(exact$scenarios), 7L)
-  expect_identical(ncol(cmp$specified$scenarios), 5L)
+  expect_identical(ncol(cmp$projection$scenarios), 5L)
   expect_identical(ncol(cmp$missed), 2L)
   expect_output(print(exact), "(exact method)", fixed = TRUE)
-  expect_output(print(cmp), "scenarios of smallest rank missed by the specified method: 2",
+  expect_output(print(cmp), "scenarios of smallest rank missed by the projection method: 2",
                 fixed = TRUE)
   expect_true(compareMethods(exampleH)$agree)
 })
@@ -190,10 +179,12 @@ test_that("the exact method equals an exhaustive search on random matrices", {
   for (trial in 1:150) {
     p <- sample(3:7, 1)
     H <- matrix(rbinom(sample(2:7, 1) * p, 1, 0.45), ncol = p)
-    res <- findScenarios(H, method = "exact")
+    # Random rows may hold no 1: the warning about them is not what is tested.
+    res <- suppressWarnings(findScenarios(H, method = "exact"), classes = "tarvexEmptyLineWarning")
     want <- minimumCovers(sharedLinesOf(H), p)
     expect_identical(res$scenarios, want, label = paste("trial", trial))
-    expect_identical(res$groups, findScenarios(H, quiet = TRUE)$groups)
+    expect_identical(res$groups, suppressWarnings(findScenarios(H, quiet = TRUE)$groups,
+                                                  classes = "tarvexEmptyLineWarning"))
   }
 })
 
@@ -221,9 +212,14 @@ test_that("a refused disjoint block warns and leaves no file behind", {
   dir <- tempfile("refusal-")
   dir.create(dir)
   old <- setwd(dir)
-  on.exit({ setwd(old); unlink(dir, recursive = TRUE) })
+  on.exit({
+    setwd(old)
+    unlink(dir, recursive = TRUE)
+  })
   expect_warning(res <- findScenarios(H, quiet = TRUE),
                  "with 161051 combinations exceeded the enumeration limit of 100000", fixed = TRUE)
+  expect_warning(findScenarios(H), class = "tarvexRefusedBlockWarning")
+  expect_warning(findScenarios(H), class = "tarvexCondition")
   expect_identical(ncol(res$scenarios), 0L)
   expect_false(file.exists("Js.txt"))
   expect_silent(findScenarios(exampleH, quiet = TRUE))

@@ -1,13 +1,3 @@
-# Everything the routine prints on R's console, byte for byte.
-consoleText <- function(expr) {
-  file <- tempfile()
-  sink(file)
-  on.exit(unlink(file))
-  tryCatch(force(expr), finally = sink())
-  size <- file.size(file)
-  if (size == 0) "" else readChar(file, size, useBytes = TRUE)
-}
-
 rawWeights <- function(index, zHat, code, lambda = double(length(zHat)),
                        alpha = double(length(zHat)), out = double(ncol(index))) {
   .C("getWeights", 0L, as.double(zHat), as.double(lambda), as.double(alpha),
@@ -54,8 +44,10 @@ test_that("getWeights gives the worked cumulative weights", {
     got <- consoleText(raw <- rawWeights(case$index, case$zHat, case$code))
     expect_identical(raw, case$want, label = case$name)
     expect_identical(got, "", label = case$name)
-    expect_identical(cumulativeWeights(case$index, case$zHat, case$code),
-                     case$want, label = case$name)
+    if (case$code %in% 0:2) {
+      expect_identical(cumulativeWeights(case$index, case$zHat, case$code),
+                       case$want, label = case$name)
+    }
   }
 })
 
@@ -82,7 +74,12 @@ test_that("getWeights warns once per table entry with a negative zHat", {
   expect_identical(text, strrep(warning, 2))
   # Both weights are negative (-1/2 and -1/8): the computation went on.
   expect_identical(raw, c(-0.5 / -0.625, -0.5 / -0.625 + -0.125 / -0.625))
-  expect_identical(consoleText(cumulativeWeights(index, zHat, 0)), strrep(warning, 2))
+  # The wrapper raises one R warning instead, with the count, and prints nothing.
+  expect_identical(consoleText(expect_warning(w <- cumulativeWeights(index, zHat, "frechet"),
+                                              "zHat is negative in 2 entries of the index table",
+                                              fixed = TRUE, class = "tarvexNegativeZHatWarning")),
+                   "")
+  expect_identical(w, raw)
   # -0.0 and NaN are not negative.
   quiet <- consoleText(rawWeights(matrix(1:2, 1), c(-0, NaN), 5))
   expect_identical(quiet, "")
@@ -146,7 +143,8 @@ test_that("the weight wrappers name the argument that is wrong", {
          "Argument 'index' must hold index numbers between 1 and length(zHat)"),
     list(quote(cumulativeWeights(ix, c(1, NA), 0)), "Argument 'zHat' must not contain NA"),
     list(quote(cumulativeWeights(ix, "a", 0)), "Argument 'zHat' must be a numeric vector"),
-    list(quote(cumulativeWeights(ix, c(1, 2), 0.5)), "Argument 'code' must be a single whole number"),
+    list(quote(cumulativeWeights(ix, c(1, 2), 0.5)),
+         "Argument 'code' must be a single whole number"),
     list(quote(cumulativeWeights(ix, c(1, 2), 1)), "Argument 'lambda' is required for code 1"),
     list(quote(cumulativeWeights(ix, c(1, 2), 1, lambda = 1)),
          "Argument 'lambda' must have the same length as 'zHat'"),
@@ -154,7 +152,17 @@ test_that("the weight wrappers name the argument that is wrong", {
     list(quote(cumulativeWeights(ix, c(1, 2), 2, alpha = c(1, NA))),
          "Argument 'alpha' must not contain NA"),
     list(quote(pickScenario("a", 0.5)), "Argument 'cumulative' must be a numeric vector"),
-    list(quote(pickScenario(c(0.5, 1), c(0.1, 0.2))), "Argument 'u' must be a single number"),
+    list(quote(pickScenario(c(0.5, 1), "a")), "Argument 'u' must be a numeric vector"),
+    list(quote(pickScenario(c(0.5, NA), 0.1)), "Argument 'cumulative' must not contain NA"),
+    list(quote(cumulativeWeights(ix, c(1, 2), 3)),
+         "Argument 'code' must be 0 (frechet), 1 (exponential) or 2 (pareto)"),
+    list(quote(cumulativeWeights(ix, c(1, 2), code = -1)),
+         "Argument 'code' must be 0 (frechet), 1 (exponential) or 2 (pareto)"),
+    list(quote(cumulativeWeights(ix, c(1, 2), "gumbel")),
+         "Argument 'family' must be \"frechet\", \"exponential\" or \"pareto\""),
+    list(quote(cumulativeWeights(ix, c(1, 2))), "Argument 'family' is required"),
+    list(quote(cumulativeWeights(matrix(c(TRUE, TRUE, FALSE, TRUE), 2), c(1, 2), "frechet")),
+         "Argument 'x' must have the same number of TRUE in every column"),
     list(quote(pickScenario(c(0.5, 1), NA_real_)), "Argument 'u' must not contain NA")
   )
   for (case in errors) {
@@ -171,4 +179,63 @@ test_that("R refuses weight .C calls with the wrong count or types", {
                "Incorrect number of arguments")
   expect_error(.C("pickWeight", 1L, 1, 0.5, 0, PACKAGE = "tarvex"),
                "wrong type for argument 4")
+})
+
+test_that("the family names give the routine's weights bit for bit, law by law", {
+  set.seed(8)
+  zHat <- c(runif(10, 0.1, 3), NaN, 0)
+  lambda <- runif(12, 0.2, 2)
+  alpha <- runif(12, 0.5, 4)
+  index <- matrix(sample(12, 3 * 20, replace = TRUE), 3, 20)
+  laws <- c(frechet = 0, exponential = 1, pareto = 2)
+  for (family in names(laws)) {
+    code <- laws[[family]]
+    want <- rawWeights(index, zHat, code, lambda, alpha)
+    expect_identical(cumulativeWeights(index, zHat, family, lambda, alpha), want, label = family)
+    expect_identical(cumulativeWeights(index, zHat, lambda = lambda, alpha = alpha, code = code),
+                     want, label = paste(family, "by code"))
+    storage.mode(index) <- "integer"
+    expect_identical(cumulativeWeights(index, zHat, family, lambda, alpha), want,
+                     label = paste(family, "integer index"))
+  }
+})
+
+test_that("cumulativeWeights takes a solver result or its logical scenario matrix", {
+  res <- findScenarios(exampleH)
+  zHat <- c(0.5, 2, 3, 1, 1)
+  table <- matrix(c(1, 2, 1, 3, 2, 3), 2)
+  want <- cumulativeWeights(table, zHat, "frechet")
+  expect_identical(cumulativeWeights(res, zHat, "frechet"), want)
+  expect_identical(cumulativeWeights(res$scenarios, zHat, "frechet"), want)
+  expect_identical(cumulativeWeights(res[2], zHat, "frechet"), 1)
+})
+
+test_that("pickScenario places a vector u as the routine places each element", {
+  rawPick <- function(cumulative, u) {
+    vapply(u, function(x) {
+      .C("pickWeight", length(cumulative), as.double(cumulative), x, r = 0L, NAOK = TRUE,
+         PACKAGE = "tarvex")$r
+    }, integer(1))
+  }
+  set.seed(4)
+  w <- cumulativeWeights(matrix(sample(6, 30, replace = TRUE), 3), runif(6), "frechet")
+  cases <- list(
+    list(name = "uniform draws", c = w, u = runif(500)),
+    list(name = "ties at every weight", c = w, u = c(w, 0, 1, -0, -1, 2)),
+    list(name = "NaN u", c = w, u = c(NaN, 0.5, NaN)),
+    list(name = "repeated weights", c = c(0.2, 0.2, 0.2, 0.7, 0.7, 1), u = c(0.2, 0.19, 0.7, 0.5)),
+    list(name = "decreasing weights", c = c(0.9, 0.5, 0.7, 0.2, 1), u = seq(0, 1.1, by = 0.05)),
+    list(name = "NaN weights", c = c(NaN, 0.3, NaN, 0.2, 1, NaN), u = c(0.1, 0.25, 0.3, 0.99, 1)),
+    list(name = "infinite weights", c = c(-Inf, 0.5, Inf, Inf), u = c(-Inf, 0, 0.5, 1e300, Inf)),
+    list(name = "one weight", c = 1, u = c(0, 0.5, 1, NaN)),
+    list(name = "no draw", c = w, u = double())
+  )
+  for (case in cases) {
+    expect_identical(pickScenario(case$c, case$u), rawPick(case$c, case$u), label = case$name)
+  }
+  expect_identical(pickScenario(double(), c(0.1, 0.9)), c(0L, 0L))
+  set.seed(3)
+  u <- runif(1000)
+  set.seed(3)
+  expect_identical(pickScenario(w, n = 1000), rawPick(w, u))
 })

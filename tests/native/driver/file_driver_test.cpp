@@ -55,17 +55,14 @@ INSTANTIATE_TEST_SUITE_P(
                                    kSeparator + "time = X\n",
                                "0 4 ", "0 0 \n", "0 \n"},
                     DriverCase{"missingFile", nullptr,
-                               "cannot open matrix.txt: solving an empty matrix.\n0,0\n"
-                               "0 Must-hit groups with sizes: \nJs.size() = 0\n" +
-                                   kSeparator + kSeparator + "time = X\n",
-                               "0 0 ", "0 0 \n", "0 \n"},
+                               "cannot open matrix.txt: No such file or directory; the matrix "
+                               "is refused.\n",
+                               "<missing>", "<missing>", "<missing>"},
                     DriverCase{"absurdHeader", "2000000000 2000000000 1",
                                "matrix.txt: 2000000000,2000000000 is not a size that can "
-                               "be read (negative, or more than 16777216 cells): solving "
-                               "an empty matrix.\n0,0\n0 Must-hit groups with sizes: \n"
-                               "Js.size() = 0\n" +
-                                   kSeparator + kSeparator + "time = X\n",
-                               "0 0 ", "0 0 \n", "0 \n"},
+                               "be read (negative, or more than 16777216 cells); the matrix "
+                               "is refused.\n",
+                               "<missing>", "<missing>", "<missing>"},
                     DriverCase{"triangle", "4 5 1 1 0 0 0 0 1 1 0 0 1 0 1 0 0 0 0 0 1 1",
                                "4,5\nreorder H. oTV.\n1 Must-hit groups with sizes: 2 \n"
                                "Js.size() = 3\n" +

@@ -23,7 +23,7 @@ std::string repeat(const std::string& text, int times) {
 std::string refusal(const std::string& size) {
   return "matrix.txt: " + size +
          " is not a size that can be read (negative, or more than 16777216 "
-         "cells): solving an empty matrix.\n";
+         "cells); the matrix is refused.\n";
 }
 
 struct ReaderCase {
@@ -100,7 +100,7 @@ TEST(ReadMatrixFile, ReadsMatrixTxtOfTheWorkingDirectory) {
   EXPECT_EQ(out, "");
 }
 
-TEST(ReadMatrixFile, MissingFileGivesAnEmptyMatrix) {
+TEST(ReadMatrixFile, MissingFileIsRefused) {
   ScopedTempDir dir;
   std::int32_t nr = 5;
   std::int32_t nc = 7;
@@ -109,7 +109,7 @@ TEST(ReadMatrixFile, MissingFileGivesAnEmptyMatrix) {
   EXPECT_TRUE(matrix.empty());
   EXPECT_EQ(nr, 0);
   EXPECT_EQ(nc, 0);
-  EXPECT_EQ(out, "cannot open matrix.txt: solving an empty matrix.\n");
+  EXPECT_EQ(out, "cannot open matrix.txt: No such file or directory; the matrix is refused.\n");
 }
 
 }  // namespace

@@ -1,0 +1,87 @@
+#' Weighted draws of minimum-rank hitting scenarios
+#'
+#' Draws `n` hitting scenarios of minimum rank of a hitting matrix `H`
+#' (every minimum cover of `H` itself, without projection or must-hit
+#' groups), each independently with probability proportional to the product
+#' of the weights of its columns. The set is never listed: the draw works
+#' part by part over the independent parts of `H` and within a part from
+#' the counts of its covers, so it also serves matrices whose covers number
+#' in the millions. The draws use R's own generator, so `set.seed()`
+#' reproduces them.
+#'
+#' @param res The hitting matrix: a result of
+#'   `findScenarios(H, method = "exact", project = FALSE)` (its `lines` and
+#'   `p` are used), a list of lines (integer vectors of 1-based column
+#'   numbers; the column count is then `length(weights)`, or the largest
+#'   column number when `weights` is `NULL`), or a logical or 0/1 matrix with
+#'   one row per line.
+#' @param n Number of draws, a whole number of at least 0.
+#' @param weights One finite nonnegative weight per column; `NULL` (the
+#'   default) weighs every column 1, which draws uniformly among the minimum
+#'   covers. Covers whose weights are all zero cannot be drawn, which is an
+#'   error when every cover has weight zero.
+#' @param maxMemoryMB Memory bound of the draw, in megabytes; beyond it the
+#'   draw stops with an error.
+#' @return An integer matrix with one row per column of a minimum cover (the
+#'   rank) and `n` columns: column k holds the ascending 1-based columns of
+#'   draw k. A matrix without lines gives a 0 x n matrix. A line without
+#'   columns is an error: no cover exists.
+#' @examples
+#' # Three minimum covers: {1, 2}, {1, 3}, {2, 3}.
+#' lines <- list(c(1, 2), c(1, 2), c(2, 3), c(1, 3))
+#' set.seed(1)
+#' draws <- drawScenarios(lines, n = 1000, weights = c(1, 2, 3))
+#' table(apply(draws, 2, paste, collapse = " ")) / 1000
+#' # Weights of the covers, normalised: 2, 3 and 6 over 11.
+#' c(2, 3, 6) / 11
+#' @seealso [findScenarios()], [conditionalSample()]
+#' @export
+drawScenarios <- function(res, n = 1, weights = NULL, maxMemoryMB = 1024) {
+  problem <- coverLines(res, weights)
+  if (any(lengths(problem$lines) == 0L)) {
+    stopArg("res", "has a line without columns: no hitting scenario exists")
+  }
+  n <- checkCount(n, "n", lower = 0)
+  if (is.null(weights)) {
+    weights <- rep(1, problem$p)
+  } else if (!is.numeric(weights) || length(weights) != problem$p || anyNA(weights) ||
+             any(!is.finite(weights)) || any(weights < 0)) {
+    stopArg("weights", "must hold one finite nonnegative weight per column")
+  }
+  if (!is.numeric(maxMemoryMB) || length(maxMemoryMB) != 1L || is.na(maxMemoryMB) ||
+      maxMemoryMB <= 0) {
+    stopArg("maxMemoryMB", "must be a single positive number")
+  }
+  .Call(tarvex_drawMinimumCovers, problem$lines, problem$p, as.double(weights),
+        as.double(n), as.double(maxMemoryMB))
+}
+
+# The lines (1-based integer vectors) and the column count p of the
+# hitting matrix given to drawScenarios().
+coverLines <- function(res, weights) {
+  if (is.matrix(res)) {
+    cells <- checkHittingMatrix(res, "res")
+    ones <- which(cells == 1L, arr.ind = TRUE)
+    lines <- split(as.integer(ones[, 2L]), factor(ones[, 1L], levels = seq_len(nrow(cells))))
+    return(list(lines = unname(lines), p = ncol(cells)))
+  }
+  if (is.list(res) && !is.null(res$lines) && !is.null(res$p)) {
+    return(list(lines = checkLineList(res$lines, res$p), p = as.integer(res$p)))
+  }
+  if (is.list(res) && !is.object(res)) {
+    p <- if (!is.null(weights)) length(weights) else max(0L, unlist(res))
+    return(list(lines = checkLineList(res, p), p = as.integer(p)))
+  }
+  stopArg("res", paste("must be a result of findScenarios(), a list of lines or a hitting",
+                       "matrix"))
+}
+
+# lines as a list of integer vectors after checking that every entry is a
+# column number in 1 .. p.
+checkLineList <- function(lines, p) {
+  ok <- is.list(lines) && all(vapply(lines, function(line) {
+    is.numeric(line) && !anyNA(line) && all(line == round(line)) && all(line >= 1 & line <= p)
+  }, logical(1)))
+  if (!ok) stopArg("res", "must hold lines of whole column numbers between 1 and the column count")
+  lapply(lines, as.integer)
+}

@@ -1,0 +1,837 @@
+// Branch and bound with component caching over one connected part of H; the
+// method is described in cover_engine.hpp. Lines are first reduced: repeated
+// columns and repeated lines go, and so does every line that contains another
+// line, since a set that hits the smaller line hits it too; this keeps the
+// minimum covers, their number and their weights unchanged.
+#include "covers/cover_engine.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <iterator>
+#include <queue>
+#include <utility>
+
+#include "solver/search_control.hpp"
+
+namespace tarvex {
+namespace {
+
+/// Slots of the first cache table; a power of two, as the probing needs.
+constexpr std::size_t kFirstTableSize = 1024;
+/// Smallest growth of the key store, so small parts do not reallocate often.
+constexpr std::size_t kFirstKeyCapacity = 4096;
+
+// The lines with their columns sorted and unique, without repeated lines
+// and without lines that contain another line.
+std::vector<std::vector<std::int32_t>> reduceLines(std::vector<std::vector<std::int32_t>> lines,
+                                                   std::int32_t columns) {
+  for (auto& line : lines) {
+    std::sort(line.begin(), line.end());
+    line.erase(std::unique(line.begin(), line.end()), line.end());
+  }
+  std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+  });
+  lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+  std::vector<std::vector<std::int32_t>> keptByFirst(static_cast<std::size_t>(columns));
+  std::vector<std::uint32_t> mark(static_cast<std::size_t>(columns), 0);
+  std::vector<std::vector<std::int32_t>> kept;
+  std::uint32_t stamp = 0;
+  for (auto& line : lines) {
+    ++stamp;
+    for (std::int32_t c : line) mark[c] = stamp;
+    bool implied = false;
+    for (std::size_t i = 0; i < line.size() && !implied; ++i) {
+      for (std::int32_t k : keptByFirst[line[i]]) {
+        const auto& small = kept[k];
+        implied = std::all_of(small.begin(), small.end(),
+                              [&](std::int32_t c) { return mark[c] == stamp; });
+        if (implied) break;
+      }
+    }
+    if (implied) continue;
+    keptByFirst[line.front()].push_back(static_cast<std::int32_t>(kept.size()));
+    kept.push_back(std::move(line));
+  }
+  return kept;
+}
+
+std::uint64_t mixHash(std::uint64_t h, std::uint64_t x) {
+  h ^= x + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
+  return h * 0xBF58476D1CE4E5B9ULL;
+}
+
+}  // namespace
+
+coverEngine::coverEngine(std::int32_t columns, const std::vector<std::vector<std::int32_t>>& lines,
+                         std::vector<long double> weights, coverMemory* memory)
+    : columns_(columns), weights_(std::move(weights)), memory_(memory) {
+  const auto reduced = reduceLines(lines, columns);
+  lineCount_ = static_cast<std::int32_t>(reduced.size());
+  const std::size_t p = static_cast<std::size_t>(columns);
+  std::vector<std::int32_t> hits(p, 0);
+  lineStart_.push_back(0);
+  for (const auto& line : reduced) {
+    lineCols_.insert(lineCols_.end(), line.begin(), line.end());
+    lineStart_.push_back(static_cast<std::int32_t>(lineCols_.size()));
+    for (std::int32_t c : line) ++hits[c];
+  }
+  colStart_.assign(p + 1, 0);
+  for (std::size_t c = 0; c < p; ++c) colStart_[c + 1] = colStart_[c] + hits[c];
+  colLines_.resize(lineCols_.size());
+  std::vector<std::int32_t> next(colStart_.begin(), colStart_.end() - 1);
+  for (std::int32_t l = 0; l < lineCount_; ++l) {
+    for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j)
+      colLines_[next[lineCols_[j]]++] = l;
+  }
+  decided_.assign(p, 0);
+  hitBy_.assign(static_cast<std::size_t>(lineCount_), 0);
+  open_.resize(static_cast<std::size_t>(lineCount_));
+  for (std::int32_t l = 0; l < lineCount_; ++l) open_[l] = lineStart_[l + 1] - lineStart_[l];
+  lineMark_.assign(static_cast<std::size_t>(lineCount_), 0);
+  colMark_.assign(p, 0);
+  colDegree_.assign(p, 0);
+  lineLabel_.assign(static_cast<std::size_t>(lineCount_), 0);
+  colLabel_.assign(p, 0);
+  queue_.reserve(static_cast<std::size_t>(lineCount_));
+  bucketHead_.assign(static_cast<std::size_t>(lineCount_) + 1, -1);
+  bucketNext_.assign(p, -1);
+  bucketPrev_.assign(p, -1);
+  uncoveredCount_ = lineCount_;
+  lineStack_.reserve(4 * static_cast<std::size_t>(lineCount_) + 16);
+  colStack_.reserve(4 * p + 16);
+}
+
+coverEngine::~coverEngine() { memory_->used -= charged_; }
+
+bool coverEngine::pollStop() {
+  if (!stopped_ && searchShouldStop()) stopped_ = true;
+  return stopped_;
+}
+
+void coverEngine::nextEpoch() {
+  if (++epoch_ != 0) return;
+  std::fill(lineMark_.begin(), lineMark_.end(), 0);
+  std::fill(colMark_.begin(), colMark_.end(), 0);
+  epoch_ = 1;
+}
+
+void coverEngine::choose(std::int32_t c) {
+  decided_[c] = 1;
+  for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
+    const std::int32_t l = colLines_[t];
+    if (hitBy_[l]++ == 0) --uncoveredCount_;
+    --open_[l];
+  }
+}
+
+void coverEngine::unchoose(std::int32_t c) {
+  for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
+    const std::int32_t l = colLines_[t];
+    ++open_[l];
+    if (--hitBy_[l] == 0) ++uncoveredCount_;
+  }
+  decided_[c] = 0;
+}
+
+void coverEngine::exclude(std::int32_t c) {
+  decided_[c] = 2;
+  for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
+    const std::int32_t l = colLines_[t];
+    if (--open_[l] == 0 && hitBy_[l] == 0) ++emptied_;
+  }
+}
+
+void coverEngine::unexclude(std::int32_t c) {
+  for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
+    const std::int32_t l = colLines_[t];
+    if (open_[l]++ == 0 && hitBy_[l] == 0) --emptied_;
+  }
+  decided_[c] = 0;
+}
+
+// Splits the lines not yet hit among the lines of `parent` into connected
+// components (lines meet in an undecided column) and appends each with its
+// lines and undecided columns; returns the position of the first in
+// compStack_. A breadth-first walk labels the lines and columns, and one
+// pass over the parent's lines and columns, which are ascending, lays them
+// out ascending, so no sort is needed. The parent's columns may be left
+// empty (the whole part); the columns are then taken in order of number.
+std::size_t coverEngine::findComponents(const component& parent) {
+  const std::size_t first = compStack_.size();
+  nextEpoch();
+  std::int32_t label = 0;
+  for (std::size_t i = parent.lineBegin; i < parent.lineEnd; ++i) {
+    const std::int32_t root = lineStack_[i];
+    if (hitBy_[root] != 0 || lineMark_[root] == epoch_) continue;
+    component counts{0, 0, 0, 0};
+    lineMark_[root] = epoch_;
+    lineLabel_[root] = label;
+    queue_.assign(1, root);
+    for (std::size_t at = 0; at < queue_.size(); ++at) {
+      const std::int32_t l = queue_[at];
+      for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
+        const std::int32_t c = lineCols_[j];
+        if (decided_[c] != 0 || colMark_[c] == epoch_) continue;
+        colMark_[c] = epoch_;
+        colLabel_[c] = label;
+        ++counts.colEnd;
+        for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
+          const std::int32_t m = colLines_[t];
+          if (hitBy_[m] != 0 || lineMark_[m] == epoch_) continue;
+          lineMark_[m] = epoch_;
+          lineLabel_[m] = label;
+          queue_.push_back(m);
+        }
+      }
+    }
+    counts.lineEnd = queue_.size();
+    compStack_.push_back(counts);
+    ++label;
+  }
+  std::size_t lineAt = lineStack_.size(), colAt = colStack_.size();
+  for (std::size_t i = first; i < compStack_.size(); ++i) {
+    component& k = compStack_[i];
+    const std::size_t lines = k.lineEnd, cols = k.colEnd;
+    k = {lineAt, lineAt, colAt, colAt};
+    lineAt += lines;
+    colAt += cols;
+  }
+  lineStack_.resize(lineAt);
+  colStack_.resize(colAt);
+  for (std::size_t i = parent.lineBegin; i < parent.lineEnd; ++i) {
+    const std::int32_t l = lineStack_[i];
+    if (hitBy_[l] == 0 && lineMark_[l] == epoch_)
+      lineStack_[compStack_[first + lineLabel_[l]].lineEnd++] = l;
+  }
+  const auto place = [&](std::int32_t c) {
+    if (decided_[c] == 0 && colMark_[c] == epoch_)
+      colStack_[compStack_[first + colLabel_[c]].colEnd++] = c;
+  };
+  if (parent.colBegin == parent.colEnd) {
+    for (std::int32_t c = 0; c < columns_; ++c) place(c);
+  } else {
+    for (std::size_t i = parent.colBegin; i < parent.colEnd; ++i) place(colStack_[i]);
+  }
+  return first;
+}
+
+// Lines sharing no undecided column, packed greedily: each needs its own
+// column of any cover. The packing grows from the column that meets the
+// fewest lines still packable, taking its line that blocks the fewest
+// others (for lines of two columns, the minimum-degree matching heuristic,
+// which packs close to a maximum matching); the columns wait in buckets by
+// current degree. Where lines differ in length, packing the shortest first
+// can do better, so the larger of the two counts.
+std::int32_t coverEngine::packingBound(const component& k) {
+  if (k.lineEnd - k.lineBegin == 1) return 1;
+  nextEpoch();
+  std::int32_t top = 0;
+  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
+    const std::int32_t c = colStack_[i];
+    colDegree_[c] = 0;
+    for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
+      colDegree_[c] += hitBy_[colLines_[t]] == 0;
+    }
+    top = std::max(top, colDegree_[c]);
+  }
+  std::fill(bucketHead_.begin(), bucketHead_.begin() + top + 1, -1);
+  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) bucketInsert(colStack_[i]);
+  std::int32_t packed = 0;
+  for (lowest_ = 1; lowest_ <= top;) {
+    if (bucketHead_[lowest_] < 0) {
+      ++lowest_;
+      continue;
+    }
+    packLine(leastBlockingLine(bucketHead_[lowest_]));
+    ++packed;
+  }
+  return std::max(packed, shortestFirstPacking(k));
+}
+
+void coverEngine::bucketInsert(std::int32_t c) {
+  const std::int32_t d = colDegree_[c];
+  bucketPrev_[c] = -1;
+  bucketNext_[c] = bucketHead_[d];
+  if (bucketHead_[d] >= 0) bucketPrev_[bucketHead_[d]] = c;
+  bucketHead_[d] = c;
+  lowest_ = std::min(lowest_, std::max(d, 1));
+}
+
+void coverEngine::bucketRemove(std::int32_t c) {
+  if (bucketPrev_[c] >= 0) {
+    bucketNext_[bucketPrev_[c]] = bucketNext_[c];
+  } else {
+    bucketHead_[colDegree_[c]] = bucketNext_[c];
+  }
+  if (bucketNext_[c] >= 0) bucketPrev_[bucketNext_[c]] = bucketPrev_[c];
+}
+
+// The packable line through column c whose columns meet the fewest lines.
+std::int32_t coverEngine::leastBlockingLine(std::int32_t c) const {
+  std::int32_t best = -1, bestMeets = INT_MAX;
+  for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
+    const std::int32_t l = colLines_[t];
+    if (hitBy_[l] != 0 || lineMark_[l] == epoch_) continue;
+    std::int32_t meets = 0;
+    for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
+      if (decided_[lineCols_[j]] == 0) meets += colDegree_[lineCols_[j]];
+    }
+    if (meets < bestMeets) {
+      best = l;
+      bestMeets = meets;
+    }
+  }
+  return best;
+}
+
+// Packs line l: its columns leave the buckets, and every line through them
+// is no longer packable, which lowers the degrees of its other columns.
+// Degrees count the lines still packable, so a bucketed column of degree d
+// is in bucket d, and a column of degree 0 is in no bucket but bucket 0.
+void coverEngine::packLine(std::int32_t l) {
+  for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
+    const std::int32_t d = lineCols_[j];
+    if (decided_[d] != 0 || colMark_[d] == epoch_) continue;
+    bucketRemove(d);
+    colMark_[d] = epoch_;
+  }
+  for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
+    const std::int32_t d = lineCols_[j];
+    if (decided_[d] != 0) continue;
+    for (std::int32_t t = colStart_[d]; t < colStart_[d + 1]; ++t) {
+      const std::int32_t m = colLines_[t];
+      if (hitBy_[m] != 0 || lineMark_[m] == epoch_) continue;
+      lineMark_[m] = epoch_;
+      for (std::int32_t i = lineStart_[m]; i < lineStart_[m + 1]; ++i) {
+        const std::int32_t e = lineCols_[i];
+        if (decided_[e] != 0 || colMark_[e] == epoch_) continue;
+        bucketRemove(e);
+        --colDegree_[e];
+        bucketInsert(e);
+      }
+    }
+  }
+}
+
+// Lines packed in order of their undecided columns, fewest first.
+std::int32_t coverEngine::shortestFirstPacking(const component& k) {
+  nextEpoch();
+  std::int32_t packed = 0;
+  for (std::int32_t most = 2;; ++most) {
+    bool longer = false;
+    for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) {
+      const std::int32_t l = lineStack_[i];
+      if (open_[l] > most) longer = true;
+      if (open_[l] > most || (most > 2 && open_[l] < most)) continue;
+      bool free = true;
+      for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1] && free; ++j) {
+        free = decided_[lineCols_[j]] != 0 || colMark_[lineCols_[j]] != epoch_;
+      }
+      if (!free) continue;
+      ++packed;
+      for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
+        colMark_[lineCols_[j]] = epoch_;
+      }
+    }
+    if (!longer) return packed;
+  }
+}
+
+// The undecided column of the component that hits most of its lines; the
+// smallest of equals.
+std::int32_t coverEngine::branchColumn(const component& k) {
+  std::int32_t best = -1, bestDegree = -1;
+  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
+    const std::int32_t c = colStack_[i];
+    std::int32_t degree = 0;
+    for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t)
+      degree += hitBy_[colLines_[t]] == 0;
+    if (degree > bestDegree) {
+      best = c;
+      bestDegree = degree;
+    }
+  }
+  return best;
+}
+
+// Solves the residual components compStack_[first, last) under a common
+// bound: each gets the bound minus what the others need at least.
+coverValue coverEngine::solveAll(std::size_t first, std::size_t last, std::int32_t bound) {
+  coverValue total{true, 0, 1, 1};
+  if (bound < 0) return {false, 0, 0, 0};
+  if (first == last) return total;
+  const std::size_t mark = lowerStack_.size();
+  std::int32_t rest = 0;
+  for (std::size_t i = first; i < last; ++i) {
+    const component& k = compStack_[i];
+    const slot* known = k.lineEnd - k.lineBegin > 1 ? lookup(k, keyHash(k)) : nullptr;
+    lowerStack_.push_back(known != nullptr && known->exact ? known->rank : packingBound(k));
+    rest += lowerStack_.back();
+  }
+  if (rest > bound) {
+    lowerStack_.resize(mark);
+    return {false, rest, 0, 0};
+  }
+  for (std::size_t i = first; i < last; ++i) {
+    const std::int32_t lower = lowerStack_[mark + (i - first)];
+    rest -= lower;
+    const coverValue v = solveComponent(compStack_[i], lower, bound - total.rank - rest);
+    if (stopped_ || !v.within) {
+      lowerStack_.resize(mark);
+      return {false, total.rank + v.rank + rest, 0, 0};
+    }
+    total.rank += v.rank;
+    total.count *= v.count;
+    total.weight *= v.weight;
+  }
+  lowerStack_.resize(mark);
+  return total;
+}
+
+// The residual left by the decisions just taken on the lines of k, solved
+// under the bound; the stacks are restored afterwards.
+coverValue coverEngine::childrenAfter(const component& k, std::int32_t bound) {
+  const std::size_t lines = lineStack_.size(), cols = colStack_.size(), comps = compStack_.size();
+  const std::size_t first = findComponents(k);
+  const coverValue v = solveAll(first, compStack_.size(), bound);
+  lineStack_.resize(lines);
+  colStack_.resize(cols);
+  compStack_.resize(comps);
+  return v;
+}
+
+// Chooses every column that is the last undecided one of a line not yet hit.
+// Choosing only removes lines, so one pass finds them all. Returns how many.
+std::int32_t coverEngine::chooseForced(const component& k, long double& weight) {
+  std::int32_t forced = 0;
+  for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) {
+    const std::int32_t l = lineStack_[i];
+    if (hitBy_[l] != 0 || open_[l] != 1) continue;
+    std::int32_t j = lineStart_[l];
+    while (decided_[lineCols_[j]] != 0) ++j;
+    choose(lineCols_[j]);
+    forcedStack_.push_back(lineCols_[j]);
+    weight *= weights_[lineCols_[j]];
+    ++forced;
+  }
+  return forced;
+}
+
+coverValue coverEngine::solveForced(const component& k, std::int32_t bound) {
+  const std::size_t mark = forcedStack_.size();
+  long double weight = 1;
+  const std::int32_t forced = chooseForced(k, weight);
+  coverValue v = childrenAfter(k, bound - forced);
+  v.rank += forced;
+  v.weight *= weight;
+  for (std::size_t i = forcedStack_.size(); i > mark; --i) unchoose(forcedStack_[i - 1]);
+  forcedStack_.resize(mark);
+  return v;
+}
+
+// Both branches on column c: the covers through c, then those without it
+// under the best rank found through c, so ties are kept.
+coverValue coverEngine::branchOn(const component& k, std::int32_t c, std::int32_t bound) {
+  choose(c);
+  const coverValue in = childrenAfter(k, bound - 1);
+  unchoose(c);
+  if (stopped_) return in;
+  coverValue best{in.within, in.rank + 1, in.count, in.weight * weights_[c]};
+  std::int32_t lower = in.rank + 1;
+  exclude(c);
+  if (emptied_ == 0) {
+    const coverValue out = childrenAfter(k, best.within ? std::min(bound, best.rank) : bound);
+    if (out.within && (!best.within || out.rank < best.rank)) {
+      best = out;
+    } else if (out.within) {
+      best.count += out.count;
+      best.weight += out.weight;
+    } else {
+      lower = std::min(lower, out.rank);
+    }
+  }
+  unexclude(c);
+  if (best.within || stopped_) return best;
+  return {false, lower, 0, 0};
+}
+
+coverValue coverEngine::solveComponent(component k, std::int32_t lower, std::int32_t bound) {
+  ++nodes_;
+  if (pollStop()) return {false, bound + 1, 0, 0};
+  if (k.lineEnd - k.lineBegin == 1) {
+    if (bound < 1) return {false, 1, 0, 0};
+    long double weight = 0;
+    for (std::size_t i = k.colBegin; i < k.colEnd; ++i) weight += weights_[colStack_[i]];
+    return {true, 1, static_cast<long double>(k.colEnd - k.colBegin), weight};
+  }
+  const std::uint64_t hash = keyHash(k);
+  if (const slot* s = lookup(k, hash)) {
+    if (s->exact && s->rank <= bound) return {true, s->rank, s->count, s->weight};
+    if (s->rank > bound) return {false, s->rank, 0, 0};
+    lower = std::max(lower, s->rank);
+  }
+  if (lower > bound) {
+    store(k, hash, {false, lower, 0, 0});
+    return {false, lower, 0, 0};
+  }
+  bool forced = false;
+  for (std::size_t i = k.lineBegin; i < k.lineEnd && !forced; ++i)
+    forced = open_[lineStack_[i]] == 1;
+  const coverValue v = forced ? solveForced(k, bound) : branchOn(k, branchColumn(k), bound);
+  if (!stopped_) store(k, hash, v);
+  return v;
+}
+
+// A greedy cover: the column that hits most lines not yet hit, again and
+// again; its size is the first bound of the search.
+std::int32_t coverEngine::greedyBound() {
+  std::priority_queue<std::pair<std::int32_t, std::int32_t>> queue;
+  for (std::int32_t c = 0; c < columns_; ++c) {
+    if (colStart_[c + 1] > colStart_[c]) queue.push({colStart_[c + 1] - colStart_[c], -c});
+  }
+  std::vector<bool> hit(static_cast<std::size_t>(lineCount_), false);
+  std::int32_t left = lineCount_, size = 0;
+  while (left > 0 && !queue.empty()) {
+    const auto top = queue.top();
+    queue.pop();
+    const std::int32_t c = -top.second;
+    std::int32_t gain = 0;
+    for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) gain += !hit[colLines_[t]];
+    if (gain < top.first) {
+      if (gain > 0) queue.push({gain, -c});
+      continue;
+    }
+    ++size;
+    for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
+      if (!hit[colLines_[t]]) --left;
+      hit[colLines_[t]] = true;
+    }
+  }
+  return size;
+}
+
+bool coverEngine::solve() {
+  lineStack_.clear();
+  for (std::int32_t l = 0; l < lineCount_; ++l) lineStack_.push_back(l);
+  const component all{0, lineStack_.size(), 0, 0};
+  const std::int32_t upper = greedyBound();
+  coverValue v{false, 0, 0, 0};
+  while (!v.within && !stopped_) {
+    v = childrenAfter(all, std::min(std::max(v.rank, 0), upper));
+  }
+  lineStack_.clear();
+  if (stopped_) return false;
+  rank_ = v.rank;
+  count_ = v.count;
+  weight_ = v.weight;
+  return true;
+}
+
+// The residual left on the lines of k split into its components, each
+// solved exactly within `rank`, the rank of the whole; calls visit(child,
+// its rank) for each in turn, the stacks kept until all are visited.
+template <typename Visit>
+void coverEngine::forEachChild(const component& k, std::int32_t rank, Visit&& visit) {
+  const std::size_t lines = lineStack_.size(), cols = colStack_.size(), comps = compStack_.size();
+  const std::size_t first = findComponents(k), last = compStack_.size();
+  for (std::size_t i = first; i < last && !stopped_; ++i) {
+    const component child = compStack_[i];
+    const coverValue v = solveComponent(child, packingBound(child), rank);
+    if (!stopped_) visit(child, v.rank);
+  }
+  lineStack_.resize(lines);
+  colStack_.resize(cols);
+  compStack_.resize(comps);
+}
+
+coverList coverEngine::listChildren(const component& k, std::int32_t rank, std::size_t cap) {
+  coverList covers{{}};
+  forEachChild(k, rank, [&](const component& child, std::int32_t childRank) {
+    covers = smallestUnions(covers, listComponent(child, childRank, cap), cap);
+  });
+  if (stopped_) covers.clear();
+  return covers;
+}
+
+// Every cover of the list with the ascending columns `extra` added; they
+// are in none of the covers, so the order stays.
+static void addColumns(coverList& covers, const std::int32_t* extra, std::size_t count) {
+  for (auto& cover : covers) {
+    const std::size_t size = cover.size();
+    cover.insert(cover.end(), extra, extra + count);
+    std::inplace_merge(cover.begin(), cover.begin() + static_cast<std::ptrdiff_t>(size),
+                       cover.end());
+  }
+}
+
+// The minimum covers of component k (of the given rank) as the search
+// splits them: the forced columns with the covers of the rest, or the covers
+// through the branch column merged with those without it.
+coverList coverEngine::listComponent(const component& k, std::int32_t rank, std::size_t cap) {
+  coverList covers;
+  if (k.lineEnd - k.lineBegin == 1) {
+    for (std::size_t i = k.colBegin; i < k.colEnd && covers.size() < cap; ++i) {
+      covers.push_back({colStack_[i]});
+    }
+    return covers;
+  }
+  const std::size_t mark = forcedStack_.size();
+  long double weight = 1;
+  const std::int32_t forced = chooseForced(k, weight);
+  if (forced > 0) {
+    std::sort(forcedStack_.begin() + static_cast<std::ptrdiff_t>(mark), forcedStack_.end());
+    covers = listChildren(k, rank - forced, cap);
+    addColumns(covers, forcedStack_.data() + mark, forcedStack_.size() - mark);
+    for (std::size_t i = forcedStack_.size(); i > mark; --i) unchoose(forcedStack_[i - 1]);
+    forcedStack_.resize(mark);
+    return covers;
+  }
+  const std::int32_t c = branchColumn(k);
+  if (branchWeight(k, rank, c, true) > 0) {
+    choose(c);
+    covers = listChildren(k, rank - 1, cap);
+    unchoose(c);
+    addColumns(covers, &c, 1);
+  }
+  if (branchWeight(k, rank, c, false) > 0) {
+    exclude(c);
+    coverList without = listChildren(k, rank, cap);
+    unexclude(c);
+    coverList merged;
+    std::merge(covers.begin(), covers.end(), without.begin(), without.end(),
+               std::back_inserter(merged));
+    if (merged.size() > cap) merged.resize(cap);
+    covers.swap(merged);
+  }
+  return covers;
+}
+
+// The weighted count of the minimum covers of k (of the given rank) that
+// hold column c (take) or do not; 0 when there is none.
+long double coverEngine::branchWeight(const component& k, std::int32_t rank, std::int32_t c,
+                                      bool take) {
+  if (take) choose(c);
+  if (!take) exclude(c);
+  coverValue v{false, 0, 0, 0};
+  if (emptied_ == 0) v = childrenAfter(k, take ? rank - 1 : rank);
+  if (take) unchoose(c);
+  if (!take) unexclude(c);
+  if (stopped_ || !v.within || v.rank != (take ? rank - 1 : rank)) return 0;
+  return take ? v.weight * weights_[c] : v.weight;
+}
+
+void coverEngine::drawChildren(const component& k, std::int32_t rank,
+                               const std::function<double()>& uniform,
+                               std::vector<std::int32_t>& cover) {
+  forEachChild(k, rank, [&](const component& child, std::int32_t childRank) {
+    drawComponent(child, childRank, uniform, cover);
+  });
+}
+
+// Draws a minimum cover of component k the way the search splits it, each
+// branch with probability proportional to its weighted count.
+void coverEngine::drawComponent(const component& k, std::int32_t rank,
+                                const std::function<double()>& uniform,
+                                std::vector<std::int32_t>& cover) {
+  if (k.lineEnd - k.lineBegin == 1) {
+    long double total = 0;
+    for (std::size_t i = k.colBegin; i < k.colEnd; ++i) total += weights_[colStack_[i]];
+    long double target = static_cast<long double>(uniform()) * total;
+    std::size_t i = k.colBegin;
+    while (i + 1 < k.colEnd && target >= weights_[colStack_[i]]) target -= weights_[colStack_[i++]];
+    cover.push_back(colStack_[i]);
+    return;
+  }
+  const std::size_t mark = forcedStack_.size();
+  long double weight = 1;
+  const std::int32_t forced = chooseForced(k, weight);
+  if (forced > 0) {
+    cover.insert(cover.end(), forcedStack_.begin() + static_cast<std::ptrdiff_t>(mark),
+                 forcedStack_.end());
+    drawChildren(k, rank - forced, uniform, cover);
+    for (std::size_t i = forcedStack_.size(); i > mark; --i) unchoose(forcedStack_[i - 1]);
+    forcedStack_.resize(mark);
+    return;
+  }
+  const std::int32_t c = branchColumn(k);
+  const long double with = branchWeight(k, rank, c, true);
+  const long double without = branchWeight(k, rank, c, false);
+  if (stopped_) return;
+  if (with > 0 && (without <= 0 || static_cast<long double>(uniform()) * (with + without) < with)) {
+    choose(c);
+    cover.push_back(c);
+    drawChildren(k, rank - 1, uniform, cover);
+    unchoose(c);
+  } else {
+    exclude(c);
+    drawChildren(k, rank, uniform, cover);
+    unexclude(c);
+  }
+}
+
+coverList coverEngine::list(std::size_t cap) {
+  lineStack_.clear();
+  for (std::int32_t l = 0; l < lineCount_; ++l) lineStack_.push_back(l);
+  const component all{0, lineStack_.size(), 0, 0};
+  coverList covers = listChildren(all, rank_, cap);
+  lineStack_.clear();
+  return covers;
+}
+
+std::vector<std::int32_t> coverEngine::draw(const std::function<double()>& uniform) {
+  lineStack_.clear();
+  for (std::int32_t l = 0; l < lineCount_; ++l) lineStack_.push_back(l);
+  const component all{0, lineStack_.size(), 0, 0};
+  std::vector<std::int32_t> cover;
+  drawChildren(all, rank_, uniform, cover);
+  lineStack_.clear();
+  std::sort(cover.begin(), cover.end());
+  return cover;
+}
+
+coverList smallestUnions(const coverList& a, const coverList& b, std::size_t cap) {
+  coverList out;
+  if (a.empty() || b.empty() || cap == 0) return out;
+  const auto join = [&](std::size_t i, std::size_t j) {
+    std::vector<std::int32_t> u;
+    u.reserve(a[i].size() + b[j].size());
+    std::merge(a[i].begin(), a[i].end(), b[j].begin(), b[j].end(), std::back_inserter(u));
+    return u;
+  };
+  if (a.size() <= cap / b.size()) {
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      for (std::size_t j = 0; j < b.size(); ++j) out.push_back(join(i, j));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  // Each pair (i, j) comes after (i, j - 1), and (i, 0) after (i - 1, 0):
+  // one smaller parent each, so the heap yields the unions in order.
+  struct pending {
+    std::vector<std::int32_t> cover;
+    std::size_t i, j;
+    bool operator<(const pending& other) const { return cover > other.cover; }
+  };
+  std::priority_queue<pending> heap;
+  heap.push({join(0, 0), 0, 0});
+  while (out.size() < cap && !heap.empty()) {
+    pending top = heap.top();
+    heap.pop();
+    if (top.j + 1 < b.size()) heap.push({join(top.i, top.j + 1), top.i, top.j + 1});
+    if (top.j == 0 && top.i + 1 < a.size()) heap.push({join(top.i + 1, 0), top.i + 1, 0});
+    out.push_back(std::move(top.cover));
+  }
+  return out;
+}
+
+std::uint64_t coverEngine::keyHash(const component& k) const {
+  std::uint64_t h = mixHash(0, k.lineEnd - k.lineBegin);
+  for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i)
+    h = mixHash(h, static_cast<std::uint64_t>(lineStack_[i]));
+  for (std::size_t i = k.colBegin; i < k.colEnd; ++i)
+    h = mixHash(h, static_cast<std::uint64_t>(colStack_[i]));
+  return h ^ (h >> 29);
+}
+
+bool coverEngine::sameKey(const slot& s, const component& k) const {
+  const std::size_t lines = k.lineEnd - k.lineBegin, cols = k.colEnd - k.colBegin;
+  if (s.lineCount != lines || s.keyLength != lines + cols) return false;
+  const std::int32_t* key = keys_.data() + s.keyAt;
+  return std::equal(lineStack_.begin() + static_cast<std::ptrdiff_t>(k.lineBegin),
+                    lineStack_.begin() + static_cast<std::ptrdiff_t>(k.lineEnd), key) &&
+         std::equal(colStack_.begin() + static_cast<std::ptrdiff_t>(k.colBegin),
+                    colStack_.begin() + static_cast<std::ptrdiff_t>(k.colEnd), key + lines);
+}
+
+coverEngine::slot* coverEngine::lookup(const component& k, std::uint64_t hash) {
+  if (table_.empty()) return nullptr;
+  const std::size_t mask = table_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    slot& s = table_[i];
+    if (s.keyLength == 0) return nullptr;
+    if (s.hash == hash && sameKey(s, k)) return &s;
+  }
+}
+
+// Charges the cache's new size to the shared budget; false when it would
+// not fit.
+bool coverEngine::charge(std::size_t bytes) {
+  if (memory_->used - charged_ + bytes > memory_->limit) return false;
+  memory_->used = memory_->used - charged_ + bytes;
+  charged_ = bytes;
+  return true;
+}
+
+void coverEngine::clearCache() {
+  keys_.clear();
+  std::fill(table_.begin(), table_.end(), slot{});
+  tableUsed_ = 0;
+}
+
+// Makes room for one more entry with a key of `length` numbers, clearing the
+// cache when it would pass the budget; false when even that is not enough.
+bool coverEngine::makeRoom(std::size_t length) {
+  std::size_t slots = table_.empty() ? kFirstTableSize : table_.size();
+  if (2 * (tableUsed_ + 1) > slots) slots *= 2;
+  std::size_t keyCapacity = keys_.capacity();
+  if (keys_.size() + length > keyCapacity) {
+    keyCapacity = std::max({2 * keyCapacity, keys_.size() + length, kFirstKeyCapacity});
+  }
+  const auto bytes = [](std::size_t s, std::size_t k) {
+    return s * sizeof(slot) + k * sizeof(std::int32_t);
+  };
+  if (!charge(bytes(slots, keyCapacity))) {
+    clearCache();
+    slots = table_.empty() ? kFirstTableSize : table_.size();
+    keyCapacity = std::max(keys_.capacity(), length);
+    if (!charge(bytes(slots, keyCapacity))) return false;
+  }
+  keys_.reserve(keyCapacity);
+  if (slots != table_.size()) rehash(slots);
+  return true;
+}
+
+void coverEngine::rehash(std::size_t slots) {
+  std::vector<slot> old(slots);
+  old.swap(table_);
+  const std::size_t mask = slots - 1;
+  for (const slot& s : old) {
+    if (s.keyLength == 0) continue;
+    std::size_t i = s.hash & mask;
+    while (table_[i].keyLength != 0) i = (i + 1) & mask;
+    table_[i] = s;
+  }
+}
+
+void coverEngine::store(const component& k, std::uint64_t hash, const coverValue& v) {
+  if (slot* s = lookup(k, hash)) {
+    s->exact = v.within;
+    s->rank = v.rank;
+    s->count = v.count;
+    s->weight = v.weight;
+    return;
+  }
+  const std::size_t lines = k.lineEnd - k.lineBegin, cols = k.colEnd - k.colBegin;
+  if (!makeRoom(lines + cols)) return;
+  slot s;
+  s.hash = hash;
+  s.keyAt = keys_.size();
+  s.lineCount = static_cast<std::uint32_t>(lines);
+  s.keyLength = static_cast<std::uint32_t>(lines + cols);
+  s.exact = v.within;
+  s.rank = v.rank;
+  s.count = v.count;
+  s.weight = v.weight;
+  keys_.insert(keys_.end(), lineStack_.begin() + static_cast<std::ptrdiff_t>(k.lineBegin),
+               lineStack_.begin() + static_cast<std::ptrdiff_t>(k.lineEnd));
+  keys_.insert(keys_.end(), colStack_.begin() + static_cast<std::ptrdiff_t>(k.colBegin),
+               colStack_.begin() + static_cast<std::ptrdiff_t>(k.colEnd));
+  const std::size_t mask = table_.size() - 1;
+  std::size_t i = hash & mask;
+  while (table_[i].keyLength != 0) i = (i + 1) & mask;
+  table_[i] = s;
+  ++tableUsed_;
+}
+
+}  // namespace tarvex

@@ -1,0 +1,167 @@
+// The search behind findMinimumCovers for one connected part of H: the rank,
+// the number and the weighted number of its minimum covers, and the steps
+// that list or draw them one column at a time.
+//
+// A residual sub-problem is the set of lines not yet hit, each restricted to
+// its undecided columns. The engine branches on one column (chosen, or
+// excluded), splits the residual into connected components and solves each
+// on its own; a component's minimum covers are the unions of one minimum
+// cover of each of its own components, so ranks add and counts multiply. Each
+// solved component is kept in a cache, keyed by its lines and undecided
+// columns, so a component met again along another path costs one look-up:
+// this is what counts millions of covers without meeting them one by one.
+// A component is cut once a lower bound (a packing of lines sharing no
+// undecided column) exceeds the rank still allowed; the cut is never taken on
+// equality, so ties survive and the counts stay exact. Column dominance is
+// not used: a dominated column can be in a minimum cover.
+//
+// All state lives in arrays sized once (the trail is the recursion itself:
+// every decision is undone on return), component line and column lists in
+// two stacks that grow only while the recursion deepens. The cache is
+// bounded by a shared memory budget and cleared when it would pass it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace tarvex {
+
+/// Bytes the caches of one solve may hold together, shared by its engines.
+struct coverMemory {
+  std::size_t limit = 0;  ///< bytes allowed
+  std::size_t used = 0;   ///< bytes held now
+};
+
+/// The value of a residual sub-problem under an upper bound on its rank.
+struct coverValue {
+  bool within = false;     ///< rank <= the bound asked; else only lower is known
+  std::int32_t rank = 0;   ///< the rank when within, else a lower bound on it
+  long double count = 0;   ///< number of minimum covers, when within
+  long double weight = 0;  ///< sum over them of the product of column weights, when within
+};
+
+/// Covers as ascending columns, in ascending lexicographic order.
+using coverList = std::vector<std::vector<std::int32_t>>;
+
+// The first `cap` unions of one cover of a and one of b, in ascending
+// lexicographic order, for lists a and b of equal-size covers in that order
+// whose columns differ. Such unions compare as the covers do in each
+// argument, so a best-first walk over the pairs finds them in order.
+coverList smallestUnions(const coverList& a, const coverList& b, std::size_t cap);
+
+class coverEngine {
+ public:
+  /// lines: columns 0..columns-1 each, none empty; weights: one per column.
+  coverEngine(std::int32_t columns, const std::vector<std::vector<std::int32_t>>& lines,
+              std::vector<long double> weights, coverMemory* memory);
+  ~coverEngine();
+  coverEngine(const coverEngine&) = delete;
+  coverEngine& operator=(const coverEngine&) = delete;
+
+  /// Solves the whole part; false when searchShouldStop() stopped it.
+  bool solve();
+  std::int32_t rank() const { return rank_; }
+  long double count() const { return count_; }
+  long double weight() const { return weight_; }
+  bool stopped() const { return stopped_; }
+  /// Sub-problems visited so far.
+  std::uint64_t nodes() const { return nodes_; }
+
+  /// The first `cap` minimum covers of the part in ascending lexicographic
+  /// order; call after solve(). Empty when a stop came first (see stopped()).
+  coverList list(std::size_t cap);
+  /// One minimum cover of the part, drawn with probability proportional to
+  /// the product of its columns' weights; call after solve(). uniform()
+  /// returns doubles in [0,1).
+  std::vector<std::int32_t> draw(const std::function<double()>& uniform);
+
+ private:
+  /// Lines and undecided columns of a residual component: ranges of the stacks.
+  struct component {
+    std::size_t lineBegin, lineEnd, colBegin, colEnd;
+  };
+  /// One cache entry: an exact value, or a lower bound on the rank.
+  struct slot {
+    std::uint64_t hash = 0;
+    std::size_t keyAt = 0;
+    std::uint32_t lineCount = 0;
+    std::uint32_t keyLength = 0;  ///< 0 for an empty slot
+    bool exact = false;
+    std::int32_t rank = 0;
+    long double count = 0, weight = 0;
+  };
+
+  void nextEpoch();
+  void choose(std::int32_t c);
+  void unchoose(std::int32_t c);
+  void exclude(std::int32_t c);
+  void unexclude(std::int32_t c);
+  coverList listChildren(const component& k, std::int32_t rank, std::size_t cap);
+  coverList listComponent(const component& k, std::int32_t rank, std::size_t cap);
+  void drawChildren(const component& k, std::int32_t rank, const std::function<double()>& uniform,
+                    std::vector<std::int32_t>& cover);
+  void drawComponent(const component& k, std::int32_t rank, const std::function<double()>& uniform,
+                     std::vector<std::int32_t>& cover);
+  template <typename Visit>
+  void forEachChild(const component& k, std::int32_t rank, Visit&& visit);
+  long double branchWeight(const component& k, std::int32_t rank, std::int32_t c, bool take);
+  std::size_t findComponents(const component& parent);
+  coverValue solveComponent(component k, std::int32_t lower, std::int32_t bound);
+  coverValue solveAll(std::size_t first, std::size_t last, std::int32_t bound);
+  coverValue solveForced(const component& k, std::int32_t bound);
+  std::int32_t chooseForced(const component& k, long double& weight);
+  coverValue branchOn(const component& k, std::int32_t c, std::int32_t bound);
+  coverValue childrenAfter(const component& k, std::int32_t bound);
+  std::int32_t packingBound(const component& k);
+  std::int32_t leastBlockingLine(std::int32_t c) const;
+  void packLine(std::int32_t l);
+  void bucketInsert(std::int32_t c);
+  void bucketRemove(std::int32_t c);
+  std::int32_t shortestFirstPacking(const component& k);
+  std::int32_t branchColumn(const component& k);
+  std::int32_t greedyBound();
+  bool pollStop();
+
+  std::uint64_t keyHash(const component& k) const;
+  bool sameKey(const slot& s, const component& k) const;
+  slot* lookup(const component& k, std::uint64_t hash);
+  void store(const component& k, std::uint64_t hash, const coverValue& v);
+  bool charge(std::size_t bytes);
+  bool makeRoom(std::size_t length);
+  void rehash(std::size_t slots);
+  void clearCache();
+
+  std::int32_t columns_ = 0, lineCount_ = 0;
+  /// The reduced lines and their transpose, compressed.
+  std::vector<std::int32_t> lineStart_, lineCols_, colStart_, colLines_;
+  std::vector<long double> weights_;
+  std::vector<std::uint8_t> decided_;  ///< 0 undecided, 1 chosen, 2 excluded
+  std::vector<std::int32_t> hitBy_;    ///< chosen columns in each line
+  std::vector<std::int32_t> open_;     ///< undecided columns of each line
+  std::vector<std::uint32_t> lineMark_, colMark_;
+  std::vector<std::int32_t> colDegree_;  ///< scratch of packingBound
+  /// Scratch of findComponents: component of each line and column, and the walk.
+  std::vector<std::int32_t> lineLabel_, colLabel_, queue_;
+  /// Scratch of packingBound: columns in buckets by degree, doubly linked.
+  std::vector<std::int32_t> bucketHead_, bucketNext_, bucketPrev_;
+  std::int32_t lowest_ = 0;
+  std::uint32_t epoch_ = 0;
+  std::int32_t uncoveredCount_ = 0;
+  std::int32_t emptied_ = 0;  ///< lines not hit with no undecided column left
+  std::vector<std::int32_t> lineStack_, colStack_, forcedStack_, lowerStack_;
+  std::vector<component> compStack_;
+  std::vector<slot> table_;
+  std::size_t tableUsed_ = 0;
+  std::vector<std::int32_t> keys_;
+  coverMemory* memory_ = nullptr;
+  std::size_t charged_ = 0;  ///< bytes of this cache counted in memory_
+  std::int32_t rank_ = 0;
+  long double count_ = 0, weight_ = 0;
+  bool stopped_ = false;
+  std::uint64_t nodes_ = 0;
+};
+
+}  // namespace tarvex

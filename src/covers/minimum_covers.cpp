@@ -1,0 +1,225 @@
+// The entry points of the minimum-cover engine. H is split into the
+// connected parts of its line-column graph (union-find over the columns of
+// each line), each part is handed to its own coverEngine over columns
+// renumbered 0..q-1 in ascending order, and the results are combined: ranks
+// add, counts multiply, and the listing is the first maxListed unions of
+// one cover of each part (the first of a product come from the first of
+// each factor). A draw draws each part on its own.
+#include "covers/minimum_covers.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numeric>
+#include <stdexcept>
+#include <string>
+
+#include "covers/cover_engine.hpp"
+
+namespace tarvex {
+namespace {
+
+/// Bytes a listed cover of rank r takes beside its columns: the vector
+/// itself and the allocator's bookkeeping.
+constexpr std::size_t kListedOverhead = sizeof(std::vector<std::int32_t>) + 16;
+
+void checkColumns(const coverProblem& H, const char* function) {
+  if (H.columns < 0) {
+    throw std::out_of_range(std::string(function) + ": the column count must not be negative");
+  }
+  for (const auto& line : H.lines) {
+    for (std::int32_t c : line) {
+      if (c < 0 || c >= H.columns) {
+        throw std::out_of_range(std::string(function) + ": column " + std::to_string(c) +
+                                " is outside 0.." + std::to_string(H.columns - 1));
+      }
+    }
+  }
+}
+
+bool hasEmptyLine(const coverProblem& H) {
+  return std::any_of(H.lines.begin(), H.lines.end(), [](const auto& l) { return l.empty(); });
+}
+
+/// One connected part of H over its own columns.
+struct partInput {
+  std::vector<std::int32_t> columns;             ///< global columns, ascending
+  std::vector<std::vector<std::int32_t>> lines;  ///< local columns
+};
+
+std::int32_t findRoot(std::vector<std::int32_t>& parent, std::int32_t c) {
+  while (parent[c] != c) c = parent[c] = parent[parent[c]];
+  return c;
+}
+
+// The parts of H in ascending order of their first column, and for every
+// global column its part (-1 for none) and local number.
+std::vector<partInput> splitParts(const coverProblem& H, std::vector<std::int32_t>& partOf,
+                                  std::vector<std::int32_t>& localOf) {
+  const std::size_t p = static_cast<std::size_t>(H.columns);
+  std::vector<std::int32_t> parent(p);
+  std::iota(parent.begin(), parent.end(), 0);
+  std::vector<bool> used(p, false);
+  for (const auto& line : H.lines) {
+    for (std::int32_t c : line) {
+      used[c] = true;
+      parent[findRoot(parent, c)] = findRoot(parent, line.front());
+    }
+  }
+  std::vector<partInput> parts;
+  std::vector<std::int32_t> partOfRoot(p, -1);
+  partOf.assign(p, -1);
+  localOf.assign(p, -1);
+  for (std::size_t c = 0; c < p; ++c) {
+    if (!used[c]) continue;
+    std::int32_t& part = partOfRoot[findRoot(parent, static_cast<std::int32_t>(c))];
+    if (part < 0) {
+      part = static_cast<std::int32_t>(parts.size());
+      parts.emplace_back();
+    }
+    partOf[c] = part;
+    localOf[c] = static_cast<std::int32_t>(parts[part].columns.size());
+    parts[part].columns.push_back(static_cast<std::int32_t>(c));
+  }
+  for (const auto& line : H.lines) {
+    std::vector<std::int32_t> local;
+    local.reserve(line.size());
+    for (std::int32_t c : line) local.push_back(localOf[c]);
+    parts[partOf[line.front()]].lines.push_back(std::move(local));
+  }
+  return parts;
+}
+
+/// The engines of the parts, solved.
+struct solvedParts {
+  std::vector<partInput> inputs;
+  std::vector<std::unique_ptr<coverEngine>> engines;
+  std::vector<std::int32_t> partOf, localOf;
+  coverMemory memory;
+  bool stopped = false;
+};
+
+void solveParts(const coverProblem& H, const std::vector<double>* weights, std::size_t cacheBytes,
+                solvedParts& solved) {
+  solved.inputs = splitParts(H, solved.partOf, solved.localOf);
+  solved.memory.limit = cacheBytes;
+  for (const partInput& part : solved.inputs) {
+    std::vector<long double> w(part.columns.size(), 1.0L);
+    if (weights != nullptr) {
+      for (std::size_t j = 0; j < w.size(); ++j) w[j] = (*weights)[part.columns[j]];
+    }
+    solved.engines.push_back(std::make_unique<coverEngine>(
+        static_cast<std::int32_t>(part.columns.size()), part.lines, std::move(w), &solved.memory));
+    if (solved.stopped) continue;
+    solved.stopped = !solved.engines.back()->solve();
+  }
+}
+
+// The covers of a part in its global columns; the renumbering keeps the order.
+coverList globalCovers(coverList covers, const partInput& part) {
+  for (auto& cover : covers) {
+    for (std::int32_t& c : cover) c = part.columns[c];
+  }
+  return covers;
+}
+
+// Throws when listing `covers` covers of rank `rank` would pass the budget.
+void checkListing(long double covers, std::int32_t rank, std::size_t cap, std::size_t budget) {
+  const long double listed = std::min(covers, static_cast<long double>(cap));
+  const long double bytes =
+      listed * static_cast<long double>(kListedOverhead + sizeof(std::int32_t) * rank);
+  if (bytes > static_cast<long double>(budget)) {
+    throw std::length_error("findMinimumCovers: listing " + std::to_string(std::llround(listed)) +
+                            " covers needs about " + std::to_string(std::llround(bytes)) +
+                            " bytes, more than maxMemoryBytes allows; lower maxListed");
+  }
+}
+
+}  // namespace
+
+minimumCovers findMinimumCovers(const coverProblem& H, const coverLimits& limits) {
+  checkColumns(H, "findMinimumCovers");
+  minimumCovers result;
+  if (hasEmptyLine(H)) {
+    result.feasible = false;
+    result.rank = -1;
+    result.count = 0;
+    return result;
+  }
+  solvedParts solved;
+  solveParts(H, nullptr, limits.maxMemoryBytes / 2, solved);
+  long double count = 1;
+  for (std::size_t i = 0; i < solved.inputs.size(); ++i) {
+    coverPart part;
+    part.columns = solved.inputs[i].columns;
+    const coverEngine& e = *solved.engines[i];
+    part.rank = e.rank();
+    part.count = static_cast<double>(e.count());
+    part.complete = false;
+    result.parts.push_back(std::move(part));
+    count *= e.count();
+    result.rank += e.rank();
+  }
+  result.count = static_cast<double>(count);
+  if (solved.stopped) {
+    result.stopped = true;
+    result.complete = false;
+    return result;
+  }
+  const std::size_t listBudget = limits.maxMemoryBytes - limits.maxMemoryBytes / 2;
+  std::size_t listed = 0;
+  for (const coverPart& part : result.parts) {
+    checkListing(part.count, part.rank, limits.maxListed, listBudget - listed);
+    listed += static_cast<std::size_t>(std::min<long double>(part.count, limits.maxListed)) *
+              (kListedOverhead + sizeof(std::int32_t) * part.rank);
+  }
+  checkListing(count, result.rank, limits.maxListed, listBudget - listed);
+  result.listed = {{}};
+  for (std::size_t i = 0; i < result.parts.size() && !result.stopped; ++i) {
+    coverPart& part = result.parts[i];
+    part.covers = globalCovers(solved.engines[i]->list(limits.maxListed), solved.inputs[i]);
+    result.stopped = solved.engines[i]->stopped();
+    part.complete = !result.stopped && static_cast<double>(part.covers.size()) >= part.count;
+    result.listed = smallestUnions(result.listed, part.covers, limits.maxListed);
+  }
+  if (result.stopped) result.listed.clear();
+  result.complete = !result.stopped && static_cast<long double>(result.listed.size()) >= count;
+  return result;
+}
+
+std::vector<std::vector<std::int32_t>> drawMinimumCovers(const coverProblem& H,
+                                                         const std::vector<double>& weights,
+                                                         std::size_t n,
+                                                         const std::function<double()>& uniform,
+                                                         const coverLimits& limits) {
+  checkColumns(H, "drawMinimumCovers");
+  if (weights.size() != static_cast<std::size_t>(H.columns)) {
+    throw std::invalid_argument("drawMinimumCovers: weights must hold one entry per column");
+  }
+  for (double w : weights) {
+    if (!(w > 0) || !std::isfinite(w)) {
+      throw std::invalid_argument("drawMinimumCovers: every weight must be positive and finite");
+    }
+  }
+  if (hasEmptyLine(H)) {
+    throw std::invalid_argument("drawMinimumCovers: a line without columns has no cover");
+  }
+  solvedParts solved;
+  solveParts(H, &weights, limits.maxMemoryBytes, solved);
+  std::vector<std::vector<std::int32_t>> draws;
+  if (solved.stopped) return draws;
+  for (std::size_t d = 0; d < n; ++d) {
+    std::vector<std::int32_t> cover;
+    for (std::size_t i = 0; i < solved.engines.size(); ++i) {
+      for (std::int32_t c : solved.engines[i]->draw(uniform)) {
+        cover.push_back(solved.inputs[i].columns[c]);
+      }
+      if (solved.engines[i]->stopped()) return draws;
+    }
+    std::sort(cover.begin(), cover.end());
+    draws.push_back(std::move(cover));
+  }
+  return draws;
+}
+
+}  // namespace tarvex

@@ -1,0 +1,280 @@
+// The R boundary of the minimum-cover engine (covers/minimum_covers.hpp).
+// R hands over a hitting matrix as its lines, each a vector of 1-based
+// column numbers, which keeps memory proportional to the number of 1s. Every
+// argument is checked here for type, length and range before any C++ object
+// exists, so a bad call is an R error that unwinds nothing; the engine then
+// runs inside callGuarded, its result is turned into R objects under
+// buildProtected, and R errors are raised only after the C++ scope closed.
+// The draws read R's own uniform generator between GetRNGstate and
+// PutRNGstate, which run outside the lifetime of every C++ object, so
+// set.seed() reproduces them.
+#include "r/covers_call.hpp"
+
+#include <R_ext/Random.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+#include "covers/minimum_covers.hpp"
+#include "r/boundary.hpp"
+#include "solver/search_control.hpp"
+
+namespace {
+
+// Largest column count and draw count R can address as an integer.
+constexpr double kIntegerMax = 2147483647.0;
+constexpr double kBytesPerMegabyte = 1048576.0;
+
+// True when x is one whole number in [lower, kIntegerMax], integer or
+// double.
+bool isWholeScalar(SEXP x, double lower) {
+  if (Rf_xlength(x) != 1) return false;
+  double value = 0.0;
+  if (TYPEOF(x) == INTSXP) {
+    if (INTEGER(x)[0] == NA_INTEGER) return false;
+    value = INTEGER(x)[0];
+  } else if (TYPEOF(x) == REALSXP) {
+    value = REAL(x)[0];
+  } else {
+    return false;
+  }
+  return std::isfinite(value) && value == std::floor(value) && value >= lower &&
+         value <= kIntegerMax;
+}
+
+bool pollInterrupt(void*) { return tarvex::userInterruptPending(); }
+
+double scalarValue(SEXP x) { return TYPEOF(x) == INTSXP ? INTEGER(x)[0] : REAL(x)[0]; }
+
+// nullptr when lines is a list of integer vectors whose entries lie in
+// 1 .. p, otherwise the error text.
+const char* checkLines(SEXP lines, int p) {
+  if (TYPEOF(lines) != VECSXP) return "Argument 'lines' must be a list of integer vectors";
+  const R_xlen_t count = Rf_xlength(lines);
+  for (R_xlen_t i = 0; i < count; ++i) {
+    SEXP line = VECTOR_ELT(lines, i);
+    if (TYPEOF(line) != INTSXP) return "Argument 'lines' must be a list of integer vectors";
+    const int* columns = INTEGER(line);
+    const R_xlen_t size = Rf_xlength(line);
+    for (R_xlen_t k = 0; k < size; ++k) {
+      if (columns[k] == NA_INTEGER || columns[k] < 1 || columns[k] > p) {
+        return "Argument 'lines' must hold column numbers between 1 and 'p'";
+      }
+    }
+  }
+  return nullptr;
+}
+
+// True when x is one double >= lower (> lower when strict), +Inf allowed.
+bool isBoundScalar(SEXP x, double lower, bool strict) {
+  if (TYPEOF(x) != REALSXP || Rf_xlength(x) != 1) return false;
+  const double value = REAL(x)[0];
+  if (std::isnan(value)) return false;
+  return strict ? value > lower : value >= lower;
+}
+
+std::size_t sizeFromDouble(double value) {
+  const double top = static_cast<double>(std::numeric_limits<std::size_t>::max());
+  return value >= top ? std::numeric_limits<std::size_t>::max() : static_cast<std::size_t>(value);
+}
+
+// The lines as 0-based ascending column sets without repeats, which the
+// engine reads as sets.
+tarvex::coverProblem problemOf(SEXP lines, int p) {
+  tarvex::coverProblem problem;
+  problem.columns = p;
+  const R_xlen_t count = Rf_xlength(lines);
+  problem.lines.resize(static_cast<std::size_t>(count));
+  for (R_xlen_t i = 0; i < count; ++i) {
+    SEXP line = VECTOR_ELT(lines, i);
+    const int* columns = INTEGER(line);
+    std::vector<std::int32_t>& target = problem.lines[static_cast<std::size_t>(i)];
+    target.assign(columns, columns + Rf_xlength(line));
+    for (std::int32_t& column : target) --column;
+    std::sort(target.begin(), target.end());
+    target.erase(std::unique(target.begin(), target.end()), target.end());
+  }
+  return problem;
+}
+
+SEXP oneBasedVector(const std::vector<std::int32_t>& columns) {
+  SEXP out = Rf_allocVector(INTSXP, static_cast<R_xlen_t>(columns.size()));
+  int* cells = INTEGER(out);
+  for (std::size_t k = 0; k < columns.size(); ++k) cells[k] = columns[k] + 1;
+  return out;
+}
+
+SEXP namedList(const char* const* names, int size) {
+  SEXP out = PROTECT(Rf_allocVector(VECSXP, size));
+  SEXP labels = Rf_allocVector(STRSXP, size);
+  Rf_setAttrib(out, R_NamesSymbol, labels);
+  for (int k = 0; k < size; ++k) SET_STRING_ELT(labels, k, Rf_mkChar(names[k]));
+  UNPROTECT(1);
+  return out;
+}
+
+SEXP partList(const tarvex::coverPart& part) {
+  static const char* const names[] = {"columns", "rank", "count"};
+  SEXP out = PROTECT(namedList(names, 3));
+  SET_VECTOR_ELT(out, 0, oneBasedVector(part.columns));
+  SET_VECTOR_ELT(out, 1, Rf_ScalarInteger(part.rank));
+  SET_VECTOR_ELT(out, 2, Rf_ScalarReal(part.count));
+  UNPROTECT(1);
+  return out;
+}
+
+// list(feasible, rank, count, scenarios, complete, parts); runs under
+// R_ToplevelExec.
+SEXP buildCovers(void* data) {
+  const auto& covers = *static_cast<const tarvex::minimumCovers*>(data);
+  static const char* const names[] = {"feasible",  "rank",     "count",
+                                      "scenarios", "complete", "parts"};
+  SEXP out = PROTECT(namedList(names, 6));
+  SET_VECTOR_ELT(out, 0, Rf_ScalarLogical(covers.feasible ? TRUE : FALSE));
+  SET_VECTOR_ELT(out, 1, Rf_ScalarInteger(covers.feasible ? covers.rank : NA_INTEGER));
+  SET_VECTOR_ELT(out, 2, Rf_ScalarReal(covers.feasible ? covers.count : 0.0));
+  const R_xlen_t listed = covers.feasible ? static_cast<R_xlen_t>(covers.listed.size()) : 0;
+  SEXP scenarios = Rf_allocVector(VECSXP, listed);
+  SET_VECTOR_ELT(out, 3, scenarios);
+  for (R_xlen_t k = 0; k < listed; ++k) {
+    SET_VECTOR_ELT(scenarios, k, oneBasedVector(covers.listed[static_cast<std::size_t>(k)]));
+  }
+  const bool complete = covers.feasible && covers.complete && !covers.stopped;
+  SET_VECTOR_ELT(out, 4, Rf_ScalarLogical(complete ? TRUE : FALSE));
+  const R_xlen_t partCount = covers.feasible ? static_cast<R_xlen_t>(covers.parts.size()) : 0;
+  SEXP parts = Rf_allocVector(VECSXP, partCount);
+  SET_VECTOR_ELT(out, 5, parts);
+  for (R_xlen_t k = 0; k < partCount; ++k) {
+    SET_VECTOR_ELT(parts, k, partList(covers.parts[static_cast<std::size_t>(k)]));
+  }
+  UNPROTECT(1);
+  return out;
+}
+
+/// The draws handed to R.
+struct drawnCovers {
+  /// Common rank of the draws.
+  std::int32_t rank;
+  /// Each draw's ascending 0-based columns.
+  const std::vector<std::vector<std::int32_t>>* covers;
+};
+
+// The rank x n integer matrix of 1-based columns; runs under R_ToplevelExec.
+SEXP buildDraws(void* data) {
+  const auto& drawn = *static_cast<const drawnCovers*>(data);
+  const int n = static_cast<int>(drawn.covers->size());
+  SEXP out = Rf_allocMatrix(INTSXP, drawn.rank, n);
+  int* cells = INTEGER(out);
+  for (const std::vector<std::int32_t>& cover : *drawn.covers) {
+    for (std::int32_t column : cover) *cells++ = column + 1;
+  }
+  return out;
+}
+
+tarvex::coverLimits limitsOf(double maxListed, double maxMemoryMB) {
+  tarvex::coverLimits limits;
+  limits.maxListed = sizeFromDouble(maxListed);
+  limits.maxMemoryBytes = sizeFromDouble(maxMemoryMB * kBytesPerMegabyte);
+  return limits;
+}
+
+}  // namespace
+
+extern "C" SEXP tarvex_findMinimumCovers(SEXP lines, SEXP p, SEXP maxScenarios, SEXP maxMemoryMB) {
+  if (!isWholeScalar(p, 0.0)) Rf_error("Argument 'p' must be a single whole number >= 0");
+  const int columns = static_cast<int>(scalarValue(p));
+  if (const char* problem = checkLines(lines, columns)) Rf_error("%s", problem);
+  if (!isBoundScalar(maxScenarios, 0.0, false)) {
+    Rf_error("Argument 'maxScenarios' must be a single number >= 0");
+  }
+  if (!isBoundScalar(maxMemoryMB, 0.0, true)) {
+    Rf_error("Argument 'maxMemoryMB' must be a single number > 0");
+  }
+  const double maxListed = REAL(maxScenarios)[0];
+  const double memory = REAL(maxMemoryMB)[0];
+  SEXP built = R_NilValue;
+  bool interrupted = false;
+  tarvex::callGuarded("findMinimumCovers", [&] {
+    tarvex::scopedSearchPoll poll(pollInterrupt, nullptr);
+    const tarvex::minimumCovers covers =
+        tarvex::findMinimumCovers(problemOf(lines, columns), limitsOf(maxListed, memory));
+    interrupted = covers.stopped;
+    if (!interrupted) {
+      built = tarvex::buildProtected(buildCovers, const_cast<tarvex::minimumCovers*>(&covers));
+    }
+  });
+  if (interrupted) Rf_error("interrupted");
+  SEXP out = tarvex::releaseBuilt(built);
+  UNPROTECT(1);
+  return out;
+}
+
+namespace {
+
+// nullptr when weights is p finite doubles >= 0, otherwise the error text.
+const char* checkWeights(SEXP weights, int p) {
+  if (TYPEOF(weights) != REALSXP || Rf_xlength(weights) != p) {
+    return "Argument 'weights' must be a double vector with one weight per column";
+  }
+  const double* values = REAL(weights);
+  for (int j = 0; j < p; ++j) {
+    if (!std::isfinite(values[j]) || values[j] < 0.0) {
+      return "Argument 'weights' must hold finite nonnegative numbers";
+    }
+  }
+  return nullptr;
+}
+
+double unitUniform() { return unif_rand(); }
+
+}  // namespace
+
+extern "C" SEXP tarvex_drawMinimumCovers(SEXP lines, SEXP p, SEXP weights, SEXP n,
+                                         SEXP maxMemoryMB) {
+  if (!isWholeScalar(p, 0.0)) Rf_error("Argument 'p' must be a single whole number >= 0");
+  const int columns = static_cast<int>(scalarValue(p));
+  if (const char* problem = checkLines(lines, columns)) Rf_error("%s", problem);
+  if (const char* problem = checkWeights(weights, columns)) Rf_error("%s", problem);
+  if (!isWholeScalar(n, 0.0)) Rf_error("Argument 'n' must be a single whole number >= 0");
+  if (!isBoundScalar(maxMemoryMB, 0.0, true)) {
+    Rf_error("Argument 'maxMemoryMB' must be a single number > 0");
+  }
+  const std::size_t draws = static_cast<std::size_t>(scalarValue(n));
+  const double memory = REAL(maxMemoryMB)[0];
+  const double* weightCells = REAL(weights);
+  SEXP built = R_NilValue;
+  bool interrupted = false;
+  GetRNGstate();
+  tarvex::callGuarded("drawMinimumCovers", [&] {
+    tarvex::scopedSearchPoll poll(pollInterrupt, nullptr);
+    const tarvex::coverProblem problem = problemOf(lines, columns);
+    const tarvex::coverLimits limits = limitsOf(0.0, memory);
+    const std::vector<double> columnWeights(weightCells, weightCells + columns);
+    const std::vector<std::vector<std::int32_t>> covers =
+        tarvex::drawMinimumCovers(problem, columnWeights, draws, unitUniform, limits);
+    if (covers.size() < draws) {
+      interrupted = true;
+      return;
+    }
+    std::int32_t rank = 0;
+    if (covers.empty()) {
+      const tarvex::minimumCovers solved = tarvex::findMinimumCovers(problem, limits);
+      if (!solved.feasible) throw std::invalid_argument("a line has no column");
+      rank = solved.rank;
+    } else {
+      rank = static_cast<std::int32_t>(covers.front().size());
+    }
+    drawnCovers drawn{rank, &covers};
+    built = tarvex::buildProtected(buildDraws, &drawn);
+  });
+  PutRNGstate();
+  if (interrupted) Rf_error("interrupted");
+  SEXP out = tarvex::releaseBuilt(built);
+  UNPROTECT(1);
+  return out;
+}

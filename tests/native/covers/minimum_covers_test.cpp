@@ -1,0 +1,397 @@
+// Native checks of findMinimumCovers and drawMinimumCovers. The reference is
+// an exhaustive walk over every subset of at most 14 columns, which gives the
+// smallest rank and every cover of it in ascending lexicographic order
+// without sharing any step with the engine; counts of block-structured H are
+// checked against the product of the blocks' counts worked out by hand.
+#include "covers/minimum_covers.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "solver/search_control.hpp"
+
+namespace {
+
+using tarvex::coverLimits;
+using tarvex::coverProblem;
+using tarvex::minimumCovers;
+using coverList = std::vector<std::vector<std::int32_t>>;
+
+struct reference {
+  std::int32_t rank = -1;
+  coverList covers;  ///< ascending lexicographically
+};
+
+reference exhaustiveCovers(const coverProblem& H) {
+  std::vector<std::uint32_t> masks;
+  for (const auto& line : H.lines) {
+    std::uint32_t m = 0;
+    for (std::int32_t c : line) m |= 1U << c;
+    masks.push_back(m);
+  }
+  reference ref;
+  int best = H.columns + 1;
+  std::vector<std::uint32_t> found;
+  for (std::uint32_t s = 0; s < (1U << H.columns); ++s) {
+    const bool hits =
+        std::all_of(masks.begin(), masks.end(), [&](std::uint32_t m) { return (m & s) != 0; });
+    const int rank = __builtin_popcount(s);
+    if (!hits || rank > best) continue;
+    if (rank < best) found.clear();
+    best = rank;
+    found.push_back(s);
+  }
+  if (found.empty()) return ref;
+  ref.rank = best;
+  for (std::uint32_t s : found) {
+    std::vector<std::int32_t> cover;
+    for (int c = 0; c < H.columns; ++c) {
+      if (s >> c & 1U) cover.push_back(c);
+    }
+    ref.covers.push_back(cover);
+  }
+  std::sort(ref.covers.begin(), ref.covers.end());
+  return ref;
+}
+
+bool hitsEveryLine(const coverProblem& H, const std::vector<std::int32_t>& cover) {
+  return std::all_of(H.lines.begin(), H.lines.end(), [&](const auto& line) {
+    return std::any_of(line.begin(), line.end(), [&](std::int32_t c) {
+      return std::binary_search(cover.begin(), cover.end(), c);
+    });
+  });
+}
+
+// The union of one listed cover of each part, for every choice, sorted.
+coverList productOfParts(const minimumCovers& got) {
+  coverList product{{}};
+  for (const auto& part : got.parts) {
+    coverList next;
+    for (const auto& head : product) {
+      for (const auto& cover : part.covers) {
+        auto joined = head;
+        joined.insert(joined.end(), cover.begin(), cover.end());
+        std::sort(joined.begin(), joined.end());
+        next.push_back(joined);
+      }
+    }
+    product = next;
+  }
+  std::sort(product.begin(), product.end());
+  return product;
+}
+
+void expectSameAsExhaustive(const coverProblem& H, const std::string& name) {
+  const reference want = exhaustiveCovers(H);
+  const minimumCovers got = tarvex::findMinimumCovers(H);
+  ASSERT_FALSE(got.stopped) << name;
+  EXPECT_EQ(got.feasible, want.rank >= 0) << name;
+  EXPECT_EQ(got.rank, want.rank) << name;
+  EXPECT_EQ(got.count, static_cast<double>(want.covers.size())) << name;
+  EXPECT_EQ(got.listed, want.covers) << name;
+  EXPECT_TRUE(got.complete) << name;
+  if (!got.feasible) return;
+  std::int32_t rank = 0;
+  double count = 1;
+  for (const auto& part : got.parts) {
+    rank += part.rank;
+    count *= part.count;
+    EXPECT_TRUE(part.complete) << name;
+    EXPECT_EQ(static_cast<double>(part.covers.size()), part.count) << name;
+    EXPECT_TRUE(std::is_sorted(part.columns.begin(), part.columns.end())) << name;
+  }
+  EXPECT_EQ(rank, got.rank) << name;
+  EXPECT_EQ(count, got.count) << name;
+  EXPECT_EQ(productOfParts(got), want.covers) << name;
+}
+
+struct namedCase {
+  const char* name;
+  coverProblem H;
+  std::int32_t rank;
+  coverList covers;
+};
+
+TEST(FindMinimumCovers, NamedCases) {
+  const namedCase cases[] = {
+      {"four lines with three minimum covers",
+       {4, {{1, 2}, {1, 2}, {2, 3}, {1, 3}}},
+       2,
+       {{1, 2}, {1, 3}, {2, 3}}},
+      {"no lines: rank 0 and the one empty cover", {5, {}}, 0, {{}}},
+      {"no columns and no lines", {0, {}}, 0, {{}}},
+      {"a line with no column: infeasible", {3, {{0, 1}, {}}}, -1, {}},
+      {"repeated columns in a line", {3, {{2, 0, 2}, {2}}}, 1, {{2}}},
+      {"duplicate lines count once", {3, {{0, 1}, {0, 1}, {0, 1}}}, 1, {{0}, {1}}},
+      {"a superset line changes nothing", {4, {{0, 1}, {0, 1, 3}, {1, 2}}}, 1, {{1}}},
+      {"a dominated column is in a minimum cover",
+       {3, {{0, 1}, {1, 2}, {0, 2}}},
+       2,
+       {{0, 1}, {0, 2}, {1, 2}}},
+      {"columns in no line are in no cover", {6, {{4}, {1, 4}}}, 1, {{4}}},
+      {"two parts interleave their columns",
+       {4, {{0, 2}, {1, 3}}},
+       2,
+       {{0, 1}, {0, 3}, {1, 2}, {2, 3}}},
+      {"columns past 64", {70, {{64, 69}}}, 1, {{64}, {69}}},
+  };
+  for (const namedCase& c : cases) {
+    const minimumCovers got = tarvex::findMinimumCovers(c.H);
+    EXPECT_EQ(got.rank, c.rank) << c.name;
+    EXPECT_EQ(got.listed, c.covers) << c.name;
+    EXPECT_EQ(got.count, static_cast<double>(c.covers.size())) << c.name;
+    EXPECT_EQ(got.feasible, c.rank >= 0) << c.name;
+    EXPECT_TRUE(got.complete) << c.name;
+    EXPECT_FALSE(got.stopped) << c.name;
+  }
+}
+
+TEST(FindMinimumCovers, InfeasibleHasNoParts) {
+  const minimumCovers got = tarvex::findMinimumCovers({3, {{0, 1}, {}}});
+  EXPECT_FALSE(got.feasible);
+  EXPECT_EQ(got.count, 0);
+  EXPECT_TRUE(got.parts.empty());
+  EXPECT_TRUE(got.listed.empty());
+}
+
+TEST(FindMinimumCovers, PartsOfInterleavedColumns) {
+  const minimumCovers got = tarvex::findMinimumCovers({7, {{3, 1}, {5, 0}, {0, 6}, {2}}});
+  ASSERT_EQ(got.parts.size(), 3U);
+  EXPECT_EQ(got.parts[0].columns, (std::vector<std::int32_t>{0, 5, 6}));
+  EXPECT_EQ(got.parts[0].covers, (coverList{{0}}));
+  EXPECT_EQ(got.parts[1].columns, (std::vector<std::int32_t>{1, 3}));
+  EXPECT_EQ(got.parts[1].covers, (coverList{{1}, {3}}));
+  EXPECT_EQ(got.parts[2].columns, (std::vector<std::int32_t>{2}));
+  EXPECT_EQ(got.listed, (coverList{{0, 1, 2}, {0, 2, 3}}));
+}
+
+coverProblem randomProblem(std::mt19937& rng, int p, int count, double density) {
+  std::bernoulli_distribution in(density);
+  std::uniform_int_distribution<int> column(0, p - 1);
+  coverProblem H{p, {}};
+  for (int l = 0; l < count; ++l) {
+    std::vector<std::int32_t> line;
+    for (int c = 0; c < p; ++c) {
+      if (in(rng)) line.push_back(c);
+    }
+    if (line.empty()) line.push_back(column(rng));
+    std::shuffle(line.begin(), line.end(), rng);
+    if (rng() % 4 == 0) line.push_back(line.front());
+    H.lines.push_back(line);
+  }
+  if (!H.lines.empty() && rng() % 3 == 0) H.lines.push_back(H.lines.front());
+  return H;
+}
+
+TEST(FindMinimumCovers, MatchesExhaustiveOnRandomH) {
+  std::mt19937 rng(20261222);
+  for (int trial = 0; trial < 800; ++trial) {
+    const int p = 1 + trial % 14;
+    const int count = static_cast<int>(rng() % 18);
+    const double density = 0.08 + 0.06 * static_cast<double>(trial % 6);
+    expectSameAsExhaustive(randomProblem(rng, p, count, density),
+                           "random " + std::to_string(trial));
+  }
+}
+
+// Pairs of random graphs: vertex-cover lines, many ties.
+TEST(FindMinimumCovers, MatchesExhaustiveOnRandomGraphs) {
+  std::mt19937 rng(5);
+  for (int trial = 0; trial < 400; ++trial) {
+    const int p = 2 + trial % 13;
+    std::uniform_int_distribution<int> column(0, p - 1);
+    coverProblem H{p, {}};
+    const int edges = 1 + static_cast<int>(rng() % (2 * p));
+    for (int e = 0; e < edges; ++e) {
+      const int a = column(rng), b = column(rng);
+      H.lines.push_back(a == b ? std::vector<std::int32_t>{a} : std::vector<std::int32_t>{a, b});
+    }
+    expectSameAsExhaustive(H, "graph " + std::to_string(trial));
+  }
+}
+
+// k disjoint copies of a block, each block over its own columns.
+coverProblem copies(const coverProblem& block, int k) {
+  coverProblem H{block.columns * k, {}};
+  for (int t = 0; t < k; ++t) {
+    for (const auto& line : block.lines) {
+      std::vector<std::int32_t> moved;
+      for (std::int32_t c : line) moved.push_back(c + t * block.columns);
+      H.lines.push_back(moved);
+    }
+  }
+  return H;
+}
+
+coverProblem cycle(int n) {
+  coverProblem H{n, {}};
+  for (int i = 0; i < n; ++i) H.lines.push_back({i, (i + 1) % n});
+  return H;
+}
+
+struct blockCase {
+  const char* name;
+  coverProblem block;
+  int copies;
+  std::int32_t blockRank;
+  double blockCount;
+};
+
+TEST(FindMinimumCovers, CountsOfBlocksMultiply) {
+  const blockCase cases[] = {
+      {"twenty triangles: 3^20 covers", cycle(3), 20, 2, 3},
+      {"thirty 5-cycles", cycle(5), 30, 3, 5},
+      {"twelve 4-cycles", cycle(4), 12, 2, 2},
+      {"ten 7-cycles", cycle(7), 10, 4, 7},
+      {"fifteen three-column lines", {3, {{0, 1, 2}}}, 15, 1, 3},
+  };
+  for (const blockCase& c : cases) {
+    coverLimits limits;
+    limits.maxListed = 1000;
+    const minimumCovers got = tarvex::findMinimumCovers(copies(c.block, c.copies), limits);
+    EXPECT_EQ(got.rank, c.blockRank * c.copies) << c.name;
+    EXPECT_EQ(got.count, std::pow(c.blockCount, c.copies)) << c.name;
+    ASSERT_EQ(got.parts.size(), static_cast<std::size_t>(c.copies)) << c.name;
+    EXPECT_EQ(got.listed.size(), 1000U) << c.name;
+    EXPECT_FALSE(got.complete) << c.name;
+    EXPECT_TRUE(std::is_sorted(got.listed.begin(), got.listed.end())) << c.name;
+    EXPECT_TRUE(std::adjacent_find(got.listed.begin(), got.listed.end()) == got.listed.end())
+        << c.name;
+    for (const auto& cover : got.listed) {
+      EXPECT_EQ(cover.size(), static_cast<std::size_t>(got.rank)) << c.name;
+      EXPECT_TRUE(hitsEveryLine(copies(c.block, c.copies), cover)) << c.name;
+    }
+  }
+}
+
+// With a cap, the listing holds the lexicographically first covers.
+TEST(FindMinimumCovers, ListingCapKeepsTheFirstCovers) {
+  std::mt19937 rng(99);
+  for (int trial = 0; trial < 150; ++trial) {
+    const coverProblem H = randomProblem(rng, 4 + trial % 10, 3 + trial % 9, 0.25);
+    const reference want = exhaustiveCovers(H);
+    coverLimits limits;
+    limits.maxListed = 1 + trial % 4;
+    const minimumCovers got = tarvex::findMinimumCovers(H, limits);
+    const std::size_t shown = std::min(want.covers.size(), limits.maxListed);
+    EXPECT_EQ(got.count, static_cast<double>(want.covers.size()));
+    EXPECT_EQ(got.listed, coverList(want.covers.begin(), want.covers.begin() + shown));
+    EXPECT_EQ(got.complete, want.covers.size() <= limits.maxListed);
+    for (const auto& part : got.parts) {
+      EXPECT_LE(part.covers.size(), limits.maxListed);
+      EXPECT_EQ(part.complete, part.count <= static_cast<double>(limits.maxListed));
+    }
+  }
+}
+
+TEST(FindMinimumCovers, ListingPastTheMemoryBudgetThrows) {
+  coverLimits limits;
+  limits.maxMemoryBytes = 4096;
+  EXPECT_THROW(tarvex::findMinimumCovers(copies(cycle(3), 12), limits), std::length_error);
+  limits.maxListed = 2;
+  EXPECT_EQ(tarvex::findMinimumCovers(copies(cycle(3), 12), limits).count, 531441);
+}
+
+TEST(FindMinimumCovers, OutOfRangeColumnsThrow) {
+  const coverProblem bad[] = {{3, {{0, 3}}}, {3, {{-1}}}, {-1, {}}, {0, {{0}}}};
+  for (const coverProblem& H : bad) {
+    EXPECT_THROW(tarvex::findMinimumCovers(H), std::out_of_range);
+    EXPECT_THROW(
+        tarvex::drawMinimumCovers(H, std::vector<double>(H.columns > 0 ? H.columns : 0, 1.0), 1,
+                                  [] { return 0.5; }),
+        std::out_of_range);
+  }
+  try {
+    tarvex::findMinimumCovers({3, {{0, 3}}});
+  } catch (const std::out_of_range& e) {
+    EXPECT_EQ(std::string(e.what()), "findMinimumCovers: column 3 is outside 0..2");
+  }
+}
+
+TEST(DrawMinimumCovers, BadInputThrows) {
+  const auto half = [] { return 0.5; };
+  const coverProblem H{3, {{0, 1}}};
+  EXPECT_THROW(tarvex::drawMinimumCovers(H, {1, 1}, 1, half), std::invalid_argument);
+  EXPECT_THROW(tarvex::drawMinimumCovers(H, {1, 0, 1}, 1, half), std::invalid_argument);
+  EXPECT_THROW(tarvex::drawMinimumCovers(H, {1, -1, 1}, 1, half), std::invalid_argument);
+  EXPECT_THROW(tarvex::drawMinimumCovers(H, {1, INFINITY, 1}, 1, half), std::invalid_argument);
+  EXPECT_THROW(tarvex::drawMinimumCovers(H, {1, NAN, 1}, 1, half), std::invalid_argument);
+  EXPECT_THROW(tarvex::drawMinimumCovers({3, {{0}, {}}}, {1, 1, 1}, 1, half),
+               std::invalid_argument);
+  EXPECT_EQ(tarvex::drawMinimumCovers({3, {}}, {1, 1, 1}, 2, half), (coverList{{}, {}}));
+}
+
+// Draws on small H against the weights of the listed covers: a chi-square
+// statistic over the covers, with a fixed seed and a bound far above its
+// expected value (the number of covers less one), so it never flakes.
+TEST(DrawMinimumCovers, FrequenciesFollowTheWeights) {
+  std::mt19937 rng(424242);
+  std::mt19937_64 source(7);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const auto uniform = [&] { return unit(source); };
+  constexpr std::size_t kDraws = 20000;
+  for (int trial = 0; trial < 12; ++trial) {
+    coverProblem H = trial == 0 ? coverProblem{4, {{1, 2}, {1, 2}, {2, 3}, {1, 3}}}
+                                : randomProblem(rng, 5 + trial % 6, 4 + trial % 5, 0.3);
+    std::vector<double> weights;
+    for (int c = 0; c < H.columns; ++c) weights.push_back(0.5 + static_cast<double>(rng() % 8));
+    const reference want = exhaustiveCovers(H);
+    std::map<std::vector<std::int32_t>, double> expected;
+    double total = 0;
+    for (const auto& cover : want.covers) {
+      double w = 1;
+      for (std::int32_t c : cover) w *= weights[c];
+      expected[cover] = w;
+      total += w;
+    }
+    std::map<std::vector<std::int32_t>, double> seen;
+    for (const auto& cover : tarvex::drawMinimumCovers(H, weights, kDraws, uniform)) {
+      ASSERT_EQ(expected.count(cover), 1U) << "trial " << trial;
+      seen[cover] += 1;
+    }
+    double chi = 0;
+    for (const auto& [cover, w] : expected) {
+      const double e = kDraws * w / total;
+      chi += (seen[cover] - e) * (seen[cover] - e) / e;
+    }
+    const double freedom = static_cast<double>(expected.size()) - 1;
+    EXPECT_LT(chi, 3 * freedom + 30) << "trial " << trial << " covers " << expected.size();
+  }
+}
+
+// A poll that asks to stop makes a long search stop and say so; a poll that
+// never asks changes nothing.
+TEST(FindMinimumCovers, StopsWhenAsked) {
+  std::mt19937 rng(3);
+  coverProblem H{100, {}};
+  for (int l = 0; l < 150; ++l) {
+    H.lines.push_back({static_cast<int>(rng() % 100), static_cast<int>(rng() % 100),
+                       static_cast<int>(rng() % 100), static_cast<int>(rng() % 100)});
+  }
+  {
+    const tarvex::scopedSearchPoll poll([](void*) { return true; }, nullptr);
+    const minimumCovers got = tarvex::findMinimumCovers(H);
+    EXPECT_TRUE(got.stopped);
+    EXPECT_FALSE(got.complete);
+    EXPECT_TRUE(got.listed.empty());
+    const auto draws =
+        tarvex::drawMinimumCovers(H, std::vector<double>(100, 1.0), 5, [] { return 0.5; });
+    EXPECT_TRUE(draws.empty());
+  }
+  const coverProblem small = randomProblem(rng, 14, 20, 0.2);
+  const minimumCovers free = tarvex::findMinimumCovers(small);
+  const tarvex::scopedSearchPoll poll([](void*) { return false; }, nullptr);
+  const minimumCovers got = tarvex::findMinimumCovers(small);
+  EXPECT_FALSE(got.stopped);
+  EXPECT_EQ(got.listed, free.listed);
+  EXPECT_EQ(got.count, free.count);
+}
+
+}  // namespace

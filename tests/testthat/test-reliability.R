@@ -1,0 +1,298 @@
+# Faults of a long or failing call, one row each, every row in a child R
+# process under an address-space limit (ulimit -v) so that a crash, a hang or
+# a runaway allocation shows up as a failed row instead of taking the test
+# runner down. Each row states the sound outcome: R's own condition for an
+# interrupt or a time limit, an error naming the file or argument, the
+# previous result files intact, bounded memory. Interrupt latencies are
+# measured and printed by the child (LATENCY lines), not asserted.
+
+skip_on_os("windows")
+skip_if(Sys.which("bash") == "", "bash is not available")
+
+rscript <- file.path(R.home("bin"), "Rscript")
+libs <- paste(.libPaths(), collapse = .Platform$path.sep)
+
+# Runs code (lines of R) in a fresh Rscript under `ulimit -v vmemKb`, in a new
+# directory prepared by setup(dir); gives the exit status, the standard
+# output and error lines, and the directory.
+runLimited <- function(code, setup = function(dir) NULL, vmemKb = 4000000, timeout = 60) {
+  dir <- tempfile("tarvex-rel-")
+  dir.create(dir)
+  setup(dir)
+  script <- file.path(dir, "..", paste0(basename(dir), ".R"))
+  writeLines(c(sprintf("setwd(%s)", deparse(dir)), "suppressMessages(library(tarvex))", code),
+             script)
+  out <- paste0(script, ".out")
+  err <- paste0(script, ".err")
+  shell <- sprintf("ulimit -v %d; R_LIBS=%s timeout %d %s --vanilla %s >%s 2>%s",
+                   as.integer(vmemKb), shQuote(libs), as.integer(timeout), shQuote(rscript),
+                   shQuote(script), shQuote(out), shQuote(err))
+  status <- system2("bash", c("-c", shQuote(shell)))
+  result <- list(status = status, out = readLines(out, warn = FALSE),
+                 err = readLines(err, warn = FALSE), dir = dir)
+  unlink(c(script, out, err))
+  result
+}
+
+# The value of the first "KEY value" line of the child's output.
+field <- function(run, key) {
+  line <- grep(paste0("^", key, " "), run$out, value = TRUE)
+  if (length(line) == 0L) return(NA_character_)
+  sub(paste0("^", key, " "), "", line[[1L]])
+}
+
+# Every column in three lines of three columns: the projection keeps every
+# line whole and the search runs for minutes.
+generators <- '
+regularLines <- function(p, seed) {
+  set.seed(seed)
+  repeat {
+    cols <- sample(rep(seq_len(p), 3))
+    lines <- split(cols, ceiling(seq_along(cols) / 3))
+    if (all(vapply(lines, function(l) !anyDuplicated(l), TRUE))) break
+  }
+  H <- matrix(0L, length(lines), p)
+  for (i in seq_along(lines)) H[i, lines[[i]]] <- 1L
+  H
+}
+writeMatrixFile <- function(H, path) {
+  writeLines(c(paste(dim(H), collapse = " "), apply(H, 1, paste, collapse = " ")), path)
+}
+# Sends SIGINT to this process after `after` seconds, from a background shell.
+interruptAfter <- function(after) {
+  system(sprintf("(sleep %s; kill -INT %d) >/dev/null 2>&1 &", after, Sys.getpid()))
+}
+# Peak and current resident memory of this process, in megabytes.
+memoryMb <- function(key) {
+  status <- readLines("/proc/self/status")
+  as.numeric(sub("[^0-9]*([0-9]+).*", "\\\\1", grep(paste0("^", key, ":"), status, value = TRUE))) / 1024
+}
+'
+
+previous <- c(MHGI.txt = "previous groups\n", HHJs.txt = "previous scenarios\n",
+              matrix1.txt = "previous copy")
+
+# Puts the previous result files into dir.
+writePrevious <- function(dir) {
+  for (name in names(previous)) writeChar(previous[[name]], file.path(dir, name), eos = NULL)
+}
+
+expectPreviousIntact <- function(dir, files = names(previous), label = "") {
+  for (name in files) {
+    path <- file.path(dir, name)
+    expect_identical(readChar(path, file.size(path), useBytes = TRUE), previous[[name]],
+                     label = paste(label, name))
+  }
+}
+
+# Nothing but the files named is left in dir: no temporary result file.
+expectOnly <- function(dir, names, label = "") {
+  expect_identical(sort(list.files(dir, all.files = TRUE, no.. = TRUE)), sort(names),
+                   label = label)
+}
+
+test_that("an interrupt ends a long search as R's interrupt condition, quickly", {
+  run <- runLimited(c(generators,
+    "H <- regularLines(45, 1)",
+    "for (k in 1:3) {",
+    "  interruptAfter(0.4)",
+    "  started <- proc.time()[['elapsed']]",
+    "  got <- tryCatch({ findScenarios(H, quiet = TRUE); 'returned' },",
+    "                  interrupt = function(i) 'interrupt', error = function(e) conditionMessage(e))",
+    "  cat('OUTCOME', got, '\\n')",
+    "  cat('LATENCY', proc.time()[['elapsed']] - started - 0.4, '\\n')",
+    "  if (k == 1) first <- memoryMb('VmRSS')",
+    "}",
+    "cat('GROWTH', memoryMb('VmRSS') - first, '\\n')",
+    "cat('AFTER', findScenarios(rbind(c(1, 1, 0), c(0, 1, 1)), quiet = TRUE)$groups[[1]], '\\n')"))
+  on.exit(unlink(run$dir, recursive = TRUE))
+  expect_identical(run$status, 0L)
+  expect_identical(sum(run$out == "OUTCOME interrupt "), 3L)
+  expect_true(is.finite(as.numeric(field(run, "LATENCY"))))
+  expect_lt(as.numeric(field(run, "GROWTH")), 64)
+  expect_true("AFTER 2 " %in% run$out)
+})
+
+test_that("a time limit gives R's own error once, inside tryCatch, with no hook and no text", {
+  run <- runLimited(c(generators,
+    "H <- regularLines(45, 1)",
+    "options(error = function() { cat('HOOK RAN\\n'); q(status = 3) })",
+    "got <- local({",
+    "  setTimeLimit(elapsed = 0.5, transient = TRUE)",
+    "  on.exit(setTimeLimit())",
+    "  started <- proc.time()[['elapsed']]",
+    "  on.exit(cat('LATENCY', proc.time()[['elapsed']] - started - 0.5, '\\n'), add = TRUE)",
+    "  tryCatch(findScenarios(H, quiet = TRUE), error = function(e) conditionMessage(e))",
+    "})",
+    "cat('OUTCOME', got, '\\n')"))
+  on.exit(unlink(run$dir, recursive = TRUE))
+  expect_identical(run$status, 0L)
+  expect_identical(field(run, "OUTCOME"), "reached elapsed time limit ")
+  expect_false("HOOK RAN" %in% run$out)
+  expect_identical(run$err, character(0))
+})
+
+test_that("a time limit outside tryCatch is reported once", {
+  run <- runLimited(c(generators,
+    "H <- regularLines(45, 1)",
+    "f <- function() { setTimeLimit(elapsed = 0.5, transient = TRUE); findScenarios(H, quiet = TRUE) }",
+    "try(f())",
+    "setTimeLimit()",
+    "cat('AFTER\\n')"))
+  on.exit(unlink(run$dir, recursive = TRUE))
+  expect_identical(run$status, 0L)
+  expect_identical(sum(grepl("reached elapsed time limit", run$err)), 1L)
+  expect_true("AFTER" %in% run$out)
+})
+
+test_that("an interrupted driver run keeps the previous result files whole", {
+  run <- runLimited(c(generators,
+    "interruptAfter(0.5)",
+    "started <- proc.time()[['elapsed']]",
+    "got <- tryCatch({ runDriver('.'); 'returned' }, interrupt = function(i) 'interrupt',",
+    "                error = function(e) conditionMessage(e))",
+    "cat('\\nOUTCOME', got, '\\n')",
+    "cat('LATENCY', proc.time()[['elapsed']] - started - 0.5, '\\n')"),
+    setup = function(dir) {
+      writePrevious(dir)
+      source(textConnection(generators), local = TRUE)
+      writeMatrixFile(regularLines(45, 1), file.path(dir, "matrix.txt"))
+    })
+  on.exit(unlink(run$dir, recursive = TRUE))
+  expect_identical(run$status, 0L)
+  expect_identical(field(run, "OUTCOME"), "interrupt ")
+  # The copy of the matrix is written before the solve; the results are not.
+  expectPreviousIntact(run$dir, c("MHGI.txt", "HHJs.txt"))
+  expectOnly(run$dir, c("matrix.txt", names(previous)))
+})
+
+# Rows of the driver's file faults: how the directory is prepared, the R
+# error runDriver must give, and which previous files must stay as they were.
+fileFaults <- list(
+  list(name = "scenarios file name is a directory",
+       setup = function(dir) {
+         unlink(file.path(dir, "HHJs.txt"))
+         dir.create(file.path(dir, "HHJs.txt"))
+       },
+       error = "cannot write HHJs.txt: Is a directory", intact = "matrix.txt",
+       left = c("matrix.txt", "matrix1.txt", "MHGI.txt", "HHJs.txt")),
+  list(name = "groups file is /dev/full",
+       skip = !file.exists("/dev/full"),
+       setup = function(dir) {
+         unlink(file.path(dir, "MHGI.txt"))
+         file.symlink("/dev/full", file.path(dir, "MHGI.txt"))
+       },
+       error = "cannot write MHGI.txt: No space left on device", intact = "matrix.txt",
+       left = c("matrix.txt", "matrix1.txt", "MHGI.txt", "HHJs.txt")),
+  list(name = "no matrix file",
+       setup = function(dir) unlink(file.path(dir, "matrix.txt")),
+       error = "cannot open matrix.txt: No such file or directory; the matrix is refused.",
+       intact = names(previous), left = names(previous)),
+  list(name = "matrix file is a directory",
+       setup = function(dir) {
+         unlink(file.path(dir, "matrix.txt"))
+         dir.create(file.path(dir, "matrix.txt"))
+       },
+       error = "matrix.txt is not a regular file; the matrix is refused.",
+       intact = names(previous), left = c("matrix.txt", names(previous))),
+  list(name = "matrix file is a FIFO",
+       skip = Sys.which("mkfifo") == "",
+       setup = function(dir) {
+         unlink(file.path(dir, "matrix.txt"))
+         system2("mkfifo", shQuote(file.path(dir, "matrix.txt")))
+       },
+       error = "matrix.txt is not a regular file; the matrix is refused.",
+       intact = names(previous), left = c("matrix.txt", names(previous))),
+  list(name = "row count beyond 32 bits",
+       setup = function(dir) writeLines("4294967297 3 1 1 1", file.path(dir, "matrix.txt")),
+       error = paste("matrix.txt: the number 4294967297 is outside the 32-bit range of the",
+                     "reader; the matrix is refused."),
+       intact = names(previous), left = c("matrix.txt", names(previous))),
+  list(name = "huge row count named as written",
+       setup = function(dir) writeLines("99999999999 1", file.path(dir, "matrix.txt")),
+       error = paste("matrix.txt: the number 99999999999 is outside the 32-bit range of the",
+                     "reader; the matrix is refused."),
+       intact = names(previous), left = c("matrix.txt", names(previous))),
+  list(name = "cell beyond 32 bits",
+       setup = function(dir) writeLines("1 2 1 4294967297", file.path(dir, "matrix.txt")),
+       error = paste("matrix.txt: the number 4294967297 is outside the 32-bit range of the",
+                     "reader; the matrix is refused."),
+       intact = names(previous), left = c("matrix.txt", names(previous)))
+)
+
+test_that("a result file that cannot be written or a refused matrix is an error naming it", {
+  for (fault in fileFaults) {
+    if (isTRUE(fault$skip)) next
+    run <- runLimited(c(
+      "got <- tryCatch({ runDriver('.'); 'returned' }, error = function(e) conditionMessage(e))",
+      "cat('OUTCOME', got, '\\n')"),
+      setup = function(dir) {
+        writePrevious(dir)
+        writeLines(c("2 3", "0 1 1", "1 0 0"), file.path(dir, "matrix.txt"))
+        fault$setup(dir)
+      }, timeout = 20)
+    expect_identical(run$status, 0L, label = fault$name)
+    expect_identical(field(run, "OUTCOME"), paste0(fault$error, " "), label = fault$name)
+    if (!startsWith(fault$error, "cannot write")) {
+      expect_true(fault$error %in% run$out, label = fault$name)
+      expect_false(any(grepl("^time = ", run$out)), label = fault$name)
+    } else {
+      expect_true(fault$error %in% run$out, label = fault$name)
+    }
+    expectPreviousIntact(run$dir, intersect(fault$intact, names(previous)), fault$name)
+    expectOnly(run$dir, fault$left, fault$name)
+    unlink(run$dir, recursive = TRUE)
+  }
+})
+
+# A directory that cannot be written: as a user other than root, one without
+# write permission; as root (who writes anyway), a read-only bind mount in a
+# mount namespace of the child's own.
+test_that("a read-only directory gives an error and keeps the previous files", {
+  dir <- tempfile("tarvex-ro-")
+  dir.create(dir)
+  on.exit(unlink(dir, recursive = TRUE))
+  writePrevious(dir)
+  writeLines(c("2 3", "0 1 1", "1 0 0"), file.path(dir, "matrix.txt"))
+  code <- sprintf(
+    "got <- tryCatch({ tarvex::runDriver(%s); 'returned' }, error = function(e) conditionMessage(e)); cat('OUTCOME', got, '\\n')",
+    deparse(dir))
+  child <- sprintf("R_LIBS=%s %s --vanilla -e %s", shQuote(libs), shQuote(rscript), shQuote(code))
+  root <- identical(unname(Sys.info()[["effective_user"]]), "root")
+  if (root) {
+    skip_if(Sys.which("unshare") == "", "unshare is not available")
+    probe <- suppressWarnings(system2("unshare", c("-m", "true"), stdout = FALSE, stderr = FALSE))
+    skip_if(probe != 0, "no mount namespace for a read-only mount")
+    shell <- sprintf("mount --bind %s %s && mount -o remount,bind,ro %s %s && %s",
+                     shQuote(dir), shQuote(dir), shQuote(dir), shQuote(dir), child)
+    out <- suppressWarnings(system2("unshare", c("-m", "bash", "-c", shQuote(shell)),
+                                    stdout = TRUE, stderr = TRUE))
+  } else {
+    Sys.chmod(dir, "555")
+    on.exit(Sys.chmod(dir, "755"), add = TRUE, after = FALSE)
+    out <- suppressWarnings(system2("bash", c("-c", shQuote(child)), stdout = TRUE, stderr = TRUE))
+  }
+  skip_if(any(grepl("mount: ", out)), "a read-only bind mount is not allowed here")
+  expect_true("OUTCOME cannot write matrix1.txt: Read-only file system " %in% out ||
+                "OUTCOME cannot write matrix1.txt: Permission denied " %in% out,
+              label = paste(out, collapse = "\n"))
+  expectPreviousIntact(dir)
+  expectOnly(dir, c("matrix.txt", names(previous)))
+})
+
+test_that("a tiny file claiming the largest matrix solves within bounded memory", {
+  # 2^24 rows of one cell, all repeating the one cell given: 13 bytes.
+  run <- runLimited(c(generators,
+    "started <- proc.time()[['elapsed']]",
+    "runDriver('.')",
+    "cat('\\nSECONDS', proc.time()[['elapsed']] - started, '\\n')",
+    "cat('PEAK', memoryMb('VmHWM'), '\\n')"),
+    setup = function(dir) writeLines(c("16777216 1", "1"), file.path(dir, "matrix.txt")),
+    vmemKb = 2000000)
+  on.exit(unlink(run$dir, recursive = TRUE))
+  expect_identical(run$status, 0L)
+  expect_true("16777216,1" %in% run$out)
+  expect_true("1 Must-hit groups with sizes: 1 " %in% run$out)
+  expect_lt(as.numeric(field(run, "PEAK")), 1024)
+  expect_identical(readLines(file.path(run$dir, "MHGI.txt")), "1 1 1 1 ")
+})
