@@ -1,0 +1,363 @@
+// The 256-bit (AVX2) path of the max-times products, compiled function by
+// function for AVX2 with the target attribute while the rest of the library
+// stays baseline x86-64; max_times.cpp calls it only after checking the
+// processor. No header is included after the attribute takes effect, so no
+// inline library function is ever compiled for AVX2 and shared with
+// baseline code.
+//
+// The matrix product runs like a matrix-multiply micro-kernel: a tile of 8
+// rows (two vectors of four cells along j) by 4 columns of C stays in eight
+// registers while k runs over a packed panel of A (for each k, the 8 values
+// of the tile's rows side by side) and single values of B, broadcast. Each
+// lane of a register is one cell, and each cell meets its products in the
+// order of k, so the tile needs no correction at all: VMAXPD(p, c) returns
+// p only when p > c is true and c on a tie, on a NaN in either operand and
+// for two zeros of either sign, which is the cell's strict rule itself.
+// Products are single multiplications (no fused multiply-add), rounded as
+// in the plain loop. k runs in slices that keep a packed block of A in the
+// second-level cache; a cell carries its running maximum in C from one
+// slice to the next, so the order of k is kept across slices too.
+//
+// When A has fewer columns than a tile has rows, packing would fill most
+// lanes with padding; those products run with four consecutive k of one
+// cell in the four lanes instead, merged as in the baseline path (a cell
+// whose zero result could depend on the order is taken again in order).
+#include "numeric/max_times_kernels.hpp"
+
+#if TARVEX_HAS_AVX2_PATH
+
+#include <immintrin.h>
+
+#include <cstddef>
+#include <new>
+
+#include "numeric/fp_contract.hpp"  // for every function defined below
+
+#define TARVEX_AVX2 __attribute__((target("avx2")))
+
+namespace tarvex {
+namespace {
+
+// Rows (cells along j) of a tile: two 4-lane registers per column.
+constexpr int kTileRows = 8;
+// Columns of a tile: 8 running maxima, 2 panel values and a broadcast
+// leave room in the 16 vector registers for the products.
+constexpr int kTileCols = 4;
+// Values of k in one slice: a tile's panel of A (16 KiB) and its columns
+// of B (8 KiB) stay in the 32 KiB first-level cache.
+constexpr int kDepth = 256;
+// Rows of t(A) packed at once: 128 rows by kDepth are 256 KiB, half of a
+// 512 KiB second-level cache, reused by every column of B.
+constexpr int kRowBlock = 128;
+// Columns of B packed at once: 1024 columns by kDepth are 2 MiB, for the
+// third-level cache, reused by every block of rows.
+constexpr int kColBlock = 1024;
+// Alignment of the packed panels, one cache line.
+constexpr std::size_t kPanelAlignment = 64;
+// Columns of A below which the lane kernel runs instead of packed tiles.
+constexpr int kFewColumns = kTileRows;
+// Bytes of A's columns swept by one group of the lane kernel, to stay in
+// the second-level cache while every column of B passes.
+constexpr long long kGroupBytes = 256 * 1024;
+
+int smaller(int a, int b) { return a < b ? a : b; }
+int roundUp(int x, int step) { return (x + step - 1) / step * step; }
+
+// The tile's cells from c (kTileRows rows, NC columns ldc apart)
+// accumulate the products of the packed panel a of t(A) (kTileRows values
+// per k) and the packed panel b of B (kTileCols values per k), for k <
+// depth.
+template <int NC>
+TARVEX_AVX2 void runTile(int depth, const double* a, const double* b, double* c, long long ldc) {
+  __m256d low[NC], high[NC];
+#pragma GCC unroll 4
+  for (int i = 0; i < NC; ++i) {
+    low[i] = _mm256_loadu_pd(c + i * ldc);
+    high[i] = _mm256_loadu_pd(c + i * ldc + 4);
+  }
+  for (int k = 0; k < depth; ++k) {
+    const __m256d a0 = _mm256_load_pd(a + kTileRows * k);
+    const __m256d a1 = _mm256_load_pd(a + kTileRows * k + 4);
+#pragma GCC unroll 4
+    for (int i = 0; i < NC; ++i) {
+      const __m256d bk = _mm256_broadcast_sd(b + kTileCols * k + i);
+      // The product first: VMAXPD keeps its second operand unless the
+      // first is strictly greater.
+      low[i] = _mm256_max_pd(_mm256_mul_pd(a0, bk), low[i]);
+      high[i] = _mm256_max_pd(_mm256_mul_pd(a1, bk), high[i]);
+    }
+  }
+#pragma GCC unroll 4
+  for (int i = 0; i < NC; ++i) {
+    _mm256_storeu_pd(c + i * ldc, low[i]);
+    _mm256_storeu_pd(c + i * ldc + 4, high[i]);
+  }
+}
+
+// runTile for a tile with only `rows` rows of C: the cells go through a
+// full local tile and back; the panel's padding rows fill the rest.
+template <int NC>
+TARVEX_AVX2 void runTileRows(int rows, int depth, const double* a, const double* b, double* c,
+                             long long ldc) {
+  if (rows == kTileRows) {
+    runTile<NC>(depth, a, b, c, ldc);
+    return;
+  }
+  alignas(32) double local[NC * kTileRows] = {};
+  for (int i = 0; i < NC; ++i) {
+    for (int r = 0; r < rows; ++r) local[i * kTileRows + r] = c[i * ldc + r];
+  }
+  runTile<NC>(depth, a, b, local, kTileRows);
+  for (int i = 0; i < NC; ++i) {
+    for (int r = 0; r < rows; ++r) c[i * ldc + r] = local[i * kTileRows + r];
+  }
+}
+
+TARVEX_AVX2 void runTileShape(int cols, int rows, int depth, const double* a, const double* b,
+                              double* c, long long ldc) {
+  switch (cols) {
+    case 4:
+      runTileRows<4>(rows, depth, a, b, c, ldc);
+      break;
+    case 3:
+      runTileRows<3>(rows, depth, a, b, c, ldc);
+      break;
+    case 2:
+      runTileRows<2>(rows, depth, a, b, c, ldc);
+      break;
+    default:
+      runTileRows<1>(rows, depth, a, b, c, ldc);
+      break;
+  }
+}
+
+// Packs columns j0 .. j0+count-1 of a matrix X (columns n apart), values
+// k0 .. k0+depth-1, into panels of `width` columns: panel p holds at
+// [p*width*depth + k*width + r] the value of column j0 + p*width + r at
+// k0 + k, and zeros for the places past the last column.
+void packPanels(const double* X, long long n, int j0, int count, int k0, int depth, int width,
+                double* panels) {
+  for (int p = 0; p * width < count; ++p) {
+    double* panel = panels + static_cast<long long>(p) * width * depth;
+    for (int r = 0; r < width; ++r) {
+      const int j = p * width + r;
+      if (j < count) {
+        const double* column = X + (j0 + j) * n + k0;
+        for (int k = 0; k < depth; ++k) panel[k * width + r] = column[k];
+      } else {
+        for (int k = 0; k < depth; ++k) panel[k * width + r] = 0.0;
+      }
+    }
+  }
+}
+
+// Where the packed product is: one slice of k and one block of B's columns
+// (packed in bPanels), the block of rows of t(A) packed in aPanels.
+struct packedSlice {
+  int k0, depth;  ///< the slice of k
+  int i0, cols;   ///< the block of B's columns
+  double* aPanels;
+  double* bPanels;
+};
+
+// One block of rows j0 .. j0+rows-1 against the slice's block of B's
+// columns: the rows are packed, then every tile of the block runs.
+TARVEX_AVX2 void productRows(int n, int m, const packedSlice& slice, int j0, int rows,
+                             const double* A, double* C) {
+  packPanels(A, n, j0, rows, slice.k0, slice.depth, kTileRows, slice.aPanels);
+  for (int i = 0; i < slice.cols; i += kTileCols) {
+    const double* b = slice.bPanels + static_cast<long long>(i) * slice.depth;
+    double* c = C + static_cast<long long>(slice.i0 + i) * m + j0;
+    for (int r = 0; r < rows; r += kTileRows) {
+      runTileShape(smaller(kTileCols, slice.cols - i), smaller(kTileRows, rows - r), slice.depth,
+                   slice.aPanels + r * slice.depth, b, c + r, m);
+    }
+  }
+}
+
+// The packed product; false (C untouched) when the panels cannot be
+// allocated.
+TARVEX_AVX2 bool packedProduct(int n, int m, int q, const double* A, const double* B, double* C) {
+  const int depth = smaller(n, kDepth);
+  const long long aValues =
+      static_cast<long long>(depth) * smaller(roundUp(m, kTileRows), kRowBlock);
+  const long long bValues =
+      static_cast<long long>(depth) * smaller(roundUp(q, kTileCols), kColBlock);
+  const std::size_t bytes = static_cast<std::size_t>(aValues + bValues) * sizeof(double);
+  void* memory = ::operator new[](bytes, std::align_val_t(kPanelAlignment), std::nothrow);
+  if (memory == nullptr) return false;
+  packedSlice slice{};
+  slice.aPanels = static_cast<double*>(memory);
+  slice.bPanels = slice.aPanels + aValues;
+  for (slice.k0 = 0; slice.k0 < n; slice.k0 += kDepth) {
+    slice.depth = smaller(kDepth, n - slice.k0);
+    for (slice.i0 = 0; slice.i0 < q; slice.i0 += kColBlock) {
+      slice.cols = smaller(kColBlock, q - slice.i0);
+      packPanels(B, n, slice.i0, slice.cols, slice.k0, slice.depth, kTileCols, slice.bPanels);
+      for (int j0 = 0; j0 < m; j0 += kRowBlock) {
+        productRows(n, m, slice, j0, smaller(kRowBlock, m - j0), A, C);
+      }
+    }
+  }
+  ::operator delete[](memory, std::align_val_t(kPanelAlignment));
+  return true;
+}
+
+// x, held in a register: each operand of the lane kernel is loaded once and
+// used by every cell of its row or column of the block, where the compiler
+// would otherwise fold the load into each multiplication and so load from
+// memory twice or four times as often.
+TARVEX_AVX2 __m256d inRegister(__m256d x) {
+  __asm__("" : "+x"(x));
+  return x;
+}
+
+// The lane kernel: lanes l of a register hold the running maximum of one
+// cell over k = l mod 4.
+TARVEX_AVX2 __m256d raiseLanes(__m256d lanes, const double* a, const double* b) {
+  return _mm256_max_pd(_mm256_mul_pd(_mm256_loadu_pd(a), _mm256_loadu_pd(b)), lanes);
+}
+
+// One cell the plain way: from the floor, each product in order of k.
+double cellInOrder(int n, const double* a, const double* b, double floor) {
+  double best = floor;
+  for (int k = 0; k < n; ++k) {
+    const double product = a[k] * b[k];
+    if (product > best) best = product;
+  }
+  return best;
+}
+
+// A cell's result from its four lanes and the products past the last full
+// group of four. Under the strict rule a cell ends with the largest of its
+// floor and its non-NaN products, the one met first among equals; equal
+// doubles have equal bits except the two zeros, and a zero result can come
+// from a product only under a negative floor: that cell is taken again in
+// order.
+TARVEX_AVX2 double finishCell(__m256d lanes, int n, const double* a, const double* b,
+                              double floor) {
+  alignas(32) double lane[4];
+  _mm256_store_pd(lane, lanes);
+  double best = lane[0];
+  for (int l = 1; l < 4; ++l) {
+    if (lane[l] > best) best = lane[l];
+  }
+  for (int k = n / 4 * 4; k < n; ++k) {
+    const double product = a[k] * b[k];
+    if (product > best) best = product;
+  }
+  if (best == 0.0 && floor < 0.0) return cellInOrder(n, a, b, floor);
+  return best;
+}
+
+// The cells of JA columns of A (from a, n apart) times JB columns of B
+// (from b), accumulated into C from c (rows 1 apart, columns m apart).
+template <int JA, int JB>
+TARVEX_AVX2 void laneBlock(int n, long long m, const double* a, const double* b, double* c) {
+  __m256d lanes[JB][JA];
+#pragma GCC unroll 4
+  for (int ib = 0; ib < JB; ++ib) {
+#pragma GCC unroll 4
+    for (int ja = 0; ja < JA; ++ja) lanes[ib][ja] = _mm256_set1_pd(c[ib * m + ja]);
+  }
+  for (int k = 0; k + 3 < n; k += 4) {
+    // Each operand is loaded once and used by every cell of its row or
+    // column of the block.
+    __m256d av[JA], bv[JB];
+#pragma GCC unroll 4
+    for (int ja = 0; ja < JA; ++ja)
+      av[ja] = inRegister(_mm256_loadu_pd(a + static_cast<long long>(ja) * n + k));
+#pragma GCC unroll 4
+    for (int ib = 0; ib < JB; ++ib)
+      bv[ib] = inRegister(_mm256_loadu_pd(b + static_cast<long long>(ib) * n + k));
+#pragma GCC unroll 4
+    for (int ib = 0; ib < JB; ++ib) {
+#pragma GCC unroll 4
+      for (int ja = 0; ja < JA; ++ja) {
+        lanes[ib][ja] = _mm256_max_pd(_mm256_mul_pd(av[ja], bv[ib]), lanes[ib][ja]);
+      }
+    }
+  }
+#pragma GCC unroll 4
+  for (int ib = 0; ib < JB; ++ib) {
+#pragma GCC unroll 4
+    for (int ja = 0; ja < JA; ++ja) {
+      double* cell = c + ib * m + ja;
+      *cell = finishCell(lanes[ib][ja], n, a + static_cast<long long>(ja) * n,
+                         b + static_cast<long long>(ib) * n, *cell);
+    }
+  }
+}
+
+template <int JB>
+TARVEX_AVX2 void laneColumns(int n, long long m, int cols, const double* a, const double* b,
+                             double* c) {
+  switch (cols) {
+    case 4:
+      laneBlock<4, JB>(n, m, a, b, c);
+      break;
+    case 3:
+      laneBlock<3, JB>(n, m, a, b, c);
+      break;
+    case 2:
+      laneBlock<2, JB>(n, m, a, b, c);
+      break;
+    default:
+      laneBlock<1, JB>(n, m, a, b, c);
+      break;
+  }
+}
+
+// The lane product, in groups of A's columns that stay in the second-level
+// cache while every column of B passes, two columns of B at a time.
+TARVEX_AVX2 void laneProduct(int n, int m, int q, const double* A, const double* B, double* C) {
+  const long long columnBytes = static_cast<long long>(n) * sizeof(double);
+  long long groupColumns = kGroupBytes / columnBytes / 4 * 4;
+  if (groupColumns < 4) groupColumns = 4;
+  for (long long j0 = 0; j0 < m; j0 += groupColumns) {
+    const int j1 = static_cast<int>(j0 + groupColumns < m ? j0 + groupColumns : m);
+    for (int i = 0; i < q; i += 2) {
+      const double* b = B + static_cast<long long>(i) * n;
+      double* c = C + static_cast<long long>(i) * m;
+      for (int j = static_cast<int>(j0); j < j1; j += 4) {
+        const double* a = A + static_cast<long long>(j) * n;
+        if (i + 1 < q) {
+          laneColumns<2>(n, m, smaller(4, j1 - j), a, b, c + j);
+        } else {
+          laneColumns<1>(n, m, smaller(4, j1 - j), a, b, c + j);
+        }
+      }
+    }
+  }
+}
+
+TARVEX_AVX2 double innerProduct(int n, const double* x, const double* y) {
+  // With the 0.0 floor no zero product enters a lane, so the lanes merge
+  // in any order to the in-order value.
+  __m256d even = _mm256_setzero_pd();
+  __m256d odd = _mm256_setzero_pd();
+  int k = 0;
+  for (; k + 8 <= n; k += 8) {
+    even = raiseLanes(even, x + k, y + k);
+    odd = raiseLanes(odd, x + k + 4, y + k + 4);
+  }
+  if (k + 4 <= n) even = raiseLanes(even, x + k, y + k);
+  return finishCell(_mm256_max_pd(odd, even), n, x, y, 0.0);
+}
+
+TARVEX_AVX2 void product(int n, int m, int q, const double* A, const double* B, double* C) {
+  if (m >= kFewColumns && packedProduct(n, m, q, A, B, C)) return;
+  laneProduct(n, m, q, A, B, C);
+}
+
+}  // namespace
+
+void maxTimesProductAvx2(int n, int m, int q, const double* A, const double* B, double* C) {
+  product(n, m, q, A, B, C);
+}
+
+double maxTimesInnerAvx2(int n, const double* x, const double* y) { return innerProduct(n, x, y); }
+
+}  // namespace tarvex
+
+#endif  // TARVEX_HAS_AVX2_PATH
