@@ -43,25 +43,39 @@ constexpr int kTileRows = 8;
 // Columns of a tile: 8 running maxima, 2 panel values and a broadcast
 // leave room in the 16 vector registers for the products.
 constexpr int kTileCols = 4;
-// Values of k in one slice: a tile's panel of A (16 KiB) and its columns
-// of B (8 KiB) stay in the 32 KiB first-level cache.
+// Values of k in one slice: an 8-row panel of t(A) over the slice (16 KiB)
+// stays in the 32 KiB first-level cache while the panels of B pass it.
 constexpr int kDepth = 256;
-// Rows of t(A) packed at once: 128 rows by kDepth are 256 KiB, half of a
-// 512 KiB second-level cache, reused by every column of B.
+// Rows of t(A) packed at once (256 KiB over a slice), panel by panel used
+// against every column of the block of B.
 constexpr int kRowBlock = 128;
-// Columns of B packed at once: 1024 columns by kDepth are 2 MiB, for the
-// third-level cache, reused by every block of rows.
-constexpr int kColBlock = 1024;
+// Columns of B packed at once: 128 columns by kDepth are 256 KiB, half of
+// a 512 KiB second-level cache, from where every panel of t(A) reads them.
+constexpr int kColBlock = 128;
 // Alignment of the packed panels, one cache line.
 constexpr std::size_t kPanelAlignment = 64;
-// Columns of A below which the lane kernel runs instead of packed tiles.
-constexpr int kFewColumns = kTileRows;
+// Below this many columns of A, or of B when every column is long, the
+// lane kernel runs instead of packed tiles: packing costs about as much
+// per value as a tile's work for a few columns, and the lane kernel reads
+// A and B where they are (measured on shapes n x m x q around the limits).
+constexpr int kFewColumnsA = kTileRows;
+constexpr int kFewColumnsB = 16;
+constexpr int kLongColumns = 64;
 // Bytes of A's columns swept by one group of the lane kernel, to stay in
 // the second-level cache while every column of B passes.
 constexpr long long kGroupBytes = 256 * 1024;
 
 int smaller(int a, int b) { return a < b ? a : b; }
 int roundUp(int x, int step) { return (x + step - 1) / step * step; }
+
+// The step that splits `total` into as few parts of at most `limit` as
+// possible, all of nearly equal size and a multiple of `unit` (but the
+// last).
+int evenStep(int total, int limit, int unit) {
+  const int parts = (total + limit - 1) / limit;
+  const int step = roundUp((total + parts - 1) / parts, unit);
+  return step < limit ? step : limit;
+}
 
 // The tile's cells from c (kTileRows rows, NC columns ldc apart)
 // accumulate the products of the packed panel a of t(A) (kTileRows values
@@ -131,22 +145,47 @@ TARVEX_AVX2 void runTileShape(int cols, int rows, int depth, const double* a, co
   }
 }
 
+// Columns c0 .. c0+3 of a matrix X (from x, columns n apart, only the
+// first `count` of them real, zeros in place of the others), values k <
+// depth, written four values of k at a time as rows of a panel `width`
+// values wide, from place r0 of each row: a 4 x 4 transpose in registers.
+// The values are moved, never computed on, so every bit is kept.
+TARVEX_AVX2 void packFourColumns(const double* x, long long n, int count, int depth, int width,
+                                 double* panel) {
+  const double* column[4];
+  for (int c = 0; c < 4; ++c) column[c] = c < count ? x + c * n : nullptr;
+  int k = 0;
+  for (; k + 4 <= depth; k += 4) {
+    __m256d rows[4];
+    for (int c = 0; c < 4; ++c) {
+      rows[c] = column[c] != nullptr ? _mm256_loadu_pd(column[c] + k) : _mm256_setzero_pd();
+    }
+    const __m256d t0 = _mm256_unpacklo_pd(rows[0], rows[1]);
+    const __m256d t1 = _mm256_unpackhi_pd(rows[0], rows[1]);
+    const __m256d t2 = _mm256_unpacklo_pd(rows[2], rows[3]);
+    const __m256d t3 = _mm256_unpackhi_pd(rows[2], rows[3]);
+    _mm256_storeu_pd(panel + (k + 0) * width, _mm256_permute2f128_pd(t0, t2, 0x20));
+    _mm256_storeu_pd(panel + (k + 1) * width, _mm256_permute2f128_pd(t1, t3, 0x20));
+    _mm256_storeu_pd(panel + (k + 2) * width, _mm256_permute2f128_pd(t0, t2, 0x31));
+    _mm256_storeu_pd(panel + (k + 3) * width, _mm256_permute2f128_pd(t1, t3, 0x31));
+  }
+  for (; k < depth; ++k) {
+    for (int c = 0; c < 4; ++c) panel[k * width + c] = column[c] != nullptr ? column[c][k] : 0.0;
+  }
+}
+
 // Packs columns j0 .. j0+count-1 of a matrix X (columns n apart), values
-// k0 .. k0+depth-1, into panels of `width` columns: panel p holds at
-// [p*width*depth + k*width + r] the value of column j0 + p*width + r at
-// k0 + k, and zeros for the places past the last column.
-void packPanels(const double* X, long long n, int j0, int count, int k0, int depth, int width,
-                double* panels) {
+// k0 .. k0+depth-1, into panels of `width` (a multiple of 4) columns: panel
+// p holds at [p*width*depth + k*width + r] the value of column j0 + p*width
+// + r at k0 + k, and zeros for the places past the last column.
+TARVEX_AVX2 void packPanels(const double* X, long long n, int j0, int count, int k0, int depth,
+                            int width, double* panels) {
   for (int p = 0; p * width < count; ++p) {
     double* panel = panels + static_cast<long long>(p) * width * depth;
-    for (int r = 0; r < width; ++r) {
-      const int j = p * width + r;
-      if (j < count) {
-        const double* column = X + (j0 + j) * n + k0;
-        for (int k = 0; k < depth; ++k) panel[k * width + r] = column[k];
-      } else {
-        for (int k = 0; k < depth; ++k) panel[k * width + r] = 0.0;
-      }
+    for (int r = 0; r < width; r += 4) {
+      const int first = p * width + r;
+      const int real = first < count ? smaller(4, count - first) : 0;
+      packFourColumns(X + (j0 + first) * n + k0, n, real, depth, width, panel + r);
     }
   }
 }
@@ -165,12 +204,13 @@ struct packedSlice {
 TARVEX_AVX2 void productRows(int n, int m, const packedSlice& slice, int j0, int rows,
                              const double* A, double* C) {
   packPanels(A, n, j0, rows, slice.k0, slice.depth, kTileRows, slice.aPanels);
-  for (int i = 0; i < slice.cols; i += kTileCols) {
-    const double* b = slice.bPanels + static_cast<long long>(i) * slice.depth;
-    double* c = C + static_cast<long long>(slice.i0 + i) * m + j0;
-    for (int r = 0; r < rows; r += kTileRows) {
-      runTileShape(smaller(kTileCols, slice.cols - i), smaller(kTileRows, rows - r), slice.depth,
-                   slice.aPanels + r * slice.depth, b, c + r, m);
+  for (int r = 0; r < rows; r += kTileRows) {
+    const double* a = slice.aPanels + r * slice.depth;
+    double* c = C + static_cast<long long>(slice.i0) * m + j0 + r;
+    for (int i = 0; i < slice.cols; i += kTileCols) {
+      runTileShape(smaller(kTileCols, slice.cols - i), smaller(kTileRows, rows - r), slice.depth, a,
+                   slice.bPanels + static_cast<long long>(i) * slice.depth,
+                   c + static_cast<long long>(i) * m, m);
     }
   }
 }
@@ -178,24 +218,25 @@ TARVEX_AVX2 void productRows(int n, int m, const packedSlice& slice, int j0, int
 // The packed product; false (C untouched) when the panels cannot be
 // allocated.
 TARVEX_AVX2 bool packedProduct(int n, int m, int q, const double* A, const double* B, double* C) {
-  const int depth = smaller(n, kDepth);
-  const long long aValues =
-      static_cast<long long>(depth) * smaller(roundUp(m, kTileRows), kRowBlock);
-  const long long bValues =
-      static_cast<long long>(depth) * smaller(roundUp(q, kTileCols), kColBlock);
+  // Slices and blocks of equal size, so that none is left nearly empty.
+  const int depthStep = evenStep(n, kDepth, 4);
+  const int rowStep = evenStep(m, kRowBlock, kTileRows);
+  const int colStep = evenStep(q, kColBlock, kTileCols);
+  const long long aValues = static_cast<long long>(depthStep) * roundUp(rowStep, kTileRows);
+  const long long bValues = static_cast<long long>(depthStep) * roundUp(colStep, kTileCols);
   const std::size_t bytes = static_cast<std::size_t>(aValues + bValues) * sizeof(double);
   void* memory = ::operator new[](bytes, std::align_val_t(kPanelAlignment), std::nothrow);
   if (memory == nullptr) return false;
   packedSlice slice{};
   slice.aPanels = static_cast<double*>(memory);
   slice.bPanels = slice.aPanels + aValues;
-  for (slice.k0 = 0; slice.k0 < n; slice.k0 += kDepth) {
-    slice.depth = smaller(kDepth, n - slice.k0);
-    for (slice.i0 = 0; slice.i0 < q; slice.i0 += kColBlock) {
-      slice.cols = smaller(kColBlock, q - slice.i0);
+  for (slice.k0 = 0; slice.k0 < n; slice.k0 += depthStep) {
+    slice.depth = smaller(depthStep, n - slice.k0);
+    for (slice.i0 = 0; slice.i0 < q; slice.i0 += colStep) {
+      slice.cols = smaller(colStep, q - slice.i0);
       packPanels(B, n, slice.i0, slice.cols, slice.k0, slice.depth, kTileCols, slice.bPanels);
-      for (int j0 = 0; j0 < m; j0 += kRowBlock) {
-        productRows(n, m, slice, j0, smaller(kRowBlock, m - j0), A, C);
+      for (int j0 = 0; j0 < m; j0 += rowStep) {
+        productRows(n, m, slice, j0, smaller(rowStep, m - j0), A, C);
       }
     }
   }
@@ -346,7 +387,8 @@ TARVEX_AVX2 double innerProduct(int n, const double* x, const double* y) {
 }
 
 TARVEX_AVX2 void product(int n, int m, int q, const double* A, const double* B, double* C) {
-  if (m >= kFewColumns && packedProduct(n, m, q, A, B, C)) return;
+  const bool fewColumns = m < kFewColumnsA || (q < kFewColumnsB && n >= kLongColumns);
+  if (!fewColumns && packedProduct(n, m, q, A, B, C)) return;
   laneProduct(n, m, q, A, B, C);
 }
 
