@@ -52,6 +52,12 @@ constexpr int kRowBlock = 128;
 // Columns of B packed at once: 128 columns by kDepth are 256 KiB, half of
 // a 512 KiB second-level cache, from where every panel of t(A) reads them.
 constexpr int kColBlock = 128;
+// Slices of fewer values of k than this run their tiles down the columns
+// of C rather than panel by panel of t(A).
+constexpr int kShallow = 64;
+// Products of at most this many triples (i, j, k) run as the plain loop,
+// cheaper than setting up registers for so few values.
+constexpr long long kTinyProduct = 64;
 // Alignment of the packed panels, one cache line.
 constexpr std::size_t kPanelAlignment = 64;
 // Below this many columns of A, or of B when every column is long, the
@@ -199,19 +205,30 @@ struct packedSlice {
   double* bPanels;
 };
 
+// The tile of packed rows from r and packed columns from i of the slice.
+TARVEX_AVX2 void runPackedTile(int m, const packedSlice& slice, int j0, int rows, int r, int i,
+                               double* C) {
+  runTileShape(smaller(kTileCols, slice.cols - i), smaller(kTileRows, rows - r), slice.depth,
+               slice.aPanels + r * slice.depth,
+               slice.bPanels + static_cast<long long>(i) * slice.depth,
+               C + static_cast<long long>(slice.i0 + i) * m + j0 + r, m);
+}
+
 // One block of rows j0 .. j0+rows-1 against the slice's block of B's
 // columns: the rows are packed, then every tile of the block runs.
 TARVEX_AVX2 void productRows(int n, int m, const packedSlice& slice, int j0, int rows,
                              const double* A, double* C) {
   packPanels(A, n, j0, rows, slice.k0, slice.depth, kTileRows, slice.aPanels);
-  for (int r = 0; r < rows; r += kTileRows) {
-    const double* a = slice.aPanels + r * slice.depth;
-    double* c = C + static_cast<long long>(slice.i0) * m + j0 + r;
+  if (slice.depth < kShallow) {
+    // Few products per cell: the loads and stores of C weigh most, so C is
+    // walked in the order of memory.
     for (int i = 0; i < slice.cols; i += kTileCols) {
-      runTileShape(smaller(kTileCols, slice.cols - i), smaller(kTileRows, rows - r), slice.depth, a,
-                   slice.bPanels + static_cast<long long>(i) * slice.depth,
-                   c + static_cast<long long>(i) * m, m);
+      for (int r = 0; r < rows; r += kTileRows) runPackedTile(m, slice, j0, rows, r, i, C);
     }
+    return;
+  }
+  for (int r = 0; r < rows; r += kTileRows) {
+    for (int i = 0; i < slice.cols; i += kTileCols) runPackedTile(m, slice, j0, rows, r, i, C);
   }
 }
 
@@ -387,6 +404,16 @@ TARVEX_AVX2 double innerProduct(int n, const double* x, const double* y) {
 }
 
 TARVEX_AVX2 void product(int n, int m, int q, const double* A, const double* B, double* C) {
+  if (static_cast<long long>(n) * m * q <= kTinyProduct) {
+    for (int i = 0; i < q; ++i) {
+      for (int j = 0; j < m; ++j) {
+        double* cell = C + static_cast<long long>(i) * m + j;
+        *cell = cellInOrder(n, A + static_cast<long long>(j) * n, B + static_cast<long long>(i) * n,
+                            *cell);
+      }
+    }
+    return;
+  }
   const bool fewColumns = m < kFewColumnsA || (q < kFewColumnsB && n >= kLongColumns);
   if (!fewColumns && packedProduct(n, m, q, A, B, C)) return;
   laneProduct(n, m, q, A, B, C);
