@@ -60,12 +60,13 @@ constexpr int kShallow = 64;
 constexpr long long kTinyProduct = 64;
 // Alignment of the packed panels, one cache line.
 constexpr std::size_t kPanelAlignment = 64;
-// Below this many columns of A, or of B when every column is long, the
-// lane kernel runs instead of packed tiles: packing costs about as much
-// per value as a tile's work for a few columns, and the lane kernel reads
-// A and B where they are (measured on shapes n x m x q around the limits).
+// Below kFewColumnsA columns of A, or kFewColumns columns of A or of B
+// when every column has at least kLongColumns values, the lane kernel runs
+// instead of packed tiles: there packing costs about as much per value as
+// a tile's work, while the lane kernel reads A and B where they are
+// (measured on shapes n x m x q around the limits).
 constexpr int kFewColumnsA = kTileRows;
-constexpr int kFewColumnsB = 16;
+constexpr int kFewColumns = 16;
 constexpr int kLongColumns = 64;
 // Bytes of A's columns swept by one group of the lane kernel, to stay in
 // the second-level cache while every column of B passes.
@@ -414,7 +415,8 @@ TARVEX_AVX2 void product(int n, int m, int q, const double* A, const double* B, 
     }
     return;
   }
-  const bool fewColumns = m < kFewColumnsA || (q < kFewColumnsB && n >= kLongColumns);
+  const bool fewColumns =
+      m < kFewColumnsA || ((q < kFewColumns || m < kFewColumns) && n >= kLongColumns);
   if (!fewColumns && packedProduct(n, m, q, A, B, C)) return;
   laneProduct(n, m, q, A, B, C);
 }

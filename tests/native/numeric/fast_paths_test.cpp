@@ -129,16 +129,19 @@ TEST(FastMaxTimesProduct, RandomShapesAroundTheTilesAgreeBitForBit) {
 
 TEST(FastMaxTimesProduct, LargeShapesAcrossColumnGroupsAgree) {
   ValueSource source(12);
-  // 513 rows make column groups of 60 columns of A on the baseline path and
-  // three slices of k on the packed one, so 130 columns span three groups
-  // and two blocks of packed rows, the last ones partial.
+  // 513 rows make column groups of 60 columns of A on the baseline path, so
+  // 130 columns span three groups, the last one partial.
   for (int palette = 0; palette < 3; ++palette) {
     checkProduct(source, 513, 130, 5, palette);
     checkProduct(source, 64, 1030, 3, palette);
-    // More columns of B than one packed block, a partial tile at each edge.
+    // Packed tiles: three slices of k, two blocks of rows and two of
+    // columns, each ending in a partial tile.
+    checkProduct(source, 600, 141, 150, palette);
+    // Packed tiles on short columns, more columns of B than one block.
     checkProduct(source, 7, 13, 1031, palette);
     // Long and thin, on the lane kernels.
     checkProduct(source, 3001, 5, 3, palette);
+    checkProduct(source, 300, 9, 40, palette);
   }
 }
 
@@ -160,15 +163,16 @@ TEST(FastMaxTimesProduct, FirstZeroProductDecidesTheSign) {
       {"-0.0 in the last of four lanes first", {-1, -1, -1, -0.0, 0.0, -2, -3, -4}, -5.0, -0.0},
       {"0.0 in the second lane before -0.0 in the first", {-1, 0.0, -1, -1, -0.0, -1}, -2.0, 0.0},
       {"-0.0 past the full groups of four", {-1, -1, -1, -1, -0.0, 0.0}, -1.5, -0.0},
+      {"-0.0 in the second lane first, small negative floor", {-1, -0.0, -1, -1, 0.0}, -0.5, -0.0},
       {"NaN then a larger product", {kNaN, 4.0, kNaN, 1.0, 2.0}, 0.5, 4.0},
       {"infinity kept against a later NaN", {kInf, kNaN, 3.0}, -kInf, kInf},
   };
   for (const ZeroOrderCase& c : cases) {
     const int n = static_cast<int>(c.a.size());
     // The case's column at every place of a product, so it runs in the
-    // full blocks and the remainders: 5 x 3 for the lane kernels, 11 x 6
+    // full blocks and the remainders: 7 x 5 for the lane kernels, 11 x 6
     // for the packed tiles.
-    for (const auto& [m, q] : {std::pair<int, int>{5, 3}, std::pair<int, int>{11, 6}}) {
+    for (const auto& [m, q] : {std::pair<int, int>{7, 5}, std::pair<int, int>{11, 6}}) {
       std::vector<double> A, B(static_cast<std::size_t>(n) * q, 1.0);
       for (int j = 0; j < m; ++j) A.insert(A.end(), c.a.begin(), c.a.end());
       for (tarvex::maxTimesPath path : availablePaths()) {
