@@ -163,7 +163,10 @@ TEST(FastMaxTimesProduct, FirstZeroProductDecidesTheSign) {
       {"-0.0 in the last of four lanes first", {-1, -1, -1, -0.0, 0.0, -2, -3, -4}, -5.0, -0.0},
       {"0.0 in the second lane before -0.0 in the first", {-1, 0.0, -1, -1, -0.0, -1}, -2.0, 0.0},
       {"-0.0 past the full groups of four", {-1, -1, -1, -1, -0.0, 0.0}, -1.5, -0.0},
-      {"-0.0 in the second lane first, small negative floor", {-1, -0.0, -1, -1, 0.0}, -0.5, -0.0},
+      {"-0.0 in the second lane first, small negative floor",
+       {-1, -0.0, -1, -1, 0.0, -1, -1, -1},
+       -0.5,
+       -0.0},
       {"NaN then a larger product", {kNaN, 4.0, kNaN, 1.0, 2.0}, 0.5, 4.0},
       {"infinity kept against a later NaN", {kInf, kNaN, 3.0}, -kInf, kInf},
   };
