@@ -30,6 +30,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if TARVEX_HAS_AVX2_PATH
+#include <cpuid.h>
+#endif
 
 namespace {
 
@@ -176,15 +179,34 @@ void baselineProduct(int rows, int colsA, int colsB, const double* A, const doub
   }
 }
 
+#if TARVEX_HAS_AVX2_PATH
+// Whether the processor has AVX2 and the operating system saves the 256-bit
+// registers on a context switch (XCR0 bits 1 and 2), from the processor's
+// own identification.
+bool hasAvx2() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (__get_cpuid_max(0, nullptr) < 7) return false;
+  __cpuid(1, eax, ebx, ecx, edx);
+  if ((ecx & bit_OSXSAVE) == 0 || (ecx & bit_AVX) == 0) return false;
+  unsigned xcr0 = 0, xcr0High = 0;
+  __asm__("xgetbv" : "=a"(xcr0), "=d"(xcr0High) : "c"(0));
+  if ((xcr0 & 0x6) != 0x6) return false;
+  __cpuid_count(7, 0, eax, ebx, ecx, edx);
+  return (ebx & bit_AVX2) != 0;
+}
+#endif
+
 }  // namespace
 
 namespace tarvex {
 
 bool isAvx2Usable() {
 #if TARVEX_HAS_AVX2_PATH
-  // Also checks that the operating system saves the 256-bit registers.
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
+  // Asked once, on the first call: the answer cannot change while the
+  // process runs, and asking costs a trip to the hypervisor on a virtual
+  // machine. Nothing runs when the library is loaded.
+  static const bool usable = hasAvx2();
+  return usable;
 #else
   return false;
 #endif
