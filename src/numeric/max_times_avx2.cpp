@@ -58,6 +58,8 @@ constexpr int kShallow = 64;
 // Products of at most this many triples (i, j, k) run as the plain loop,
 // cheaper than setting up registers for so few values.
 constexpr long long kTinyProduct = 64;
+// Packed values (16 KiB) that small products keep on the stack.
+constexpr long long kStackValues = 2048;
 // Alignment of the packed panels, one cache line.
 constexpr std::size_t kPanelAlignment = 64;
 // Below kFewColumnsA columns of A, or kFewColumns columns of A or of B
@@ -242,12 +244,20 @@ TARVEX_AVX2 bool packedProduct(int n, int m, int q, const double* A, const doubl
   const int colStep = evenStep(q, kColBlock, kTileCols);
   const long long aValues = static_cast<long long>(depthStep) * roundUp(rowStep, kTileRows);
   const long long bValues = static_cast<long long>(depthStep) * roundUp(colStep, kTileCols);
-  const std::size_t bytes = static_cast<std::size_t>(aValues + bValues) * sizeof(double);
-  void* memory = ::operator new[](bytes, std::align_val_t(kPanelAlignment), std::nothrow);
-  if (memory == nullptr) return false;
+  // Small products pack on the stack: an allocation would cost more than
+  // their whole work.
+  alignas(kPanelAlignment) double onStack[kStackValues];
+  void* memory = nullptr;
+  double* panels = onStack;
+  if (aValues + bValues > kStackValues) {
+    const std::size_t bytes = static_cast<std::size_t>(aValues + bValues) * sizeof(double);
+    memory = ::operator new[](bytes, std::align_val_t(kPanelAlignment), std::nothrow);
+    if (memory == nullptr) return false;
+    panels = static_cast<double*>(memory);
+  }
   packedSlice slice{};
-  slice.aPanels = static_cast<double*>(memory);
-  slice.bPanels = slice.aPanels + aValues;
+  slice.aPanels = panels;
+  slice.bPanels = panels + aValues;
   for (slice.k0 = 0; slice.k0 < n; slice.k0 += depthStep) {
     slice.depth = smaller(depthStep, n - slice.k0);
     for (slice.i0 = 0; slice.i0 < q; slice.i0 += colStep) {
@@ -258,7 +268,7 @@ TARVEX_AVX2 bool packedProduct(int n, int m, int q, const double* A, const doubl
       }
     }
   }
-  ::operator delete[](memory, std::align_val_t(kPanelAlignment));
+  if (memory != nullptr) ::operator delete[](memory, std::align_val_t(kPanelAlignment));
   return true;
 }
 
