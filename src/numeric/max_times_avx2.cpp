@@ -154,32 +154,38 @@ TARVEX_AVX2 void runTileShape(int cols, int rows, int depth, const double* a, co
   }
 }
 
-// Columns c0 .. c0+3 of a matrix X (from x, columns n apart, only the
-// first `count` of them real, zeros in place of the others), values k <
-// depth, written four values of k at a time as rows of a panel `width`
-// values wide, from place r0 of each row: a 4 x 4 transpose in registers.
-// The values are moved, never computed on, so every bit is kept.
+// Four values of k from each of four columns, written as four rows of a
+// panel `width` values wide: a 4 x 4 transpose in registers. The values
+// are moved, never computed on, so every bit is kept.
+TARVEX_AVX2 void transposeFour(__m256d c0, __m256d c1, __m256d c2, __m256d c3, int width,
+                               double* panel) {
+  const __m256d t0 = _mm256_unpacklo_pd(c0, c1);
+  const __m256d t1 = _mm256_unpackhi_pd(c0, c1);
+  const __m256d t2 = _mm256_unpacklo_pd(c2, c3);
+  const __m256d t3 = _mm256_unpackhi_pd(c2, c3);
+  _mm256_storeu_pd(panel, _mm256_permute2f128_pd(t0, t2, 0x20));
+  _mm256_storeu_pd(panel + width, _mm256_permute2f128_pd(t1, t3, 0x20));
+  _mm256_storeu_pd(panel + 2 * width, _mm256_permute2f128_pd(t0, t2, 0x31));
+  _mm256_storeu_pd(panel + 3 * width, _mm256_permute2f128_pd(t1, t3, 0x31));
+}
+
+// Columns 0 .. count-1 (count <= 4) of a matrix X from x (columns n apart),
+// values k < depth, into places 0 .. 3 of the rows of a panel `width`
+// values wide, zeros in the places of missing columns.
 TARVEX_AVX2 void packFourColumns(const double* x, long long n, int count, int depth, int width,
                                  double* panel) {
-  const double* column[4];
-  for (int c = 0; c < 4; ++c) column[c] = c < count ? x + c * n : nullptr;
   int k = 0;
-  for (; k + 4 <= depth; k += 4) {
-    __m256d rows[4];
-    for (int c = 0; c < 4; ++c) {
-      rows[c] = column[c] != nullptr ? _mm256_loadu_pd(column[c] + k) : _mm256_setzero_pd();
+  if (count == 4) {
+    const double* x1 = x + n;
+    const double* x2 = x + 2 * n;
+    const double* x3 = x + 3 * n;
+    for (; k + 4 <= depth; k += 4) {
+      transposeFour(_mm256_loadu_pd(x + k), _mm256_loadu_pd(x1 + k), _mm256_loadu_pd(x2 + k),
+                    _mm256_loadu_pd(x3 + k), width, panel + k * width);
     }
-    const __m256d t0 = _mm256_unpacklo_pd(rows[0], rows[1]);
-    const __m256d t1 = _mm256_unpackhi_pd(rows[0], rows[1]);
-    const __m256d t2 = _mm256_unpacklo_pd(rows[2], rows[3]);
-    const __m256d t3 = _mm256_unpackhi_pd(rows[2], rows[3]);
-    _mm256_storeu_pd(panel + (k + 0) * width, _mm256_permute2f128_pd(t0, t2, 0x20));
-    _mm256_storeu_pd(panel + (k + 1) * width, _mm256_permute2f128_pd(t1, t3, 0x20));
-    _mm256_storeu_pd(panel + (k + 2) * width, _mm256_permute2f128_pd(t0, t2, 0x31));
-    _mm256_storeu_pd(panel + (k + 3) * width, _mm256_permute2f128_pd(t1, t3, 0x31));
   }
   for (; k < depth; ++k) {
-    for (int c = 0; c < 4; ++c) panel[k * width + c] = column[c] != nullptr ? column[c][k] : 0.0;
+    for (int c = 0; c < 4; ++c) panel[k * width + c] = c < count ? x[c * n + k] : 0.0;
   }
 }
 
