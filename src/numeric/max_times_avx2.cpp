@@ -1,27 +1,32 @@
 // The 256-bit (AVX2) path of the max-times products, compiled function by
 // function for AVX2 with the target attribute while the rest of the library
 // stays baseline x86-64; max_times.cpp calls it only after checking the
-// processor. No header is included after the attribute takes effect, so no
+// processor. Only this file's own functions carry the attribute, so no
 // inline library function is ever compiled for AVX2 and shared with
 // baseline code.
 //
 // The matrix product runs like a matrix-multiply micro-kernel: a tile of 8
 // rows (two vectors of four cells along j) by 4 columns of C stays in eight
-// registers while k runs over a packed panel of A (for each k, the 8 values
-// of the tile's rows side by side) and single values of B, broadcast. Each
-// lane of a register is one cell, and each cell meets its products in the
-// order of k, so the tile needs no correction at all: VMAXPD(p, c) returns
-// p only when p > c is true and c on a tie, on a NaN in either operand and
-// for two zeros of either sign, which is the cell's strict rule itself.
-// Products are single multiplications (no fused multiply-add), rounded as
-// in the plain loop. k runs in slices that keep a packed block of A in the
-// second-level cache; a cell carries its running maximum in C from one
-// slice to the next, so the order of k is kept across slices too.
+// registers while k runs over a packed panel of t(A) (for each k, the 8
+// values of the tile's rows side by side) and a packed panel of B (for each
+// k, the tile's 4 values, broadcast one by one). Each lane of a register is
+// one cell, and each cell meets its products in the order of k, so the
+// tile needs no correction at all: VMAXPD(p, c) returns p only when p > c
+// is true, and c on a tie, on a NaN in either operand and for two zeros of
+// either sign, which is the cell's strict rule itself. Products are single
+// multiplications (no fused multiply-add), rounded as in the plain loop. k
+// runs in slices that keep a panel of t(A) in the first-level cache and a
+// block of B's panels in the second-level one; a cell carries its running
+// maximum in C from one slice to the next, so the order of k is kept
+// across slices too.
 //
-// When A has fewer columns than a tile has rows, packing would fill most
-// lanes with padding; those products run with four consecutive k of one
-// cell in the four lanes instead, merged as in the baseline path (a cell
-// whose zero result could depend on the order is taken again in order).
+// Packing costs about as much per value as a tile's work on a few columns:
+// when A has fewer columns than a tile has rows, or A or B has only a few
+// columns and they are long, the products run with four consecutive k of
+// one cell in the four lanes instead, reading A and B where they are, and
+// the lanes are merged as in the baseline path (a cell whose zero result
+// could depend on the order is taken again in order). Products of a few
+// dozen triples run as the plain loop.
 #include "numeric/max_times_kernels.hpp"
 
 #if TARVEX_HAS_AVX2_PATH
@@ -81,9 +86,10 @@ int roundUp(int x, int step) { return (x + step - 1) / step * step; }
 // possible, all of nearly equal size and a multiple of `unit` (but the
 // last).
 int evenStep(int total, int limit, int unit) {
-  const int parts = (total + limit - 1) / limit;
-  const int step = roundUp((total + parts - 1) / parts, unit);
-  return step < limit ? step : limit;
+  const long long parts = (static_cast<long long>(total) + limit - 1) / limit;
+  const long long share = (total + parts - 1) / parts;
+  const long long step = (share + unit - 1) / unit * unit;
+  return step < limit ? static_cast<int>(step) : limit;
 }
 
 // The tile's cells from c (kTileRows rows, NC columns ldc apart)
