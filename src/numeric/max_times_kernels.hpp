@@ -7,7 +7,9 @@
 
 // The 256-bit path needs x86 and a compiler that compiles single functions
 // for a wider instruction set than the rest of the build (GCC or clang).
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+// Windows is left out: GCC there does not align the stack for 256-bit
+// registers it spills.
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && !defined(_WIN32)
 #define TARVEX_HAS_AVX2_PATH 1
 #else
 #define TARVEX_HAS_AVX2_PATH 0
