@@ -67,14 +67,20 @@ constexpr long long kTinyProduct = 64;
 constexpr long long kStackValues = 2048;
 // Alignment of the packed panels, one cache line.
 constexpr std::size_t kPanelAlignment = 64;
-// Below kFewColumnsA columns of A, or kFewColumns columns of A or of B
-// when every column has at least kLongColumns values, the lane kernel runs
-// instead of packed tiles: there packing costs about as much per value as
-// a tile's work, while the lane kernel reads A and B where they are
-// (measured on shapes n x m x q around the limits).
-constexpr int kFewColumnsA = kTileRows;
-constexpr int kFewColumns = 16;
+// When A or B has fewer columns than a tile has rows and the columns have
+// at least kLongColumns values, the lane kernel runs instead of packed
+// tiles: there packing costs about as much per value as a tile's work,
+// while the lane kernel reads A and B where they are.
 constexpr int kLongColumns = 64;
+// The packed tiles take B's columns for the packed panels (and t(C)) when
+// B has at most 1/kTransposeRatio of A's columns and they fill the panels
+// (a multiple of kTileRows, or many): packing costs per value, but padded
+// panel rows and the local tiles for the cells of t(C) cost too.
+constexpr long long kTransposeRatio = 4;
+// The broadcast operand is packed too when at least this many packed
+// columns reuse it; below, broadcasts come from its columns directly, at
+// 80 to 95 % of the speed from a panel (measured).
+constexpr int kPackedRowsForQ = 64;
 // Bytes of A's columns swept by one group of the lane kernel, to stay in
 // the second-level cache while every column of B passes.
 constexpr long long kGroupBytes = 256 * 1024;
@@ -92,12 +98,13 @@ int evenStep(int total, int limit, int unit) {
   return step < limit ? static_cast<int>(step) : limit;
 }
 
-// The tile's cells from c (kTileRows rows, NC columns ldc apart)
-// accumulate the products of the packed panel a of t(A) (kTileRows values
-// per k) and the packed panel b of B (kTileCols values per k), for k <
-// depth.
-template <int NC>
-TARVEX_AVX2 void runTile(int depth, const double* a, const double* b, double* c, long long ldc) {
+// The tile's cells from c (kTileRows rows 1 apart, NC columns ldc apart)
+// accumulate the products of the packed panel a (kTileRows values per k)
+// and the broadcast values b: a packed panel of kTileCols values per k
+// (kPacked) or NC columns ldb apart.
+template <int NC, bool kPacked>
+TARVEX_AVX2 void runTile(int depth, const double* a, const double* b, long long ldb, double* c,
+                         long long ldc) {
   __m256d low[NC], high[NC];
 #pragma GCC unroll 4
   for (int i = 0; i < NC; ++i) {
@@ -109,7 +116,7 @@ TARVEX_AVX2 void runTile(int depth, const double* a, const double* b, double* c,
     const __m256d a1 = _mm256_load_pd(a + kTileRows * k + 4);
 #pragma GCC unroll 4
     for (int i = 0; i < NC; ++i) {
-      const __m256d bk = _mm256_broadcast_sd(b + kTileCols * k + i);
+      const __m256d bk = _mm256_broadcast_sd(kPacked ? b + kTileCols * k + i : b + i * ldb + k);
       // The product first: VMAXPD keeps its second operand unless the
       // first is strictly greater.
       low[i] = _mm256_max_pd(_mm256_mul_pd(a0, bk), low[i]);
@@ -123,39 +130,41 @@ TARVEX_AVX2 void runTile(int depth, const double* a, const double* b, double* c,
   }
 }
 
-// runTile for a tile with only `rows` rows of C: the cells go through a
-// full local tile and back; the panel's padding rows fill the rest.
-template <int NC>
-TARVEX_AVX2 void runTileRows(int rows, int depth, const double* a, const double* b, double* c,
-                             long long ldc) {
-  if (rows == kTileRows) {
-    runTile<NC>(depth, a, b, c, ldc);
+// runTile for `rows` rows of cells at c + r * rowStride + i * colStride:
+// unless they are a full tile of consecutive rows, the cells go through a
+// local tile and back (the panel's padding rows fill the rest).
+template <int NC, bool kPacked>
+TARVEX_AVX2 void runTileCells(int rows, int depth, const double* a, const double* b, long long ldb,
+                              double* c, long long rowStride, long long colStride) {
+  if (rowStride == 1 && rows == kTileRows) {
+    runTile<NC, kPacked>(depth, a, b, ldb, c, colStride);
     return;
   }
   alignas(32) double local[NC * kTileRows] = {};
   for (int i = 0; i < NC; ++i) {
-    for (int r = 0; r < rows; ++r) local[i * kTileRows + r] = c[i * ldc + r];
+    for (int r = 0; r < rows; ++r) local[i * kTileRows + r] = c[r * rowStride + i * colStride];
   }
-  runTile<NC>(depth, a, b, local, kTileRows);
+  runTile<NC, kPacked>(depth, a, b, ldb, local, kTileRows);
   for (int i = 0; i < NC; ++i) {
-    for (int r = 0; r < rows; ++r) c[i * ldc + r] = local[i * kTileRows + r];
+    for (int r = 0; r < rows; ++r) c[r * rowStride + i * colStride] = local[i * kTileRows + r];
   }
 }
 
+template <bool kPacked>
 TARVEX_AVX2 void runTileShape(int cols, int rows, int depth, const double* a, const double* b,
-                              double* c, long long ldc) {
+                              long long ldb, double* c, long long rowStride, long long colStride) {
   switch (cols) {
     case 4:
-      runTileRows<4>(rows, depth, a, b, c, ldc);
+      runTileCells<4, kPacked>(rows, depth, a, b, ldb, c, rowStride, colStride);
       break;
     case 3:
-      runTileRows<3>(rows, depth, a, b, c, ldc);
+      runTileCells<3, kPacked>(rows, depth, a, b, ldb, c, rowStride, colStride);
       break;
     case 2:
-      runTileRows<2>(rows, depth, a, b, c, ldc);
+      runTileCells<2, kPacked>(rows, depth, a, b, ldb, c, rowStride, colStride);
       break;
     default:
-      runTileRows<1>(rows, depth, a, b, c, ldc);
+      runTileCells<1, kPacked>(rows, depth, a, b, ldb, c, rowStride, colStride);
       break;
   }
 }
@@ -211,72 +220,98 @@ TARVEX_AVX2 void packPanels(const double* X, long long n, int j0, int count, int
   }
 }
 
-// Where the packed product is: one slice of k and one block of B's columns
-// (packed in bPanels), the block of rows of t(A) packed in aPanels.
-struct packedSlice {
-  int k0, depth;  ///< the slice of k
-  int i0, cols;   ///< the block of B's columns
-  double* aPanels;
-  double* bPanels;
+// The packed product as the tiles see it: C's cell (r, c) of
+// t(P) Q at C[r * rowStride + c * colStride], P's `rows` columns packed into
+// panels and Q's `cols` columns broadcast, packed too when packQ. Either
+// (P, Q) = (A, B), C as it is, or (P, Q) = (B, A) for t(C): the cells and
+// their order of k are the same.
+struct packedView {
+  int n, rows, cols;
+  const double* P;
+  const double* Q;
+  double* C;
+  long long rowStride, colStride;
+  bool packQ;
 };
 
-// The tile of packed rows from r and packed columns from i of the slice.
-TARVEX_AVX2 void runPackedTile(int m, const packedSlice& slice, int j0, int rows, int r, int i,
-                               double* C) {
-  runTileShape(smaller(kTileCols, slice.cols - i), smaller(kTileRows, rows - r), slice.depth,
-               slice.aPanels + r * slice.depth,
-               slice.bPanels + static_cast<long long>(i) * slice.depth,
-               C + static_cast<long long>(slice.i0 + i) * m + j0 + r, m);
+// Where the packed product is: one slice of k and one block of Q's columns
+// (packed in qPanels when the view packs Q), the block of P's columns
+// packed in pPanels.
+struct packedSlice {
+  int k0, depth;  ///< the slice of k
+  int i0, cols;   ///< the block of Q's columns
+  double* pPanels;
+  double* qPanels;
+};
+
+// The tile of packed rows from r and Q's columns from i of the slice.
+TARVEX_AVX2 void runPackedTile(const packedView& view, const packedSlice& slice, int j0, int rows,
+                               int r, int i) {
+  const int cols = smaller(kTileCols, slice.cols - i);
+  const double* a = slice.pPanels + r * slice.depth;
+  double* c = view.C + (j0 + r) * view.rowStride + (slice.i0 + i) * view.colStride;
+  if (view.packQ) {
+    runTileShape<true>(cols, smaller(kTileRows, rows - r), slice.depth, a,
+                       slice.qPanels + static_cast<long long>(i) * slice.depth, 0, c,
+                       view.rowStride, view.colStride);
+  } else {
+    runTileShape<false>(cols, smaller(kTileRows, rows - r), slice.depth, a,
+                        view.Q + static_cast<long long>(slice.i0 + i) * view.n + slice.k0, view.n,
+                        c, view.rowStride, view.colStride);
+  }
 }
 
-// One block of rows j0 .. j0+rows-1 against the slice's block of B's
-// columns: the rows are packed, then every tile of the block runs.
-TARVEX_AVX2 void productRows(int n, int m, const packedSlice& slice, int j0, int rows,
-                             const double* A, double* C) {
-  packPanels(A, n, j0, rows, slice.k0, slice.depth, kTileRows, slice.aPanels);
+// One block of P's columns j0 .. j0+rows-1 against the slice's block of
+// Q's columns: the block is packed, then every tile of it runs.
+TARVEX_AVX2 void productRows(const packedView& view, const packedSlice& slice, int j0, int rows) {
+  packPanels(view.P, view.n, j0, rows, slice.k0, slice.depth, kTileRows, slice.pPanels);
   if (slice.depth < kShallow) {
     // Few products per cell: the loads and stores of C weigh most, so C is
     // walked in the order of memory.
     for (int i = 0; i < slice.cols; i += kTileCols) {
-      for (int r = 0; r < rows; r += kTileRows) runPackedTile(m, slice, j0, rows, r, i, C);
+      for (int r = 0; r < rows; r += kTileRows) runPackedTile(view, slice, j0, rows, r, i);
     }
     return;
   }
   for (int r = 0; r < rows; r += kTileRows) {
-    for (int i = 0; i < slice.cols; i += kTileCols) runPackedTile(m, slice, j0, rows, r, i, C);
+    for (int i = 0; i < slice.cols; i += kTileCols) runPackedTile(view, slice, j0, rows, r, i);
   }
 }
 
 // The packed product; false (C untouched) when the panels cannot be
 // allocated.
-TARVEX_AVX2 bool packedProduct(int n, int m, int q, const double* A, const double* B, double* C) {
+TARVEX_AVX2 bool packedProduct(const packedView& view) {
   // Slices and blocks of equal size, so that none is left nearly empty.
-  const int depthStep = evenStep(n, kDepth, 4);
-  const int rowStep = evenStep(m, kRowBlock, kTileRows);
-  const int colStep = evenStep(q, kColBlock, kTileCols);
-  const long long aValues = static_cast<long long>(depthStep) * roundUp(rowStep, kTileRows);
-  const long long bValues = static_cast<long long>(depthStep) * roundUp(colStep, kTileCols);
+  const int depthStep = evenStep(view.n, kDepth, 4);
+  const int rowStep = evenStep(view.rows, kRowBlock, kTileRows);
+  const int colStep = evenStep(view.cols, kColBlock, kTileCols);
+  const long long pValues = static_cast<long long>(depthStep) * roundUp(rowStep, kTileRows);
+  const long long qValues =
+      view.packQ ? static_cast<long long>(depthStep) * roundUp(colStep, kTileCols) : 0;
   // Small products pack on the stack: an allocation would cost more than
   // their whole work.
   alignas(kPanelAlignment) double onStack[kStackValues];
   void* memory = nullptr;
   double* panels = onStack;
-  if (aValues + bValues > kStackValues) {
-    const std::size_t bytes = static_cast<std::size_t>(aValues + bValues) * sizeof(double);
+  if (pValues + qValues > kStackValues) {
+    const std::size_t bytes = static_cast<std::size_t>(pValues + qValues) * sizeof(double);
     memory = ::operator new[](bytes, std::align_val_t(kPanelAlignment), std::nothrow);
     if (memory == nullptr) return false;
     panels = static_cast<double*>(memory);
   }
   packedSlice slice{};
-  slice.aPanels = panels;
-  slice.bPanels = panels + aValues;
-  for (slice.k0 = 0; slice.k0 < n; slice.k0 += depthStep) {
-    slice.depth = smaller(depthStep, n - slice.k0);
-    for (slice.i0 = 0; slice.i0 < q; slice.i0 += colStep) {
-      slice.cols = smaller(colStep, q - slice.i0);
-      packPanels(B, n, slice.i0, slice.cols, slice.k0, slice.depth, kTileCols, slice.bPanels);
-      for (int j0 = 0; j0 < m; j0 += rowStep) {
-        productRows(n, m, slice, j0, smaller(rowStep, m - j0), A, C);
+  slice.pPanels = panels;
+  slice.qPanels = panels + pValues;
+  for (slice.k0 = 0; slice.k0 < view.n; slice.k0 += depthStep) {
+    slice.depth = smaller(depthStep, view.n - slice.k0);
+    for (slice.i0 = 0; slice.i0 < view.cols; slice.i0 += colStep) {
+      slice.cols = smaller(colStep, view.cols - slice.i0);
+      if (view.packQ) {
+        packPanels(view.Q, view.n, slice.i0, slice.cols, slice.k0, slice.depth, kTileCols,
+                   slice.qPanels);
+      }
+      for (int j0 = 0; j0 < view.rows; j0 += rowStep) {
+        productRows(view, slice, j0, smaller(rowStep, view.rows - j0));
       }
     }
   }
@@ -437,9 +472,20 @@ TARVEX_AVX2 void product(int n, int m, int q, const double* A, const double* B, 
     }
     return;
   }
-  const bool fewColumns =
-      m < kFewColumnsA || ((q < kFewColumns || m < kFewColumns) && n >= kLongColumns);
-  if (!fewColumns && packedProduct(n, m, q, A, B, C)) return;
+  if (smaller(m, q) < kTileRows && n >= kLongColumns) {
+    laneProduct(n, m, q, A, B, C);
+    return;
+  }
+  // A's columns are packed, or B's when they are far fewer and fill the
+  // panels; the other operand is broadcast from where it is unless enough
+  // packed columns reuse it.
+  packedView view{n, m, q, A, B, C, 1, m, false};
+  const bool fullPanels = q % kTileRows == 0 || q >= kTransposeRatio * kTileRows;
+  if (static_cast<long long>(q) * kTransposeRatio <= m && fullPanels) {
+    view = packedView{n, q, m, B, A, C, m, 1, false};
+  }
+  view.packQ = view.rows >= kPackedRowsForQ;
+  if (packedProduct(view)) return;
   laneProduct(n, m, q, A, B, C);
 }
 

@@ -139,8 +139,13 @@ TEST(FastMaxTimesProduct, LargeShapesAcrossColumnGroupsAgree) {
     checkProduct(source, 600, 141, 150, palette);
     // Packed tiles on short columns, more columns of B than one block.
     checkProduct(source, 7, 13, 1031, palette);
+    // Few columns of B against many of A: B's columns packed, the cells
+    // through local tiles, A's columns broadcast where they are or packed.
+    checkProduct(source, 300, 200, 16, palette);
+    checkProduct(source, 300, 290, 70, palette);
     // Long and thin, on the lane kernels.
     checkProduct(source, 3001, 5, 3, palette);
+    checkProduct(source, 300, 40, 7, palette);
     checkProduct(source, 300, 9, 40, palette);
   }
 }
