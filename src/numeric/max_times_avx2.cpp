@@ -45,20 +45,23 @@ namespace {
 
 // Rows (cells along j) of a tile: two 4-lane registers per column.
 constexpr int kTileRows = 8;
-// Columns of a tile: 8 running maxima, 2 panel values and a broadcast
-// leave room in the 16 vector registers for the products.
+// Columns of a tile (broadcast values per k): 8 running maxima, 2 panel
+// values and a broadcast leave room in the 16 vector registers for the
+// products.
 constexpr int kTileCols = 4;
-// Values of k in one slice: an 8-row panel of t(A) over the slice (16 KiB)
-// stays in the 32 KiB first-level cache while the panels of B pass it.
+// Values of k in one slice: an 8-row panel of the packed operand over the
+// slice (16 KiB) stays in the 32 KiB first-level cache while the columns
+// of the broadcast operand pass it.
 constexpr int kDepth = 256;
-// Rows of t(A) packed at once (256 KiB over a slice), panel by panel used
-// against every column of the block of B.
+// Columns of the packed operand packed at once (256 KiB over a slice),
+// panel by panel used against every column of the broadcast block.
 constexpr int kRowBlock = 128;
-// Columns of B packed at once: 128 columns by kDepth are 256 KiB, half of
-// a 512 KiB second-level cache, from where every panel of t(A) reads them.
+// Columns of the broadcast operand in one block: 128 columns by kDepth are
+// 256 KiB, half of a 512 KiB second-level cache, from where every panel
+// reads them.
 constexpr int kColBlock = 128;
 // Slices of fewer values of k than this run their tiles down the columns
-// of C rather than panel by panel of t(A).
+// of C rather than panel by panel.
 constexpr int kShallow = 64;
 // Products of at most this many triples (i, j, k) run as the plain loop,
 // cheaper than setting up registers for so few values.
