@@ -2,7 +2,8 @@
 // for, each beside a peer: the straightforward routine they replace (from the
 // native tests' reference_numeric.hpp) and, for the max-times product, a
 // tight multiply-and-compare loop over two vectors held in the first-level
-// cache, the speed a single cell's loop can reach. Items per second count
+// cache, the speed a single cell's loop can reach; and the register
+// ceiling of the max-times product beside it over many shapes. Items count
 // element triples (i, j, k) for the products, values for the summaries and
 // point pairs for the kernel. Inputs are fixed by their seeds.
 #include <benchmark/benchmark.h>
@@ -12,7 +13,15 @@
 
 #include "../tests/native/numeric/reference_numeric.hpp"
 #include "numeric/max_times.hpp"
+#include "numeric/max_times_kernels.hpp"
 #include "numeric/samples.hpp"
+
+#if TARVEX_HAS_AVX2_PATH && defined(__SSE2__)
+#define TARVEX_BENCH_CEILING 1
+#include <immintrin.h>
+#else
+#define TARVEX_BENCH_CEILING 0
+#endif
 
 namespace {
 
@@ -69,6 +78,106 @@ void BM_TarvexInner2(benchmark::State& state) { maxTimesProduct<false>(state); }
 void BM_TarvexInner2Reference(benchmark::State& state) { maxTimesProduct<true>(state); }
 BENCHMARK(BM_TarvexInner2)->Arg(64)->Arg(512)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TarvexInner2Reference)->Arg(512)->Unit(benchmark::kMillisecond);
+
+// The register ceiling of the max-times product: eight independent running
+// maxima, each raised by one product per step, with every operand already
+// in a register (no loads or stores at all). A step is 8 multiplications
+// and 8 maxima of `lanes` doubles, so it counts 8 * lanes triples; nothing
+// a product of matrices does can run faster on the same instructions.
+#if TARVEX_BENCH_CEILING
+__attribute__((target("avx2"))) double ceilingStepsAvx2(long long steps, double seed) {
+  __m256d x = _mm256_set1_pd(seed);
+  __m256d y = _mm256_set1_pd(1.0 + seed);
+  __m256d best[8];
+  for (int i = 0; i < 8; ++i) best[i] = _mm256_set1_pd(i);
+  for (long long t = 0; t < steps; ++t) {
+    __asm__("" : "+x"(x), "+x"(y));  // the operands may change: no hoisting
+    __m256d product[8];
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; ++i) product[i] = _mm256_mul_pd(i % 2 ? x : y, i % 4 < 2 ? y : x);
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; ++i) best[i] = _mm256_max_pd(product[i], best[i]);
+  }
+  __m256d all = best[0];
+  for (int i = 1; i < 8; ++i) all = _mm256_max_pd(all, best[i]);
+  return _mm256_cvtsd_f64(all);
+}
+
+double ceilingStepsSse2(long long steps, double seed) {
+  __m128d x = _mm_set1_pd(seed);
+  __m128d y = _mm_set1_pd(1.0 + seed);
+  __m128d best[8];
+  for (int i = 0; i < 8; ++i) best[i] = _mm_set1_pd(i);
+  for (long long t = 0; t < steps; ++t) {
+    __asm__("" : "+x"(x), "+x"(y));
+    __m128d product[8];
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; ++i) product[i] = _mm_mul_pd(i % 2 ? x : y, i % 4 < 2 ? y : x);
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; ++i) best[i] = _mm_max_pd(product[i], best[i]);
+  }
+  __m128d all = best[0];
+  for (int i = 1; i < 8; ++i) all = _mm_max_pd(all, best[i]);
+  return _mm_cvtsd_f64(all);
+}
+
+// Argument: 1 for the 256-bit registers, 0 for the baseline 128-bit ones.
+void BM_MaxTimesRegisterCeiling(benchmark::State& state) {
+  const bool wide = state.range(0) == 1;
+  if (wide && !tarvex::isMaxTimesPathAvailable(tarvex::maxTimesPath::avx2)) {
+    state.SkipWithError("no AVX2 on this processor");
+    return;
+  }
+  const long long steps = 1 << 20;
+  const double seed = 0.25;
+  for (auto _ : state) {
+    double top = wide ? ceilingStepsAvx2(steps, seed) : ceilingStepsSse2(steps, seed);
+    benchmark::DoNotOptimize(top);
+  }
+  state.SetItemsProcessed(state.iterations() * steps * 8 * (wide ? 4 : 2));
+}
+BENCHMARK(BM_MaxTimesRegisterCeiling)->Arg(1)->Arg(0);
+#endif
+
+// Arguments: n, m, q and the path (1: the entry point, which takes the
+// widest path; 0: the baseline path forced). A and B uniform on [-1, 1);
+// C starts at zeros once: every later call computes and compares every
+// triple again, so each iteration does the same work.
+void BM_TarvexInner2Shape(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const int m = static_cast<int>(state.range(1));
+  const int q = static_cast<int>(state.range(2));
+  const bool entry = state.range(3) == 1;
+  const std::vector<double> A = uniformValues(static_cast<long long>(n) * m, -1.0, 1.0, 9);
+  const std::vector<double> B = uniformValues(static_cast<long long>(n) * q, -1.0, 1.0, 10);
+  std::vector<double> C(static_cast<std::size_t>(m) * q, 0.0);
+  for (auto _ : state) {
+    if (entry) {
+      tarvexInner2(&n, &m, &q, A.data(), B.data(), C.data());
+    } else {
+      tarvex::maxTimesProductOn(tarvex::maxTimesPath::baseline, n, m, q, A.data(), B.data(),
+                                C.data());
+    }
+    benchmark::DoNotOptimize(C.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * n * m * q);
+}
+// Square, odd and small; tall-thin (long columns, few of them); short-wide
+// (short columns, many of them). 8 x 2000 x 2000 has a 32 MB C, beyond the
+// caches: it measures memory, not registers.
+void maxTimesShapes(benchmark::internal::Benchmark* b) {
+  const long long shapes[][3] = {
+      {512, 512, 512}, {1000, 1000, 1000}, {64, 64, 64},   {513, 257, 131},  {3, 3, 3},
+      {8, 8, 8},       {7, 9, 5},          {16, 16, 16},   {32, 32, 32},     {33, 17, 9},
+      {1000, 3, 3},    {100000, 3, 3},     {100000, 8, 8}, {100000, 32, 32}, {2000, 2000, 8},
+      {2000, 8, 2000}, {500, 500, 8},      {500, 8, 500},  {8, 512, 512},    {20, 500, 500},
+      {8, 2000, 2000}};
+  for (const auto& shape : shapes) {
+    for (int path : {1, 0}) b->Args({shape[0], shape[1], shape[2], path});
+  }
+}
+BENCHMARK(BM_TarvexInner2Shape)->Apply(maxTimesShapes)->Unit(benchmark::kMicrosecond);
 
 void BM_TarvexInner(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));

@@ -2,25 +2,36 @@
 // comparison, so a NaN product (for which every comparison is false) never
 // enters the result, and a tie keeps the value already there.
 //
-// The matrix product runs in register blocks: a few columns of A against a
-// few columns of B at once, each block over a range of A's columns small
-// enough to stay in the second-level cache, with every cell's products taken
-// two at a time (even k in one lane, odd k in the other). This gives the
-// same value in every cell as the cell-by-cell loop over k: under the strict
-// rule a cell ends with the largest of its incoming value and its non-NaN
-// products, and among equal values with the one met first. Equal doubles
-// have the same bits except 0.0 and -0.0, so only a cell whose result is a
-// zero can depend on the order. When the incoming value is a zero, NaN or
-// positive, no zero product can replace it, in any order; when it is
-// negative and the result is a zero, the cell is taken again one product at
-// a time, in order. Products are formed exactly as in the plain loop (one
-// rounding, no fused multiply-add), so every cell agrees bit for bit.
+// The entry points take the widest instruction-set path the processor runs
+// (max_times_kernels.hpp): the 256-bit path of max_times_avx2.cpp where the
+// processor has AVX2, otherwise the baseline path below, which every x86-64
+// processor runs (R builds packages for the baseline instruction set). Both
+// give every cell the value of the in-order loop, bit for bit.
+//
+// The baseline matrix product runs in register blocks: a few columns of A
+// against a few columns of B at once, each block over a range of A's columns
+// small enough to stay in the second-level cache, with every cell's products
+// taken two at a time (even k in one lane, odd k in the other). This gives
+// the same value in every cell as the cell-by-cell loop over k: under the
+// strict rule a cell ends with the largest of its incoming value and its
+// non-NaN products, and among equal values with the one met first. Equal
+// doubles have the same bits except 0.0 and -0.0, so only a cell whose
+// result is a zero can depend on the order. When the incoming value is a
+// zero, NaN or positive, no zero product can replace it, in any order; when
+// it is negative and the result is a zero, the cell is taken again one
+// product at a time, in order. Products are formed exactly as in the plain
+// loop (one rounding, no fused multiply-add), so every cell agrees bit for
+// bit.
 #include "numeric/max_times.hpp"
 
 #include "numeric/fp_contract.hpp"  // for every function defined below
+#include "numeric/max_times_kernels.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if TARVEX_HAS_AVX2_PATH
+#include <cpuid.h>
 #endif
 
 namespace {
@@ -144,26 +155,17 @@ void sweepColumns(int n, int m, int j0, int j1, const double* A, const double* b
   }
 }
 
-}  // namespace
-
-extern "C" {
-
-void tarvexInner(const int* n, const double* x, const double* y, double* result) {
-  *result = 0.0;
+// The baseline max-times inner product, n >= 1.
+double baselineInner(int n, const double* x, const double* y) {
   // The floor is 0.0, so no zero product can change the result: the two
   // lanes give the value of the in-order loop.
-  if (*n <= 0) return;
   LanePair lanes = broadcast(0.0);
-  for (int k = 0; k + 1 < *n; k += 2) lanes = raise(lanes, x + k, y + k);
-  *result = finishCell(lanes, *n, x, y, 0.0);
+  for (int k = 0; k + 1 < n; k += 2) lanes = raise(lanes, x + k, y + k);
+  return finishCell(lanes, n, x, y, 0.0);
 }
 
-void tarvexInner2(const int* n, const int* m, const int* q, const double* A, const double* B,
-                  double* C) {
-  const int rows = *n;
-  const int colsA = *m;
-  const int colsB = *q;
-  if (colsB <= 0 || colsA <= 0 || rows <= 0) return;
+// The baseline max-times matrix product, n, m, q >= 1.
+void baselineProduct(int rows, int colsA, int colsB, const double* A, const double* B, double* C) {
   const long long columnBytes = static_cast<long long>(rows) * sizeof(double);
   long long groupColumns = kGroupBytes / columnBytes / kBlockA * kBlockA;
   if (groupColumns < kBlockA) groupColumns = kBlockA;
@@ -175,6 +177,83 @@ void tarvexInner2(const int* n, const int* m, const int* q, const double* A, con
       sweepColumns(rows, colsA, static_cast<int>(j0), j1, A, b, c, i + kBlockB > colsB);
     }
   }
+}
+
+#if TARVEX_HAS_AVX2_PATH
+// Whether the processor has AVX2 and the operating system saves the 256-bit
+// registers on a context switch (XCR0 bits 1 and 2), from the processor's
+// own identification.
+bool hasAvx2() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (__get_cpuid_max(0, nullptr) < 7) return false;
+  __cpuid(1, eax, ebx, ecx, edx);
+  if ((ecx & bit_OSXSAVE) == 0 || (ecx & bit_AVX) == 0) return false;
+  unsigned xcr0 = 0, xcr0High = 0;
+  __asm__("xgetbv" : "=a"(xcr0), "=d"(xcr0High) : "c"(0));
+  if ((xcr0 & 0x6) != 0x6) return false;
+  __cpuid_count(7, 0, eax, ebx, ecx, edx);
+  return (ebx & bit_AVX2) != 0;
+}
+#endif
+
+}  // namespace
+
+namespace tarvex {
+
+bool isAvx2Usable() {
+#if TARVEX_HAS_AVX2_PATH
+  // Asked once, on the first call: the answer cannot change while the
+  // process runs, and asking costs a trip to the hypervisor on a virtual
+  // machine. Nothing runs when the library is loaded.
+  static const bool usable = hasAvx2();
+  return usable;
+#else
+  return false;
+#endif
+}
+
+bool isMaxTimesPathAvailable(maxTimesPath path) {
+  return path == maxTimesPath::baseline || isAvx2Usable();
+}
+
+maxTimesPath widestMaxTimesPath() {
+  return isAvx2Usable() ? maxTimesPath::avx2 : maxTimesPath::baseline;
+}
+
+void maxTimesProductOn(maxTimesPath path, int n, int m, int q, const double* A, const double* B,
+                       double* C) {
+#if TARVEX_HAS_AVX2_PATH
+  if (path == maxTimesPath::avx2) {
+    maxTimesProductAvx2(n, m, q, A, B, C);
+    return;
+  }
+#endif
+  (void)path;
+  baselineProduct(n, m, q, A, B, C);
+}
+
+double maxTimesInnerOn(maxTimesPath path, int n, const double* x, const double* y) {
+#if TARVEX_HAS_AVX2_PATH
+  if (path == maxTimesPath::avx2) return maxTimesInnerAvx2(n, x, y);
+#endif
+  (void)path;
+  return baselineInner(n, x, y);
+}
+
+}  // namespace tarvex
+
+extern "C" {
+
+void tarvexInner(const int* n, const double* x, const double* y, double* result) {
+  *result = 0.0;
+  if (*n <= 0) return;
+  *result = tarvex::maxTimesInnerOn(tarvex::widestMaxTimesPath(), *n, x, y);
+}
+
+void tarvexInner2(const int* n, const int* m, const int* q, const double* A, const double* B,
+                  double* C) {
+  if (*q <= 0 || *m <= 0 || *n <= 0) return;
+  tarvex::maxTimesProductOn(tarvex::widestMaxTimesPath(), *n, *m, *q, A, B, C);
 }
 
 double vectorProduct(const double* x, const double* y, int n) {

@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "numeric/max_times_kernels.hpp"
 #include "reference_numeric.hpp"
 #include "test_support.hpp"
 
@@ -61,17 +64,50 @@ void expectSameBits(const std::vector<double>& got, const std::vector<double>& w
   }
 }
 
-// One random max-times product of the given shape, fast against reference.
+// The instruction-set paths of the max-times products this machine runs;
+// every test of the products runs on each of them, and on the entry point.
+std::vector<tarvex::maxTimesPath> availablePaths() {
+  std::vector<tarvex::maxTimesPath> paths;
+  for (tarvex::maxTimesPath path : {tarvex::maxTimesPath::baseline, tarvex::maxTimesPath::avx2}) {
+    if (tarvex::isMaxTimesPathAvailable(path)) paths.push_back(path);
+  }
+  return paths;
+}
+
+std::string pathName(tarvex::maxTimesPath path) {
+  return path == tarvex::maxTimesPath::avx2 ? "avx2" : "baseline";
+}
+
+TEST(FastMaxTimesProduct, BaselinePathIsAlwaysAvailable) {
+  EXPECT_TRUE(tarvex::isMaxTimesPathAvailable(tarvex::maxTimesPath::baseline));
+  EXPECT_TRUE(tarvex::isMaxTimesPathAvailable(tarvex::widestMaxTimesPath()));
+#if defined(__x86_64__)
+  // On x86-64 the 256-bit path is there exactly when the processor has AVX2.
+  __builtin_cpu_init();
+  EXPECT_EQ(tarvex::isMaxTimesPathAvailable(tarvex::maxTimesPath::avx2),
+            static_cast<bool>(__builtin_cpu_supports("avx2")));
+#endif
+}
+
+// One random max-times product of the given shape on every path and the
+// entry point, each against the reference.
 void checkProduct(ValueSource& source, int n, int m, int q, int palette) {
   const std::vector<double> A = source.draws(static_cast<long long>(n) * m, palette);
   const std::vector<double> B = source.draws(static_cast<long long>(n) * q, palette);
-  std::vector<double> C = source.draws(static_cast<long long>(m) * q, palette);
+  const std::vector<double> C = source.draws(static_cast<long long>(m) * q, palette);
   std::vector<double> want = C;
   tarvex_reference::maxTimesProduct(n, m, q, A.data(), B.data(), want.data());
-  tarvexInner2(&n, &m, &q, A.data(), B.data(), C.data());
-  expectSameBits(C, want,
-                 "n=" + std::to_string(n) + " m=" + std::to_string(m) + " q=" + std::to_string(q) +
-                     " palette " + std::to_string(palette));
+  const std::string shape = "n=" + std::to_string(n) + " m=" + std::to_string(m) +
+                            " q=" + std::to_string(q) + " palette " + std::to_string(palette);
+  std::vector<double> got = C;
+  tarvexInner2(&n, &m, &q, A.data(), B.data(), got.data());
+  expectSameBits(got, want, "entry point " + shape);
+  if (n <= 0 || m <= 0 || q <= 0) return;
+  for (tarvex::maxTimesPath path : availablePaths()) {
+    got = C;
+    tarvex::maxTimesProductOn(path, n, m, q, A.data(), B.data(), got.data());
+    expectSameBits(got, want, pathName(path) + " " + shape);
+  }
 }
 
 TEST(FastMaxTimesProduct, RandomShapesAgreeBitForBit) {
@@ -81,13 +117,36 @@ TEST(FastMaxTimesProduct, RandomShapesAgreeBitForBit) {
   }
 }
 
+TEST(FastMaxTimesProduct, RandomShapesAroundTheTilesAgreeBitForBit) {
+  // Column counts of A around multiples of the 8-row tiles and below them,
+  // column counts of B around multiples of the 4-column tiles, and n below,
+  // at and above multiples of the 4-lane registers.
+  ValueSource source(14);
+  for (int round = 0; round < 400; ++round) {
+    checkProduct(source, 1 + source.pick(40), 1 + source.pick(34), 1 + source.pick(14), round % 3);
+  }
+}
+
 TEST(FastMaxTimesProduct, LargeShapesAcrossColumnGroupsAgree) {
   ValueSource source(12);
-  // 513 rows make column groups of 60 columns of A, so 130 columns span
-  // three groups, the last one partial.
+  // 513 rows make column groups of 60 columns of A on the baseline path, so
+  // 130 columns span three groups, the last one partial.
   for (int palette = 0; palette < 3; ++palette) {
     checkProduct(source, 513, 130, 5, palette);
     checkProduct(source, 64, 1030, 3, palette);
+    // Packed tiles: three slices of k, two blocks of rows and two of
+    // columns, each ending in a partial tile.
+    checkProduct(source, 600, 141, 150, palette);
+    // Packed tiles on short columns, more columns of B than one block.
+    checkProduct(source, 7, 13, 1031, palette);
+    // Few columns of B against many of A: B's columns packed, the cells
+    // through local tiles, A's columns broadcast where they are or packed.
+    checkProduct(source, 300, 200, 16, palette);
+    checkProduct(source, 300, 290, 70, palette);
+    // Long and thin, on the lane kernels.
+    checkProduct(source, 3001, 5, 3, palette);
+    checkProduct(source, 300, 40, 7, palette);
+    checkProduct(source, 300, 9, 40, palette);
   }
 }
 
@@ -106,17 +165,35 @@ TEST(FastMaxTimesProduct, FirstZeroProductDecidesTheSign) {
       {"odd-lane zero before an even-lane zero", {-3, -0.0, 0.0, -1, -2}, -kInf, -0.0},
       {"zero floor kept against the other zero", {0.0, 0.0}, -0.0, -0.0},
       {"NaN floor kept", {1.0, 2.0, 3.0}, kNaN, kNaN},
+      {"-0.0 in the last of four lanes first", {-1, -1, -1, -0.0, 0.0, -2, -3, -4}, -5.0, -0.0},
+      {"0.0 in the second lane before -0.0 in the first", {-1, 0.0, -1, -1, -0.0, -1}, -2.0, 0.0},
+      {"-0.0 past the full groups of four", {-1, -1, -1, -1, -0.0, 0.0}, -1.5, -0.0},
+      {"-0.0 in the second lane first, small negative floor",
+       {-1, -0.0, -1, -1, 0.0, -1, -1, -1},
+       -0.5,
+       -0.0},
+      {"NaN then a larger product", {kNaN, 4.0, kNaN, 1.0, 2.0}, 0.5, 4.0},
+      {"infinity kept against a later NaN", {kInf, kNaN, 3.0}, -kInf, kInf},
   };
   for (const ZeroOrderCase& c : cases) {
     const int n = static_cast<int>(c.a.size());
-    // The case's column at every place of a 5 x 3 product, so it runs in
-    // the full blocks and in the remainders.
-    const int m = 5, q = 3;
-    std::vector<double> A, B(static_cast<std::size_t>(n) * q, 1.0);
-    for (int j = 0; j < m; ++j) A.insert(A.end(), c.a.begin(), c.a.end());
-    std::vector<double> C(m * q, c.floor);
-    tarvexInner2(&n, &m, &q, A.data(), B.data(), C.data());
-    for (double cell : C) EXPECT_EQ(bits(cell), bits(c.expected)) << c.name;
+    // The case's column at every place of a product, so it runs in the
+    // full blocks and the remainders: 7 x 5 for the lane kernels, 11 x 6
+    // for the packed tiles.
+    for (const auto& [m, q] : {std::pair<int, int>{7, 5}, std::pair<int, int>{11, 6}}) {
+      std::vector<double> A, B(static_cast<std::size_t>(n) * q, 1.0);
+      for (int j = 0; j < m; ++j) A.insert(A.end(), c.a.begin(), c.a.end());
+      for (tarvex::maxTimesPath path : availablePaths()) {
+        std::vector<double> C(m * q, c.floor);
+        tarvex::maxTimesProductOn(path, n, m, q, A.data(), B.data(), C.data());
+        for (double cell : C) {
+          EXPECT_EQ(bits(cell), bits(c.expected)) << c.name << ", " << pathName(path);
+        }
+      }
+      std::vector<double> C(m * q, c.floor);
+      tarvexInner2(&n, &m, &q, A.data(), B.data(), C.data());
+      for (double cell : C) EXPECT_EQ(bits(cell), bits(c.expected)) << c.name << ", entry point";
+    }
   }
 }
 
@@ -126,10 +203,15 @@ TEST(FastMaxTimesInner, RandomVectorsAgreeBitForBit) {
     const int n = source.pick(40);
     const std::vector<double> x = source.draws(n, round % 3);
     const std::vector<double> y = source.draws(n, (round + 1) % 3);
+    const double want = tarvex_reference::maxTimesInner(n, x.data(), y.data());
     double result = -7.0;
     tarvexInner(&n, x.data(), y.data(), &result);
-    ASSERT_EQ(bits(result), bits(tarvex_reference::maxTimesInner(n, x.data(), y.data())))
-        << "n=" << n;
+    ASSERT_EQ(bits(result), bits(want)) << "n=" << n;
+    if (n == 0) continue;
+    for (tarvex::maxTimesPath path : availablePaths()) {
+      ASSERT_EQ(bits(tarvex::maxTimesInnerOn(path, n, x.data(), y.data())), bits(want))
+          << "n=" << n << " " << pathName(path);
+    }
   }
 }
 
