@@ -309,31 +309,37 @@ partDraw listedPart(const tarvex::coverPart& part, const std::vector<double>& lo
   return out;
 }
 
-// A part with too many covers to list: the engine draws n covers of the
-// part's own lines. Its weights are the factors divided by the largest of
-// the part, at least the smallest normal double (the engine takes only
-// positive weights): every cover holds rank columns of the part, so a
-// common scale leaves the probabilities unchanged, and the floor only
-// matters for factors 10^307 times smaller than the largest.
-partDraw drawnPart(const tarvex::coverPart& part, const tarvex::maxLinearFit& fit,
-                   const std::vector<double>& logs, std::size_t n) {
+// The parts with too many covers to list, drawn together: the engine draws
+// n covers of their lines in one call (one solve), which never lists them.
+// Each part's weights are its factors divided by the largest of the part,
+// at least the smallest normal double (the engine takes only positive
+// weights): every cover holds the same number of columns of a part, so a
+// scale per part leaves the probabilities unchanged, and the floor only
+// matters for factors 10^307 times smaller than the largest of their part.
+partDraw drawnParts(const std::vector<const tarvex::coverPart*>& parts,
+                    const tarvex::maxLinearFit& fit, const std::vector<double>& logs,
+                    std::size_t n) {
   partDraw out;
-  out.rank = static_cast<std::size_t>(part.rank);
-  tarvex::coverProblem problem;
-  problem.columns = static_cast<std::int32_t>(fit.zHat.size());
-  for (const std::vector<std::int32_t>& line : fit.lines) {
-    if (std::binary_search(part.columns.begin(), part.columns.end(), line.front())) {
-      problem.lines.push_back(line);
+  const std::size_t p = fit.zHat.size();
+  std::vector<char> inParts(p, 0);
+  std::vector<double> weights(p, 1.0);
+  for (const tarvex::coverPart* part : parts) {
+    out.rank += static_cast<std::size_t>(part->rank);
+    double largest = -std::numeric_limits<double>::infinity();
+    for (std::int32_t j : part->columns) {
+      largest = std::max(largest, logs[static_cast<std::size_t>(j)]);
+    }
+    for (std::int32_t j : part->columns) {
+      const std::size_t column = static_cast<std::size_t>(j);
+      inParts[column] = 1;
+      weights[column] =
+          std::max(std::exp(logs[column] - largest), std::numeric_limits<double>::min());
     }
   }
-  double largest = -std::numeric_limits<double>::infinity();
-  for (std::int32_t j : part.columns)
-    largest = std::max(largest, logs[static_cast<std::size_t>(j)]);
-  std::vector<double> weights(fit.zHat.size(), 1.0);
-  for (std::int32_t j : part.columns) {
-    const std::size_t column = static_cast<std::size_t>(j);
-    weights[column] =
-        std::max(std::exp(logs[column] - largest), std::numeric_limits<double>::min());
+  tarvex::coverProblem problem;
+  problem.columns = static_cast<std::int32_t>(p);
+  for (const std::vector<std::int32_t>& line : fit.lines) {
+    if (inParts[static_cast<std::size_t>(line.front())]) problem.lines.push_back(line);
   }
   const std::vector<std::vector<std::int32_t>> covers =
       tarvex::drawMinimumCovers(problem, weights, n, unitUniform);
@@ -389,7 +395,8 @@ struct observationPlan {
 };
 
 // The parts of fit's hitting lines, each listed when it has at most
-// listLimit covers and drawn by the engine otherwise; false when stopped.
+// listLimit covers, the others drawn together by the engine; false when
+// stopped.
 bool planScenarios(const tarvex::maxLinearFit& fit, const std::vector<double>& logs, std::size_t n,
                    std::size_t listLimit, observationPlan& plan) {
   tarvex::coverProblem problem;
@@ -400,15 +407,17 @@ bool planScenarios(const tarvex::maxLinearFit& fit, const std::vector<double>& l
   const tarvex::minimumCovers covers = tarvex::findMinimumCovers(problem, limits);
   if (covers.stopped) return false;
   plan.rank = covers.rank;
+  std::vector<const tarvex::coverPart*> unlisted;
   for (const tarvex::coverPart& part : covers.parts) {
     if (part.complete && !part.covers.empty()) {
       plan.parts.push_back(listedPart(part, logs));
     } else {
-      plan.parts.push_back(drawnPart(part, fit, logs, n));
-      if (plan.parts.back().drawn.size() < n * plan.parts.back().rank) return false;
+      unlisted.push_back(&part);
     }
   }
-  return true;
+  if (unlisted.empty()) return true;
+  plan.parts.push_back(drawnParts(unlisted, fit, logs, n));
+  return plan.parts.back().drawn.size() == n * plan.parts.back().rank;
 }
 
 }  // namespace
