@@ -20,6 +20,12 @@ namespace {
 constexpr std::size_t kFirstTableSize = 1024;
 /// Smallest growth of the key store, so small parts do not reallocate often.
 constexpr std::size_t kFirstKeyCapacity = 4096;
+/// A line of n undecided columns counts 2^-n (scaled) towards the branching
+/// score of its columns: short lines are the hard ones. Past
+/// kShortLineShift columns a line counts 1; halving per column did better on
+/// random hypergraphs than plain degree (half the nodes) or quartering.
+constexpr std::int32_t kShortLineShift = 6;
+constexpr std::int32_t kShortLineWeight = 1 << kShortLineShift;
 
 // The lines with their columns sorted and unique, without repeated lines
 // and without lines that contain another line.
@@ -338,15 +344,17 @@ std::int32_t coverEngine::shortestFirstPacking(const component& k) {
   }
 }
 
-// The undecided column of the component that hits most of its lines; the
-// smallest of equals.
+// The undecided column of the component that hits most of its lines, short
+// lines counting more; the smallest of equals.
 std::int32_t coverEngine::branchColumn(const component& k) {
   std::int32_t best = -1, bestDegree = -1;
   for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
     const std::int32_t c = colStack_[i];
     std::int32_t degree = 0;
-    for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t)
-      degree += hitBy_[colLines_[t]] == 0;
+    for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
+      const std::int32_t l = colLines_[t];
+      if (hitBy_[l] == 0) degree += kShortLineWeight >> std::min(open_[l], kShortLineShift);
+    }
     if (degree > bestDegree) {
       best = c;
       bestDegree = degree;

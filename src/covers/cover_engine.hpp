@@ -1,19 +1,28 @@
 // The search behind findMinimumCovers for one connected part of H: the rank,
-// the number and the weighted number of its minimum covers, and the steps
-// that list or draw them one column at a time.
+// the number and the weighted number of its minimum covers, a listing of
+// the lexicographically first of them and weighted draws among them.
 //
 // A residual sub-problem is the set of lines not yet hit, each restricted to
-// its undecided columns. The engine branches on one column (chosen, or
-// excluded), splits the residual into connected components and solves each
-// on its own; a component's minimum covers are the unions of one minimum
-// cover of each of its own components, so ranks add and counts multiply. Each
-// solved component is kept in a cache, keyed by its lines and undecided
-// columns, so a component met again along another path costs one look-up:
-// this is what counts millions of covers without meeting them one by one.
-// A component is cut once a lower bound (a packing of lines sharing no
-// undecided column) exceeds the rank still allowed; the cut is never taken on
-// equality, so ties survive and the counts stay exact. Column dominance is
-// not used: a dominated column can be in a minimum cover.
+// its undecided columns. The engine chooses the forced columns (the last
+// undecided column of a line), or else branches on the column that hits
+// most lines (chosen, then excluded); it splits what is left into connected
+// components and solves each on its own: a component's minimum covers are
+// the unions of one minimum cover of each of its own components, so ranks
+// add and counts multiply. Each solved component is kept in a cache, keyed
+// by its lines and undecided columns, so a component met again along
+// another path costs one look-up: this is what counts millions of covers
+// without meeting them one by one. A component is cut once a lower bound (a
+// packing of lines that share no undecided column) exceeds the rank still
+// allowed; the cut is never taken on equality, so ties survive and the
+// counts stay exact. The whole part is searched under bounds rising from its
+// packing bound, so the first bound that admits a cover is its rank and
+// every cut is as tight as it can be. Column dominance is not used: a
+// dominated column can be in a minimum cover.
+//
+// Listing and drawing retrace the same splits, which the cache answers: the
+// covers of a branch are the product of its components' covers, those of
+// the two branches are merged in order, and a draw takes each branch with
+// probability proportional to its weighted count.
 //
 // All state lives in arrays sized once (the trail is the recursion itself:
 // every decision is undone on return), component line and column lists in
