@@ -554,12 +554,12 @@ void coverEngine::forEachChild(const component& k, std::int32_t rank, Visit&& vi
 }
 
 coverList coverEngine::listChildren(const component& k, std::int32_t rank, std::size_t cap) {
-  coverList covers{{}};
+  std::vector<coverList> parts;
   forEachChild(k, rank, [&](const component& child, std::int32_t childRank) {
-    covers = smallestUnions(covers, listComponent(child, childRank, cap), cap);
+    parts.push_back(listComponent(child, childRank, cap));
   });
-  if (stopped_) covers.clear();
-  return covers;
+  if (stopped_) return {};
+  return firstUnions(parts, cap);
 }
 
 // Every cover of the list with the ascending columns `extra` added; they
@@ -698,37 +698,86 @@ std::vector<std::int32_t> coverEngine::draw(const std::function<double()>& unifo
   return cover;
 }
 
-coverList smallestUnions(const coverList& a, const coverList& b, std::size_t cap) {
+namespace {
+
+/// Where the walk of firstUnions stands in one list: the covers in
+/// [lo, hi) agree with the decisions so far, on their first `at` columns.
+struct listCursor {
+  std::size_t lo, hi, at;
+};
+
+/// One decided column of the walk, with what undoes it.
+struct walkStep {
+  std::size_t column;
+  listCursor before;
+  std::size_t split;  ///< covers before it in the range hold the column
+  bool taken;
+  bool untriedLeaveOut;
+};
+
+}  // namespace
+
+coverList firstUnions(const std::vector<coverList>& lists, std::size_t cap) {
   coverList out;
-  if (a.empty() || b.empty() || cap == 0) return out;
-  const auto join = [&](std::size_t i, std::size_t j) {
-    std::vector<std::int32_t> u;
-    u.reserve(a[i].size() + b[j].size());
-    std::merge(a[i].begin(), a[i].end(), b[j].begin(), b[j].end(), std::back_inserter(u));
-    return u;
-  };
-  if (a.size() <= cap / b.size()) {
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      for (std::size_t j = 0; j < b.size(); ++j) out.push_back(join(i, j));
-    }
-    std::sort(out.begin(), out.end());
-    return out;
+  std::vector<std::pair<std::int32_t, std::size_t>> columns;
+  std::vector<listCursor> cursor;
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    if (lists[i].empty()) return out;
+    std::vector<std::int32_t> seen;
+    for (const auto& cover : lists[i]) seen.insert(seen.end(), cover.begin(), cover.end());
+    std::sort(seen.begin(), seen.end());
+    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+    for (std::int32_t c : seen) columns.emplace_back(c, i);
+    cursor.push_back({0, lists[i].size(), 0});
   }
-  // Each pair (i, j) comes after (i, j - 1), and (i, 0) after (i - 1, 0):
-  // one smaller parent each, so the heap yields the unions in order.
-  struct pending {
-    std::vector<std::int32_t> cover;
-    std::size_t i, j;
-    bool operator<(const pending& other) const { return cover > other.cover; }
-  };
-  std::priority_queue<pending> heap;
-  heap.push({join(0, 0), 0, 0});
-  while (out.size() < cap && !heap.empty()) {
-    pending top = heap.top();
-    heap.pop();
-    if (top.j + 1 < b.size()) heap.push({join(top.i, top.j + 1), top.i, top.j + 1});
-    if (top.j == 0 && top.i + 1 < a.size()) heap.push({join(top.i + 1, 0), top.i + 1, 0});
-    out.push_back(std::move(top.cover));
+  std::sort(columns.begin(), columns.end());
+  std::vector<walkStep> trail;
+  std::vector<std::int32_t> chosen;
+  std::size_t next = 0;
+  while (out.size() < cap) {
+    if (next < columns.size()) {
+      const auto [c, i] = columns[next];
+      listCursor& u = cursor[i];
+      const coverList& list = lists[i];
+      const auto first = list.begin() + static_cast<std::ptrdiff_t>(u.lo);
+      const auto last = list.begin() + static_cast<std::ptrdiff_t>(u.hi);
+      const std::size_t split =
+          u.lo + static_cast<std::size_t>(
+                     std::partition_point(first, last,
+                                          [&](const std::vector<std::int32_t>& cover) {
+                                            return cover.size() > u.at && cover[u.at] == c;
+                                          }) -
+                     first);
+      walkStep step{next, u, split, split > u.lo, split > u.lo && split < u.hi};
+      if (step.taken) {
+        u.hi = split;
+        ++u.at;
+        chosen.push_back(c);
+      } else {
+        u.lo = split;
+      }
+      trail.push_back(step);
+      ++next;
+      continue;
+    }
+    out.push_back(chosen);
+    // Back to the latest column whose other choice, leaving it out, is untried.
+    bool resumed = false;
+    while (!trail.empty() && !resumed) {
+      walkStep& step = trail.back();
+      listCursor& u = cursor[columns[step.column].second];
+      u = step.before;
+      if (step.taken) chosen.pop_back();
+      if (step.untriedLeaveOut) {
+        step.taken = step.untriedLeaveOut = false;
+        u.lo = step.split;
+        next = step.column + 1;
+        resumed = true;
+      } else {
+        trail.pop_back();
+      }
+    }
+    if (!resumed) break;
   }
   return out;
 }

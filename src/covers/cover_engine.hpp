@@ -55,11 +55,14 @@ struct coverValue {
 /// Covers as ascending columns, in ascending lexicographic order.
 using coverList = std::vector<std::vector<std::int32_t>>;
 
-// The first `cap` unions of one cover of a and one of b, in ascending
-// lexicographic order, for lists a and b of equal-size covers in that order
-// whose columns differ. Such unions compare as the covers do in each
-// argument, so a best-first walk over the pairs finds them in order.
-coverList smallestUnions(const coverList& a, const coverList& b, std::size_t cap);
+// The first `cap` unions of one cover from each list, in ascending
+// lexicographic order, for lists of equal-size covers in that order whose
+// columns differ from list to list (an empty set of lists gives the one
+// empty union). The columns are decided in ascending order, each taken
+// before it is left out, with every list narrowed to the range of its
+// covers that agree; no choice is a dead end, so the work is the size of
+// the trie of the unions listed, not of the product.
+coverList firstUnions(const std::vector<coverList>& lists, std::size_t cap);
 
 class coverEngine {
  public:
