@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <queue>
 #include <utility>
 
@@ -19,6 +20,12 @@ namespace {
 constexpr std::size_t kFirstTableSize = 1024;
 /// Smallest growth of the key store, so small parts do not reallocate often.
 constexpr std::size_t kFirstKeyCapacity = 4096;
+/// A line of n undecided columns counts 2^-n (scaled) towards the branching
+/// score of its columns: short lines are the hard ones. Past
+/// kShortLineShift columns a line counts 1; halving per column did better on
+/// random hypergraphs than plain degree (half the nodes) or quartering.
+constexpr std::int32_t kShortLineShift = 6;
+constexpr std::int32_t kShortLineWeight = 1 << kShortLineShift;
 
 // The lines with their columns sorted and unique, without repeated lines
 // and without lines that contain another line.
@@ -89,6 +96,13 @@ coverEngine::coverEngine(std::int32_t columns, const std::vector<std::vector<std
   for (std::int32_t l = 0; l < lineCount_; ++l) open_[l] = lineStart_[l + 1] - lineStart_[l];
   lineMark_.assign(static_cast<std::size_t>(lineCount_), 0);
   colMark_.assign(p, 0);
+  colDegree_.assign(p, 0);
+  lineLabel_.assign(static_cast<std::size_t>(lineCount_), 0);
+  colLabel_.assign(p, 0);
+  queue_.reserve(static_cast<std::size_t>(lineCount_));
+  bucketHead_.assign(static_cast<std::size_t>(lineCount_) + 1, -1);
+  bucketNext_.assign(p, -1);
+  bucketPrev_.assign(p, -1);
   uncoveredCount_ = lineCount_;
   lineStack_.reserve(4 * static_cast<std::size_t>(lineCount_) + 16);
   colStack_.reserve(4 * p + 16);
@@ -110,7 +124,6 @@ void coverEngine::nextEpoch() {
 
 void coverEngine::choose(std::int32_t c) {
   decided_[c] = 1;
-  --budget_;
   for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
     const std::int32_t l = colLines_[t];
     if (hitBy_[l]++ == 0) --uncoveredCount_;
@@ -124,7 +137,6 @@ void coverEngine::unchoose(std::int32_t c) {
     ++open_[l];
     if (--hitBy_[l] == 0) ++uncoveredCount_;
   }
-  ++budget_;
   decided_[c] = 0;
 }
 
@@ -144,83 +156,205 @@ void coverEngine::unexclude(std::int32_t c) {
   decided_[c] = 0;
 }
 
-bool coverEngine::isOpen(std::int32_t c) const {
-  if (decided_[c] != 0) return false;
-  for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
-    if (hitBy_[colLines_[t]] == 0) return true;
-  }
-  return false;
-}
-
-// Splits the lines not yet hit among lineStack_[lineBegin, lineEnd) into
-// connected components (lines meet in an undecided column), appends each with
-// its lines and undecided columns, both ascending, and returns the position
-// of the first in compStack_.
-std::size_t coverEngine::findComponents(std::size_t lineBegin, std::size_t lineEnd) {
+// Splits the lines not yet hit among the lines of `parent` into connected
+// components (lines meet in an undecided column) and appends each with its
+// lines and undecided columns; returns the position of the first in
+// compStack_. A breadth-first walk labels the lines and columns, and one
+// pass over the parent's lines and columns, which are ascending, lays them
+// out ascending, so no sort is needed. The parent's columns may be left
+// empty (the whole part); the columns are then taken in order of number.
+std::size_t coverEngine::findComponents(const component& parent) {
   const std::size_t first = compStack_.size();
   nextEpoch();
-  for (std::size_t i = lineBegin; i < lineEnd; ++i) {
+  std::int32_t label = 0;
+  for (std::size_t i = parent.lineBegin; i < parent.lineEnd; ++i) {
     const std::int32_t root = lineStack_[i];
     if (hitBy_[root] != 0 || lineMark_[root] == epoch_) continue;
-    component k{lineStack_.size(), 0, colStack_.size(), 0};
+    component counts{0, 0, 0, 0};
     lineMark_[root] = epoch_;
-    lineStack_.push_back(root);
-    for (std::size_t at = k.lineBegin; at < lineStack_.size(); ++at) {
-      const std::int32_t l = lineStack_[at];
+    lineLabel_[root] = label;
+    queue_.assign(1, root);
+    for (std::size_t at = 0; at < queue_.size(); ++at) {
+      const std::int32_t l = queue_[at];
       for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
         const std::int32_t c = lineCols_[j];
         if (decided_[c] != 0 || colMark_[c] == epoch_) continue;
         colMark_[c] = epoch_;
-        colStack_.push_back(c);
+        colLabel_[c] = label;
+        ++counts.colEnd;
         for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
           const std::int32_t m = colLines_[t];
           if (hitBy_[m] != 0 || lineMark_[m] == epoch_) continue;
           lineMark_[m] = epoch_;
-          lineStack_.push_back(m);
+          lineLabel_[m] = label;
+          queue_.push_back(m);
         }
       }
     }
-    k.lineEnd = lineStack_.size();
-    k.colEnd = colStack_.size();
-    std::sort(lineStack_.begin() + static_cast<std::ptrdiff_t>(k.lineBegin), lineStack_.end());
-    std::sort(colStack_.begin() + static_cast<std::ptrdiff_t>(k.colBegin), colStack_.end());
-    compStack_.push_back(k);
+    counts.lineEnd = queue_.size();
+    compStack_.push_back(counts);
+    ++label;
+  }
+  std::size_t lineAt = lineStack_.size(), colAt = colStack_.size();
+  for (std::size_t i = first; i < compStack_.size(); ++i) {
+    component& k = compStack_[i];
+    const std::size_t lines = k.lineEnd, cols = k.colEnd;
+    k = {lineAt, lineAt, colAt, colAt};
+    lineAt += lines;
+    colAt += cols;
+  }
+  lineStack_.resize(lineAt);
+  colStack_.resize(colAt);
+  for (std::size_t i = parent.lineBegin; i < parent.lineEnd; ++i) {
+    const std::int32_t l = lineStack_[i];
+    if (hitBy_[l] == 0 && lineMark_[l] == epoch_)
+      lineStack_[compStack_[first + lineLabel_[l]].lineEnd++] = l;
+  }
+  const auto place = [&](std::int32_t c) {
+    if (decided_[c] == 0 && colMark_[c] == epoch_)
+      colStack_[compStack_[first + colLabel_[c]].colEnd++] = c;
+  };
+  if (parent.colBegin == parent.colEnd) {
+    for (std::int32_t c = 0; c < columns_; ++c) place(c);
+  } else {
+    for (std::size_t i = parent.colBegin; i < parent.colEnd; ++i) place(colStack_[i]);
   }
   return first;
 }
 
-// Lines sharing no undecided column, packed greedily, shortest lines first:
-// each needs its own column of any cover.
+// Lines sharing no undecided column, packed greedily: each needs its own
+// column of any cover. The packing grows from the column that meets the
+// fewest lines still packable, taking its line that blocks the fewest
+// others (for lines of two columns, the minimum-degree matching heuristic,
+// which packs close to a maximum matching); the columns wait in buckets by
+// current degree. Where lines differ in length, packing the shortest first
+// can do better, so the larger of the two counts.
 std::int32_t coverEngine::packingBound(const component& k) {
   if (k.lineEnd - k.lineBegin == 1) return 1;
   nextEpoch();
+  std::int32_t top = 0;
+  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
+    const std::int32_t c = colStack_[i];
+    colDegree_[c] = 0;
+    for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
+      colDegree_[c] += hitBy_[colLines_[t]] == 0;
+    }
+    top = std::max(top, colDegree_[c]);
+  }
+  std::fill(bucketHead_.begin(), bucketHead_.begin() + top + 1, -1);
+  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) bucketInsert(colStack_[i]);
   std::int32_t packed = 0;
-  for (int pass = 0; pass < 2; ++pass) {
+  for (lowest_ = 1; lowest_ <= top;) {
+    if (bucketHead_[lowest_] < 0) {
+      ++lowest_;
+      continue;
+    }
+    packLine(leastBlockingLine(bucketHead_[lowest_]));
+    ++packed;
+  }
+  return std::max(packed, shortestFirstPacking(k));
+}
+
+void coverEngine::bucketInsert(std::int32_t c) {
+  const std::int32_t d = colDegree_[c];
+  bucketPrev_[c] = -1;
+  bucketNext_[c] = bucketHead_[d];
+  if (bucketHead_[d] >= 0) bucketPrev_[bucketHead_[d]] = c;
+  bucketHead_[d] = c;
+  lowest_ = std::min(lowest_, std::max(d, 1));
+}
+
+void coverEngine::bucketRemove(std::int32_t c) {
+  if (bucketPrev_[c] >= 0) {
+    bucketNext_[bucketPrev_[c]] = bucketNext_[c];
+  } else {
+    bucketHead_[colDegree_[c]] = bucketNext_[c];
+  }
+  if (bucketNext_[c] >= 0) bucketPrev_[bucketNext_[c]] = bucketPrev_[c];
+}
+
+// The packable line through column c whose columns meet the fewest lines.
+std::int32_t coverEngine::leastBlockingLine(std::int32_t c) const {
+  std::int32_t best = -1, bestMeets = INT_MAX;
+  for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
+    const std::int32_t l = colLines_[t];
+    if (hitBy_[l] != 0 || lineMark_[l] == epoch_) continue;
+    std::int32_t meets = 0;
+    for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
+      if (decided_[lineCols_[j]] == 0) meets += colDegree_[lineCols_[j]];
+    }
+    if (meets < bestMeets) {
+      best = l;
+      bestMeets = meets;
+    }
+  }
+  return best;
+}
+
+// Packs line l: its columns leave the buckets, and every line through them
+// is no longer packable, which lowers the degrees of its other columns.
+// Degrees count the lines still packable, so a bucketed column of degree d
+// is in bucket d, and a column of degree 0 is in no bucket but bucket 0.
+void coverEngine::packLine(std::int32_t l) {
+  for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
+    const std::int32_t d = lineCols_[j];
+    if (decided_[d] != 0 || colMark_[d] == epoch_) continue;
+    bucketRemove(d);
+    colMark_[d] = epoch_;
+  }
+  for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
+    const std::int32_t d = lineCols_[j];
+    if (decided_[d] != 0) continue;
+    for (std::int32_t t = colStart_[d]; t < colStart_[d + 1]; ++t) {
+      const std::int32_t m = colLines_[t];
+      if (hitBy_[m] != 0 || lineMark_[m] == epoch_) continue;
+      lineMark_[m] = epoch_;
+      for (std::int32_t i = lineStart_[m]; i < lineStart_[m + 1]; ++i) {
+        const std::int32_t e = lineCols_[i];
+        if (decided_[e] != 0 || colMark_[e] == epoch_) continue;
+        bucketRemove(e);
+        --colDegree_[e];
+        bucketInsert(e);
+      }
+    }
+  }
+}
+
+// Lines packed in order of their undecided columns, fewest first.
+std::int32_t coverEngine::shortestFirstPacking(const component& k) {
+  nextEpoch();
+  std::int32_t packed = 0;
+  for (std::int32_t most = 2;; ++most) {
+    bool longer = false;
     for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) {
       const std::int32_t l = lineStack_[i];
-      if ((open_[l] <= 2) != (pass == 0)) continue;
+      if (open_[l] > most) longer = true;
+      if (open_[l] > most || (most > 2 && open_[l] < most)) continue;
       bool free = true;
       for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1] && free; ++j) {
         free = decided_[lineCols_[j]] != 0 || colMark_[lineCols_[j]] != epoch_;
       }
       if (!free) continue;
       ++packed;
-      for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j)
+      for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
         colMark_[lineCols_[j]] = epoch_;
+      }
     }
+    if (!longer) return packed;
   }
-  return packed;
 }
 
-// The undecided column of the component that hits most of its lines; the
-// smallest of equals.
+// The undecided column of the component that hits most of its lines, short
+// lines counting more; the smallest of equals.
 std::int32_t coverEngine::branchColumn(const component& k) {
   std::int32_t best = -1, bestDegree = -1;
   for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
     const std::int32_t c = colStack_[i];
     std::int32_t degree = 0;
-    for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t)
-      degree += hitBy_[colLines_[t]] == 0;
+    for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
+      const std::int32_t l = colLines_[t];
+      if (hitBy_[l] == 0) degree += kShortLineWeight >> std::min(open_[l], kShortLineShift);
+    }
     if (degree > bestDegree) {
       best = c;
       bestDegree = degree;
@@ -238,7 +372,9 @@ coverValue coverEngine::solveAll(std::size_t first, std::size_t last, std::int32
   const std::size_t mark = lowerStack_.size();
   std::int32_t rest = 0;
   for (std::size_t i = first; i < last; ++i) {
-    lowerStack_.push_back(packingBound(compStack_[i]));
+    const component& k = compStack_[i];
+    const slot* known = k.lineEnd - k.lineBegin > 1 ? lookup(k, keyHash(k)) : nullptr;
+    lowerStack_.push_back(known != nullptr && known->exact ? known->rank : packingBound(k));
     rest += lowerStack_.back();
   }
   if (rest > bound) {
@@ -265,7 +401,7 @@ coverValue coverEngine::solveAll(std::size_t first, std::size_t last, std::int32
 // under the bound; the stacks are restored afterwards.
 coverValue coverEngine::childrenAfter(const component& k, std::int32_t bound) {
   const std::size_t lines = lineStack_.size(), cols = colStack_.size(), comps = compStack_.size();
-  const std::size_t first = findComponents(k.lineBegin, k.lineEnd);
+  const std::size_t first = findComponents(k);
   const coverValue v = solveAll(first, compStack_.size(), bound);
   lineStack_.resize(lines);
   colStack_.resize(cols);
@@ -329,6 +465,7 @@ coverValue coverEngine::branchOn(const component& k, std::int32_t c, std::int32_
 }
 
 coverValue coverEngine::solveComponent(component k, std::int32_t lower, std::int32_t bound) {
+  ++nodes_;
   if (pollStop()) return {false, bound + 1, 0, 0};
   if (k.lineEnd - k.lineBegin == 1) {
     if (bound < 1) return {false, 1, 0, 0};
@@ -386,48 +523,263 @@ bool coverEngine::solve() {
   lineStack_.clear();
   for (std::int32_t l = 0; l < lineCount_; ++l) lineStack_.push_back(l);
   const component all{0, lineStack_.size(), 0, 0};
-  const coverValue v = childrenAfter(all, greedyBound());
+  const std::int32_t upper = greedyBound();
+  coverValue v{false, 0, 0, 0};
+  while (!v.within && !stopped_) {
+    v = childrenAfter(all, std::min(std::max(v.rank, 0), upper));
+  }
   lineStack_.clear();
   if (stopped_) return false;
-  rank_ = budget_ = v.rank;
+  rank_ = v.rank;
   count_ = v.count;
   weight_ = v.weight;
   return true;
 }
 
-// The component of the residual that holds the open column c.
-coverEngine::component coverEngine::componentOf(std::int32_t c) {
-  const std::size_t begin = lineStack_.size();
-  for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
-    if (hitBy_[colLines_[t]] == 0) lineStack_.push_back(colLines_[t]);
-  }
-  const std::size_t first = findComponents(begin, lineStack_.size());
-  return compStack_[first];
-}
-
-coverStep coverEngine::examine(std::int32_t c) {
+// The residual left on the lines of k split into its components, each
+// solved exactly within `rank`, the rank of the whole; calls visit(child,
+// its rank) for each in turn, the stacks kept until all are visited.
+template <typename Visit>
+void coverEngine::forEachChild(const component& k, std::int32_t rank, Visit&& visit) {
   const std::size_t lines = lineStack_.size(), cols = colStack_.size(), comps = compStack_.size();
-  const component k = componentOf(c);
-  const coverValue whole = solveComponent(k, packingBound(k), budget_);
-  coverStep step;
-  if (!stopped_ && whole.within) {
-    choose(c);
-    const coverValue in = childrenAfter(k, whole.rank - 1);
-    unchoose(c);
-    step.includeOk = in.within && in.rank == whole.rank - 1;
-    step.includeWeight = step.includeOk ? in.weight * weights_[c] : 0;
-    exclude(c);
-    if (emptied_ == 0) {
-      const coverValue out = childrenAfter(k, whole.rank);
-      step.excludeOk = out.within;
-      step.excludeWeight = step.excludeOk ? out.weight : 0;
-    }
-    unexclude(c);
+  const std::size_t first = findComponents(k), last = compStack_.size();
+  for (std::size_t i = first; i < last && !stopped_; ++i) {
+    const component child = compStack_[i];
+    const coverValue v = solveComponent(child, packingBound(child), rank);
+    if (!stopped_) visit(child, v.rank);
   }
   lineStack_.resize(lines);
   colStack_.resize(cols);
   compStack_.resize(comps);
-  return step;
+}
+
+coverList coverEngine::listChildren(const component& k, std::int32_t rank, std::size_t cap) {
+  std::vector<coverList> parts;
+  forEachChild(k, rank, [&](const component& child, std::int32_t childRank) {
+    parts.push_back(listComponent(child, childRank, cap));
+  });
+  if (stopped_) return {};
+  return firstUnions(parts, cap);
+}
+
+// Every cover of the list with the ascending columns `extra` added; they
+// are in none of the covers, so the order stays.
+static void addColumns(coverList& covers, const std::int32_t* extra, std::size_t count) {
+  for (auto& cover : covers) {
+    const std::size_t size = cover.size();
+    cover.insert(cover.end(), extra, extra + count);
+    std::inplace_merge(cover.begin(), cover.begin() + static_cast<std::ptrdiff_t>(size),
+                       cover.end());
+  }
+}
+
+// The minimum covers of component k (of the given rank) as the search
+// splits them: the forced columns with the covers of the rest, or the covers
+// through the branch column merged with those without it.
+coverList coverEngine::listComponent(const component& k, std::int32_t rank, std::size_t cap) {
+  coverList covers;
+  if (k.lineEnd - k.lineBegin == 1) {
+    for (std::size_t i = k.colBegin; i < k.colEnd && covers.size() < cap; ++i) {
+      covers.push_back({colStack_[i]});
+    }
+    return covers;
+  }
+  const std::size_t mark = forcedStack_.size();
+  long double weight = 1;
+  const std::int32_t forced = chooseForced(k, weight);
+  if (forced > 0) {
+    std::sort(forcedStack_.begin() + static_cast<std::ptrdiff_t>(mark), forcedStack_.end());
+    covers = listChildren(k, rank - forced, cap);
+    addColumns(covers, forcedStack_.data() + mark, forcedStack_.size() - mark);
+    for (std::size_t i = forcedStack_.size(); i > mark; --i) unchoose(forcedStack_[i - 1]);
+    forcedStack_.resize(mark);
+    return covers;
+  }
+  const std::int32_t c = branchColumn(k);
+  if (branchWeight(k, rank, c, true) > 0) {
+    choose(c);
+    covers = listChildren(k, rank - 1, cap);
+    unchoose(c);
+    addColumns(covers, &c, 1);
+  }
+  if (branchWeight(k, rank, c, false) > 0) {
+    exclude(c);
+    coverList without = listChildren(k, rank, cap);
+    unexclude(c);
+    coverList merged;
+    std::merge(covers.begin(), covers.end(), without.begin(), without.end(),
+               std::back_inserter(merged));
+    if (merged.size() > cap) merged.resize(cap);
+    covers.swap(merged);
+  }
+  return covers;
+}
+
+// The weighted count of the minimum covers of k (of the given rank) that
+// hold column c (take) or do not; 0 when there is none.
+long double coverEngine::branchWeight(const component& k, std::int32_t rank, std::int32_t c,
+                                      bool take) {
+  if (take) choose(c);
+  if (!take) exclude(c);
+  coverValue v{false, 0, 0, 0};
+  if (emptied_ == 0) v = childrenAfter(k, take ? rank - 1 : rank);
+  if (take) unchoose(c);
+  if (!take) unexclude(c);
+  if (stopped_ || !v.within || v.rank != (take ? rank - 1 : rank)) return 0;
+  return take ? v.weight * weights_[c] : v.weight;
+}
+
+void coverEngine::drawChildren(const component& k, std::int32_t rank,
+                               const std::function<double()>& uniform,
+                               std::vector<std::int32_t>& cover) {
+  forEachChild(k, rank, [&](const component& child, std::int32_t childRank) {
+    drawComponent(child, childRank, uniform, cover);
+  });
+}
+
+// Draws a minimum cover of component k the way the search splits it, each
+// branch with probability proportional to its weighted count.
+void coverEngine::drawComponent(const component& k, std::int32_t rank,
+                                const std::function<double()>& uniform,
+                                std::vector<std::int32_t>& cover) {
+  if (k.lineEnd - k.lineBegin == 1) {
+    long double total = 0;
+    for (std::size_t i = k.colBegin; i < k.colEnd; ++i) total += weights_[colStack_[i]];
+    long double target = static_cast<long double>(uniform()) * total;
+    std::size_t i = k.colBegin;
+    while (i + 1 < k.colEnd && target >= weights_[colStack_[i]]) target -= weights_[colStack_[i++]];
+    cover.push_back(colStack_[i]);
+    return;
+  }
+  const std::size_t mark = forcedStack_.size();
+  long double weight = 1;
+  const std::int32_t forced = chooseForced(k, weight);
+  if (forced > 0) {
+    cover.insert(cover.end(), forcedStack_.begin() + static_cast<std::ptrdiff_t>(mark),
+                 forcedStack_.end());
+    drawChildren(k, rank - forced, uniform, cover);
+    for (std::size_t i = forcedStack_.size(); i > mark; --i) unchoose(forcedStack_[i - 1]);
+    forcedStack_.resize(mark);
+    return;
+  }
+  const std::int32_t c = branchColumn(k);
+  const long double with = branchWeight(k, rank, c, true);
+  const long double without = branchWeight(k, rank, c, false);
+  if (stopped_) return;
+  if (with > 0 && (without <= 0 || static_cast<long double>(uniform()) * (with + without) < with)) {
+    choose(c);
+    cover.push_back(c);
+    drawChildren(k, rank - 1, uniform, cover);
+    unchoose(c);
+  } else {
+    exclude(c);
+    drawChildren(k, rank, uniform, cover);
+    unexclude(c);
+  }
+}
+
+coverList coverEngine::list(std::size_t cap) {
+  lineStack_.clear();
+  for (std::int32_t l = 0; l < lineCount_; ++l) lineStack_.push_back(l);
+  const component all{0, lineStack_.size(), 0, 0};
+  coverList covers = listChildren(all, rank_, cap);
+  lineStack_.clear();
+  return covers;
+}
+
+std::vector<std::int32_t> coverEngine::draw(const std::function<double()>& uniform) {
+  lineStack_.clear();
+  for (std::int32_t l = 0; l < lineCount_; ++l) lineStack_.push_back(l);
+  const component all{0, lineStack_.size(), 0, 0};
+  std::vector<std::int32_t> cover;
+  drawChildren(all, rank_, uniform, cover);
+  lineStack_.clear();
+  std::sort(cover.begin(), cover.end());
+  return cover;
+}
+
+namespace {
+
+/// Where the walk of firstUnions stands in one list: the covers in
+/// [lo, hi) agree with the decisions so far, on their first `at` columns.
+struct listCursor {
+  std::size_t lo, hi, at;
+};
+
+/// One decided column of the walk, with what undoes it.
+struct walkStep {
+  std::size_t column;
+  listCursor before;
+  std::size_t split;  ///< covers before it in the range hold the column
+  bool taken;
+  bool untriedLeaveOut;
+};
+
+}  // namespace
+
+coverList firstUnions(const std::vector<coverList>& lists, std::size_t cap) {
+  coverList out;
+  std::vector<std::pair<std::int32_t, std::size_t>> columns;
+  std::vector<listCursor> cursor;
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    if (lists[i].empty()) return out;
+    std::vector<std::int32_t> seen;
+    for (const auto& cover : lists[i]) seen.insert(seen.end(), cover.begin(), cover.end());
+    std::sort(seen.begin(), seen.end());
+    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+    for (std::int32_t c : seen) columns.emplace_back(c, i);
+    cursor.push_back({0, lists[i].size(), 0});
+  }
+  std::sort(columns.begin(), columns.end());
+  std::vector<walkStep> trail;
+  std::vector<std::int32_t> chosen;
+  std::size_t next = 0;
+  while (out.size() < cap) {
+    if (next < columns.size()) {
+      const auto [c, i] = columns[next];
+      listCursor& u = cursor[i];
+      const coverList& list = lists[i];
+      const auto first = list.begin() + static_cast<std::ptrdiff_t>(u.lo);
+      const auto last = list.begin() + static_cast<std::ptrdiff_t>(u.hi);
+      const std::size_t split =
+          u.lo + static_cast<std::size_t>(
+                     std::partition_point(first, last,
+                                          [&](const std::vector<std::int32_t>& cover) {
+                                            return cover.size() > u.at && cover[u.at] == c;
+                                          }) -
+                     first);
+      walkStep step{next, u, split, split > u.lo, split > u.lo && split < u.hi};
+      if (step.taken) {
+        u.hi = split;
+        ++u.at;
+        chosen.push_back(c);
+      } else {
+        u.lo = split;
+      }
+      trail.push_back(step);
+      ++next;
+      continue;
+    }
+    out.push_back(chosen);
+    // Back to the latest column whose other choice, leaving it out, is untried.
+    bool resumed = false;
+    while (!trail.empty() && !resumed) {
+      walkStep& step = trail.back();
+      listCursor& u = cursor[columns[step.column].second];
+      u = step.before;
+      if (step.taken) chosen.pop_back();
+      if (step.untriedLeaveOut) {
+        step.taken = step.untriedLeaveOut = false;
+        u.lo = step.split;
+        next = step.column + 1;
+        resumed = true;
+      } else {
+        trail.pop_back();
+      }
+    }
+    if (!resumed) break;
+  }
+  return out;
 }
 
 std::uint64_t coverEngine::keyHash(const component& k) const {

@@ -1,19 +1,28 @@
 // The search behind findMinimumCovers for one connected part of H: the rank,
-// the number and the weighted number of its minimum covers, and the steps
-// that list or draw them one column at a time.
+// the number and the weighted number of its minimum covers, a listing of
+// the lexicographically first of them and weighted draws among them.
 //
 // A residual sub-problem is the set of lines not yet hit, each restricted to
-// its undecided columns. The engine branches on one column (chosen, or
-// excluded), splits the residual into connected components and solves each
-// on its own; a component's minimum covers are the unions of one minimum
-// cover of each of its own components, so ranks add and counts multiply. Each
-// solved component is kept in a cache, keyed by its lines and undecided
-// columns, so a component met again along another path costs one look-up:
-// this is what counts millions of covers without meeting them one by one.
-// A component is cut once a lower bound (a packing of lines sharing no
-// undecided column) exceeds the rank still allowed; the cut is never taken on
-// equality, so ties survive and the counts stay exact. Column dominance is
-// not used: a dominated column can be in a minimum cover.
+// its undecided columns. The engine chooses the forced columns (the last
+// undecided column of a line), or else branches on the column that hits
+// most lines (chosen, then excluded); it splits what is left into connected
+// components and solves each on its own: a component's minimum covers are
+// the unions of one minimum cover of each of its own components, so ranks
+// add and counts multiply. Each solved component is kept in a cache, keyed
+// by its lines and undecided columns, so a component met again along
+// another path costs one look-up: this is what counts millions of covers
+// without meeting them one by one. A component is cut once a lower bound (a
+// packing of lines that share no undecided column) exceeds the rank still
+// allowed; the cut is never taken on equality, so ties survive and the
+// counts stay exact. The whole part is searched under bounds rising from its
+// packing bound, so the first bound that admits a cover is its rank and
+// every cut is as tight as it can be. Column dominance is not used: a
+// dominated column can be in a minimum cover.
+//
+// Listing and drawing retrace the same splits, which the cache answers: the
+// covers of a branch are the product of its components' covers, those of
+// the two branches are merged in order, and a draw takes each branch with
+// probability proportional to its weighted count.
 //
 // All state lives in arrays sized once (the trail is the recursion itself:
 // every decision is undone on return), component line and column lists in
@@ -23,6 +32,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace tarvex {
@@ -41,13 +52,17 @@ struct coverValue {
   long double weight = 0;  ///< sum over them of the product of column weights, when within
 };
 
-/// What choosing or excluding one column leaves possible.
-struct coverStep {
-  bool includeOk = false;         ///< some minimum cover of the residual holds the column
-  bool excludeOk = false;         ///< some does not
-  long double includeWeight = 0;  ///< weighted count of those that hold it
-  long double excludeWeight = 0;  ///< weighted count of those that do not
-};
+/// Covers as ascending columns, in ascending lexicographic order.
+using coverList = std::vector<std::vector<std::int32_t>>;
+
+// The first `cap` unions of one cover from each list, in ascending
+// lexicographic order, for lists of equal-size covers in that order whose
+// columns differ from list to list (an empty set of lists gives the one
+// empty union). The columns are decided in ascending order, each taken
+// before it is left out, with every list narrowed to the range of its
+// covers that agree; no choice is a dead end, so the work is the size of
+// the trie of the unions listed, not of the product.
+coverList firstUnions(const std::vector<coverList>& lists, std::size_t cap);
 
 class coverEngine {
  public:
@@ -64,21 +79,16 @@ class coverEngine {
   long double count() const { return count_; }
   long double weight() const { return weight_; }
   bool stopped() const { return stopped_; }
+  /// Sub-problems visited so far.
+  std::uint64_t nodes() const { return nodes_; }
 
-  /// True while column c is undecided and in a line not yet hit.
-  bool isOpen(std::int32_t c) const;
-  /// True once every line is hit.
-  bool allHit() const { return uncoveredCount_ == 0; }
-  /// Rank still to spend on the residual: the rank less the chosen columns.
-  std::int32_t budget() const { return budget_; }
-  /// What choosing or excluding the open column c leaves, given that the
-  /// residual has minimum covers of size budget().
-  coverStep examine(std::int32_t c);
-  /// Decides column c; undo in reverse order.
-  void choose(std::int32_t c);
-  void unchoose(std::int32_t c);
-  void exclude(std::int32_t c);
-  void unexclude(std::int32_t c);
+  /// The first `cap` minimum covers of the part in ascending lexicographic
+  /// order; call after solve(). Empty when a stop came first (see stopped()).
+  coverList list(std::size_t cap);
+  /// One minimum cover of the part, drawn with probability proportional to
+  /// the product of its columns' weights; call after solve(). uniform()
+  /// returns doubles in [0,1).
+  std::vector<std::int32_t> draw(const std::function<double()>& uniform);
 
  private:
   /// Lines and undecided columns of a residual component: ranges of the stacks.
@@ -97,8 +107,20 @@ class coverEngine {
   };
 
   void nextEpoch();
-  std::size_t findComponents(std::size_t lineBegin, std::size_t lineEnd);
-  component componentOf(std::int32_t c);
+  void choose(std::int32_t c);
+  void unchoose(std::int32_t c);
+  void exclude(std::int32_t c);
+  void unexclude(std::int32_t c);
+  coverList listChildren(const component& k, std::int32_t rank, std::size_t cap);
+  coverList listComponent(const component& k, std::int32_t rank, std::size_t cap);
+  void drawChildren(const component& k, std::int32_t rank, const std::function<double()>& uniform,
+                    std::vector<std::int32_t>& cover);
+  void drawComponent(const component& k, std::int32_t rank, const std::function<double()>& uniform,
+                     std::vector<std::int32_t>& cover);
+  template <typename Visit>
+  void forEachChild(const component& k, std::int32_t rank, Visit&& visit);
+  long double branchWeight(const component& k, std::int32_t rank, std::int32_t c, bool take);
+  std::size_t findComponents(const component& parent);
   coverValue solveComponent(component k, std::int32_t lower, std::int32_t bound);
   coverValue solveAll(std::size_t first, std::size_t last, std::int32_t bound);
   coverValue solveForced(const component& k, std::int32_t bound);
@@ -106,6 +128,11 @@ class coverEngine {
   coverValue branchOn(const component& k, std::int32_t c, std::int32_t bound);
   coverValue childrenAfter(const component& k, std::int32_t bound);
   std::int32_t packingBound(const component& k);
+  std::int32_t leastBlockingLine(std::int32_t c) const;
+  void packLine(std::int32_t l);
+  void bucketInsert(std::int32_t c);
+  void bucketRemove(std::int32_t c);
+  std::int32_t shortestFirstPacking(const component& k);
   std::int32_t branchColumn(const component& k);
   std::int32_t greedyBound();
   bool pollStop();
@@ -127,6 +154,12 @@ class coverEngine {
   std::vector<std::int32_t> hitBy_;    ///< chosen columns in each line
   std::vector<std::int32_t> open_;     ///< undecided columns of each line
   std::vector<std::uint32_t> lineMark_, colMark_;
+  std::vector<std::int32_t> colDegree_;  ///< scratch of packingBound
+  /// Scratch of findComponents: component of each line and column, and the walk.
+  std::vector<std::int32_t> lineLabel_, colLabel_, queue_;
+  /// Scratch of packingBound: columns in buckets by degree, doubly linked.
+  std::vector<std::int32_t> bucketHead_, bucketNext_, bucketPrev_;
+  std::int32_t lowest_ = 0;
   std::uint32_t epoch_ = 0;
   std::int32_t uncoveredCount_ = 0;
   std::int32_t emptied_ = 0;  ///< lines not hit with no undecided column left
@@ -137,9 +170,10 @@ class coverEngine {
   std::vector<std::int32_t> keys_;
   coverMemory* memory_ = nullptr;
   std::size_t charged_ = 0;  ///< bytes of this cache counted in memory_
-  std::int32_t rank_ = 0, budget_ = 0;
+  std::int32_t rank_ = 0;
   long double count_ = 0, weight_ = 0;
   bool stopped_ = false;
+  std::uint64_t nodes_ = 0;
 };
 
 }  // namespace tarvex

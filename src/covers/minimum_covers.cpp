@@ -2,11 +2,9 @@
 // connected parts of its line-column graph (union-find over the columns of
 // each line), each part is handed to its own coverEngine over columns
 // renumbered 0..q-1 in ascending order, and the results are combined: ranks
-// add, counts multiply. Listing and drawing walk the columns in ascending
-// order and decide each one in turn, asking the engine of its part whether a
-// minimum cover is still reachable with it and without it; taking "with it"
-// first gives the covers in ascending lexicographic order, and weighing the
-// two answers by their weighted counts gives an exact weighted draw.
+// add, counts multiply, and the listing is the first maxListed unions of
+// one cover of each part (the first of a product come from the first of
+// each factor). A draw draws each part on its own.
 #include "covers/minimum_covers.hpp"
 
 #include <algorithm>
@@ -117,84 +115,12 @@ void solveParts(const coverProblem& H, const std::vector<double>* weights, std::
   }
 }
 
-/// One column of a walk: its engine, local and global number.
-struct walkColumn {
-  coverEngine* engine;
-  std::int32_t local, global;
-};
-
-// Lists the minimum covers over the columns, ascending lexicographically, up
-// to cap. Every engine's residual must have minimum covers of its budget.
-class coverLister {
- public:
-  coverLister(std::vector<walkColumn> columns, std::vector<coverEngine*> engines, std::size_t cap,
-              std::vector<std::vector<std::int32_t>>& out)
-      : columns_(std::move(columns)), engines_(std::move(engines)), cap_(cap), out_(out) {}
-
-  void run() { listFrom(0); }
-  bool stopped() const { return stopped_; }
-
- private:
-  bool allHit() const {
-    return std::all_of(engines_.begin(), engines_.end(),
-                       [](coverEngine* e) { return e->allHit(); });
+// The covers of a part in its global columns; the renumbering keeps the order.
+coverList globalCovers(coverList covers, const partInput& part) {
+  for (auto& cover : covers) {
+    for (std::int32_t& c : cover) c = part.columns[c];
   }
-
-  // Decides columns from `at` on: each open column is taken (and the rest
-  // listed recursively) and then left out, as long as leaving it out keeps a
-  // minimum cover reachable.
-  void listFrom(std::size_t at) {
-    if (out_.size() >= cap_ || stopped_) return;
-    if (allHit()) {
-      out_.push_back(chosen_);
-      return;
-    }
-    const std::size_t mark = excluded_.size();
-    for (; at < columns_.size(); ++at) {
-      const walkColumn& w = columns_[at];
-      if (!w.engine->isOpen(w.local)) continue;
-      const coverStep step = w.engine->examine(w.local);
-      if (w.engine->stopped()) stopped_ = true;
-      if (stopped_) break;
-      if (step.includeOk) {
-        w.engine->choose(w.local);
-        chosen_.push_back(w.global);
-        listFrom(at + 1);
-        chosen_.pop_back();
-        w.engine->unchoose(w.local);
-        if (out_.size() >= cap_ || stopped_) break;
-      }
-      if (!step.excludeOk) break;
-      w.engine->exclude(w.local);
-      excluded_.push_back(at);
-    }
-    for (std::size_t i = excluded_.size(); i > mark; --i) {
-      const walkColumn& w = columns_[excluded_[i - 1]];
-      w.engine->unexclude(w.local);
-    }
-    excluded_.resize(mark);
-  }
-
-  std::vector<walkColumn> columns_;
-  std::vector<coverEngine*> engines_;
-  std::size_t cap_;
-  std::vector<std::vector<std::int32_t>>& out_;
-  std::vector<std::int32_t> chosen_;
-  std::vector<std::size_t> excluded_;
-  bool stopped_ = false;
-};
-
-std::vector<walkColumn> walkOf(const solvedParts& solved, const std::vector<std::size_t>& parts) {
-  std::vector<walkColumn> walk;
-  for (std::size_t part : parts) {
-    const partInput& in = solved.inputs[part];
-    for (std::size_t j = 0; j < in.columns.size(); ++j) {
-      walk.push_back({solved.engines[part].get(), static_cast<std::int32_t>(j), in.columns[j]});
-    }
-  }
-  std::sort(walk.begin(), walk.end(),
-            [](const walkColumn& a, const walkColumn& b) { return a.global < b.global; });
-  return walk;
+  return covers;
 }
 
 // Throws when listing `covers` covers of rank `rank` would pass the budget.
@@ -207,52 +133,6 @@ void checkListing(long double covers, std::int32_t rank, std::size_t cap, std::s
                             " covers needs about " + std::to_string(std::llround(bytes)) +
                             " bytes, more than maxMemoryBytes allows; lower maxListed");
   }
-}
-
-// Lists the covers of the given parts into out; false when stopped.
-bool listParts(solvedParts& solved, const std::vector<std::size_t>& parts, std::size_t cap,
-               std::vector<std::vector<std::int32_t>>& out) {
-  std::vector<coverEngine*> engines;
-  for (std::size_t part : parts) engines.push_back(solved.engines[part].get());
-  coverLister lister(walkOf(solved, parts), engines, cap, out);
-  lister.run();
-  return !lister.stopped();
-}
-
-// One weighted draw over the walk; false when stopped.
-bool drawOne(const std::vector<walkColumn>& walk, const std::function<double()>& uniform,
-             std::vector<std::int32_t>& cover) {
-  std::vector<std::pair<std::size_t, bool>> decided;
-  bool stopped = false;
-  for (std::size_t at = 0; at < walk.size(); ++at) {
-    const walkColumn& w = walk[at];
-    if (!w.engine->isOpen(w.local)) continue;
-    const coverStep step = w.engine->examine(w.local);
-    if (w.engine->stopped()) {
-      stopped = true;
-      break;
-    }
-    const long double total = step.includeWeight + step.excludeWeight;
-    const bool take =
-        step.includeOk &&
-        (!step.excludeOk || static_cast<long double>(uniform()) * total < step.includeWeight);
-    if (take) {
-      w.engine->choose(w.local);
-      cover.push_back(w.global);
-    } else {
-      w.engine->exclude(w.local);
-    }
-    decided.emplace_back(at, take);
-  }
-  for (std::size_t i = decided.size(); i > 0; --i) {
-    const walkColumn& w = walk[decided[i - 1].first];
-    if (decided[i - 1].second) {
-      w.engine->unchoose(w.local);
-    } else {
-      w.engine->unexclude(w.local);
-    }
-  }
-  return !stopped;
 }
 
 }  // namespace
@@ -294,16 +174,18 @@ minimumCovers findMinimumCovers(const coverProblem& H, const coverLimits& limits
               (kListedOverhead + sizeof(std::int32_t) * part.rank);
   }
   checkListing(count, result.rank, limits.maxListed, listBudget - listed);
+  std::vector<coverList> partLists;
   for (std::size_t i = 0; i < result.parts.size() && !result.stopped; ++i) {
     coverPart& part = result.parts[i];
-    result.stopped = !listParts(solved, {i}, limits.maxListed, part.covers);
+    part.covers = globalCovers(solved.engines[i]->list(limits.maxListed), solved.inputs[i]);
+    result.stopped = solved.engines[i]->stopped();
     part.complete = !result.stopped && static_cast<double>(part.covers.size()) >= part.count;
+    partLists.push_back(std::move(part.covers));
   }
-  if (!result.stopped) {
-    std::vector<std::size_t> all(result.parts.size());
-    std::iota(all.begin(), all.end(), std::size_t{0});
-    result.stopped = !listParts(solved, all, limits.maxListed, result.listed);
-  }
+  if (!result.stopped) result.listed = firstUnions(partLists, limits.maxListed);
+  for (std::size_t i = 0; i < partLists.size(); ++i)
+    result.parts[i].covers = std::move(partLists[i]);
+  if (result.stopped) result.listed.clear();
   result.complete = !result.stopped && static_cast<long double>(result.listed.size()) >= count;
   return result;
 }
@@ -329,12 +211,15 @@ std::vector<std::vector<std::int32_t>> drawMinimumCovers(const coverProblem& H,
   solveParts(H, &weights, limits.maxMemoryBytes, solved);
   std::vector<std::vector<std::int32_t>> draws;
   if (solved.stopped) return draws;
-  std::vector<std::size_t> all(solved.inputs.size());
-  std::iota(all.begin(), all.end(), std::size_t{0});
-  const std::vector<walkColumn> walk = walkOf(solved, all);
-  for (std::size_t i = 0; i < n; ++i) {
+  for (std::size_t d = 0; d < n; ++d) {
     std::vector<std::int32_t> cover;
-    if (!drawOne(walk, uniform, cover)) break;
+    for (std::size_t i = 0; i < solved.engines.size(); ++i) {
+      for (std::int32_t c : solved.engines[i]->draw(uniform)) {
+        cover.push_back(solved.inputs[i].columns[c]);
+      }
+      if (solved.engines[i]->stopped()) return draws;
+    }
+    std::sort(cover.begin(), cover.end());
     draws.push_back(std::move(cover));
   }
   return draws;

@@ -27,6 +27,7 @@
 #include <utility>
 
 #include "solver/projection.hpp"
+#include "solver/search_control.hpp"
 
 namespace {
 
@@ -411,6 +412,10 @@ bool stopRequested(coverSearch& s) {
     return true;
   }
   ++s.nodes;
+  if (tarvex::searchShouldStop()) {
+    s.stopped = true;
+    return true;
+  }
   if (s.limits->interrupt && s.nodes % kExactCoverPollInterval == 0) {
     s.stopped = s.limits->interrupt();
   }

@@ -22,7 +22,10 @@ struct exactCoverLimits {
   /// Largest number of scenarios to hand back; 0 means no limit. More
   /// minimum covers than this leave Js empty and mark the result interrupted.
   std::uint64_t coverLimit = 0;
-  /// Polled every kExactCoverPollInterval nodes when set; true stops the search.
+  /// Polled every kExactCoverPollInterval nodes when set; true stops the
+  /// search. The search also stops when tarvex::searchShouldStop() says so,
+  /// which is the one stop of every other search; this poll serves callers
+  /// that install no scopedSearchPoll.
   std::function<bool()> interrupt;
 };
 

@@ -291,6 +291,38 @@ TEST(FindMinimumCovers, ListingCapKeepsTheFirstCovers) {
   }
 }
 
+// Eight triangles whose columns interleave (triangle t holds t, t + 8 and
+// t + 16): the capped listing is the first covers of the whole product,
+// built here by brute force and sorted.
+TEST(FindMinimumCovers, CappedProductIsItsFirstCovers) {
+  coverProblem H{24, {}};
+  for (int t = 0; t < 8; ++t) {
+    H.lines.push_back({t, t + 8});
+    H.lines.push_back({t + 8, t + 16});
+    H.lines.push_back({t, t + 16});
+  }
+  coverList all;
+  for (int code = 0; code < 6561; ++code) {
+    std::vector<std::int32_t> cover;
+    for (int t = 0, rest = code; t < 8; ++t, rest /= 3) {
+      const int left = rest % 3;  // the column of the triangle left out
+      for (int k = 0; k < 3; ++k) {
+        if (k != left) cover.push_back(t + 8 * k);
+      }
+    }
+    std::sort(cover.begin(), cover.end());
+    all.push_back(cover);
+  }
+  std::sort(all.begin(), all.end());
+  coverLimits limits;
+  limits.maxListed = 1000;
+  const minimumCovers got = tarvex::findMinimumCovers(H, limits);
+  EXPECT_EQ(got.count, 6561);
+  EXPECT_EQ(got.listed, coverList(all.begin(), all.begin() + 1000));
+  limits.maxListed = 10000;
+  EXPECT_EQ(tarvex::findMinimumCovers(H, limits).listed, all);
+}
+
 TEST(FindMinimumCovers, ListingPastTheMemoryBudgetThrows) {
   coverLimits limits;
   limits.maxMemoryBytes = 4096;
@@ -366,16 +398,32 @@ TEST(DrawMinimumCovers, FrequenciesFollowTheWeights) {
   }
 }
 
-// A poll that asks to stop at once makes the search stop and say so.
+// A poll that asks to stop makes a long search stop and say so; a poll that
+// never asks changes nothing.
 TEST(FindMinimumCovers, StopsWhenAsked) {
-  const tarvex::scopedSearchPoll poll([](void*) { return true; }, nullptr);
-  coverProblem H{60, {}};
   std::mt19937 rng(3);
-  for (int e = 0; e < 150; ++e)
-    H.lines.push_back({static_cast<int>(rng() % 60), static_cast<int>(rng() % 60)});
-  const minimumCovers got = tarvex::findMinimumCovers(H);
-  EXPECT_TRUE(got.stopped);
-  EXPECT_FALSE(got.complete);
+  coverProblem H{100, {}};
+  for (int l = 0; l < 150; ++l) {
+    H.lines.push_back({static_cast<int>(rng() % 100), static_cast<int>(rng() % 100),
+                       static_cast<int>(rng() % 100), static_cast<int>(rng() % 100)});
+  }
+  {
+    const tarvex::scopedSearchPoll poll([](void*) { return true; }, nullptr);
+    const minimumCovers got = tarvex::findMinimumCovers(H);
+    EXPECT_TRUE(got.stopped);
+    EXPECT_FALSE(got.complete);
+    EXPECT_TRUE(got.listed.empty());
+    const auto draws =
+        tarvex::drawMinimumCovers(H, std::vector<double>(100, 1.0), 5, [] { return 0.5; });
+    EXPECT_TRUE(draws.empty());
+  }
+  const coverProblem small = randomProblem(rng, 14, 20, 0.2);
+  const minimumCovers free = tarvex::findMinimumCovers(small);
+  const tarvex::scopedSearchPoll poll([](void*) { return false; }, nullptr);
+  const minimumCovers got = tarvex::findMinimumCovers(small);
+  EXPECT_FALSE(got.stopped);
+  EXPECT_EQ(got.listed, free.listed);
+  EXPECT_EQ(got.count, free.count);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/search_control.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -255,6 +256,40 @@ TEST(FindMinimumCoversExact, InterruptIsPolledAndStops) {
   EXPECT_EQ(polls, 2);
   EXPECT_EQ(got.nodes, 2 * kExactCoverPollInterval);
   EXPECT_TRUE(got.Js.empty());
+}
+
+TEST(FindMinimumCoversExact, InstalledSearchPollStops) {
+  const tarvex::scopedSearchPoll poll([](void*) { return true; }, nullptr);
+  const exactCoverResult got = findMinimumCoversExact(congruentialLines(), 60);
+  EXPECT_TRUE(got.interrupted);
+  EXPECT_EQ(got.nodes, tarvex::kSearchPollInterval);
+  EXPECT_EQ(got.coverCount, 0U);
+  EXPECT_TRUE(got.Js.empty());
+}
+
+// The exact search and the minimum-cover engine answer the same question
+// for lines that share columns: same rank, same covers in the same order,
+// same count.
+TEST(FindMinimumCoversExact, AgreesWithTheCoverEngine) {
+  std::mt19937 rng(31337);
+  for (int trial = 0; trial < 300; ++trial) {
+    const int p = 2 + trial % 20;
+    const lineList lines = trial % 2 == 0
+                               ? randomLines(rng, p, 1 + static_cast<int>(rng() % 20), 0.15)
+                               : plantedLines(rng, p);
+    const exactCoverResult old = findMinimumCoversExact(lines, p);
+    tarvex::coverProblem H{p, {lines.begin(), lines.end()}};
+    const tarvex::minimumCovers got = tarvex::findMinimumCovers(H);
+    EXPECT_EQ(got.rank, old.rank) << trial;
+    EXPECT_EQ(got.count, static_cast<double>(old.coverCount)) << trial;
+    ASSERT_EQ(got.listed.size(), old.Js.size()) << trial;
+    auto J = old.Js.begin();
+    for (const auto& cover : got.listed) {
+      indexVector want(static_cast<std::size_t>(p), 0);
+      for (std::int32_t c : cover) want[static_cast<std::size_t>(c)] = 1;
+      EXPECT_EQ(want, *J++) << trial;
+    }
+  }
 }
 
 TEST(FindMinimumCoversExact, CoverLimitLeavesTheScenariosOut) {

@@ -1,0 +1,93 @@
+// Timing of findMinimumCovers on the families of covers_instances.hpp, with
+// the rank and the count as counters; listing is capped at 1000 covers so
+// the times are those of counting. Run with --write-facts=DIR to write each
+// instance as clingo facts (l(Line, Column).) for bench/covers_peers.sh
+// instead of timing, or --once=NAME to solve one instance once and print
+// its rank, count and time.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "covers_instances.hpp"
+
+namespace {
+
+void runInstance(benchmark::State& state, const tarvex::coverProblem& H) {
+  tarvex::coverLimits limits;
+  limits.maxListed = 1000;
+  tarvex::minimumCovers result;
+  for (auto _ : state) {
+    result = tarvex::findMinimumCovers(H, limits);
+    benchmark::DoNotOptimize(result.rank);
+  }
+  state.counters["rank"] = result.rank;
+  state.counters["count"] = result.count;
+  state.counters["parts"] = static_cast<double>(result.parts.size());
+}
+
+void drawInstance(benchmark::State& state, const tarvex::coverProblem& H) {
+  const std::vector<double> weights(static_cast<std::size_t>(H.columns), 1.5);
+  std::mt19937_64 rng(1);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (auto _ : state) {
+    auto draws = tarvex::drawMinimumCovers(H, weights, 100, [&] { return unit(rng); });
+    benchmark::DoNotOptimize(draws.size());
+  }
+}
+
+void writeFacts(const std::string& dir) {
+  for (const auto& instance : coversBench::instances()) {
+    std::ofstream out(dir + "/" + instance.name + ".lp");
+    for (std::size_t l = 0; l < instance.H.lines.size(); ++l) {
+      for (std::int32_t c : instance.H.lines[l]) out << "l(" << l << "," << c << ").\n";
+    }
+  }
+}
+
+// Solves one instance once and prints its name, rank, count and
+// milliseconds, for bench/covers_peers.sh.
+int timeOnce(const std::string& name) {
+  for (const auto& instance : coversBench::instances()) {
+    if (instance.name != name) continue;
+    tarvex::coverLimits limits;
+    limits.maxListed = 1000;
+    const auto start = std::chrono::steady_clock::now();
+    const tarvex::minimumCovers result = tarvex::findMinimumCovers(instance.H, limits);
+    const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - start;
+    std::printf("%s %d %.17g %.3f\n", name.c_str(), result.rank, result.count, ms.count());
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--write-facts=", 14) == 0) {
+      writeFacts(argv[i] + 14);
+      return 0;
+    }
+    if (std::strncmp(argv[i], "--once=", 7) == 0) return timeOnce(argv[i] + 7);
+  }
+  for (const auto& instance : coversBench::instances()) {
+    benchmark::RegisterBenchmark(("covers/" + instance.name).c_str(), runInstance, instance.H)
+        ->Unit(benchmark::kMillisecond);
+  }
+  for (const char* name : {"cycles_7x300", "road_30x30", "ties_twins3_random_40"}) {
+    for (const auto& instance : coversBench::instances()) {
+      if (instance.name == name) {
+        benchmark::RegisterBenchmark(("draw100/" + instance.name).c_str(), drawInstance, instance.H)
+            ->Unit(benchmark::kMillisecond);
+      }
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

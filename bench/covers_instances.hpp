@@ -1,0 +1,136 @@
+// Instance families of the minimum-cover benchmark, generated in code from
+// fixed seeds so every run and every peer sees the same lines: vertex-cover
+// lines (two columns each) of random and cubic graphs, unions of small
+// cycles, road-like sparse grids, random hypergraphs and tie-heavy lines
+// (twin columns, disjoint cliques). covers_bench times them and writes them
+// as clingo facts for bench/covers_peers.sh.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "covers/minimum_covers.hpp"
+
+namespace coversBench {
+
+struct namedInstance {
+  std::string name;
+  tarvex::coverProblem H;
+};
+
+inline tarvex::coverProblem randomGraph(int p, int edges, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> vertex(0, p - 1);
+  tarvex::coverProblem H{p, {}};
+  while (static_cast<int>(H.lines.size()) < edges) {
+    const int a = vertex(rng), b = vertex(rng);
+    if (a != b) H.lines.push_back({a, b});
+  }
+  return H;
+}
+
+// A random cubic multigraph without loops: three stubs per vertex, paired
+// at random (pairs that would loop are redrawn by a reshuffle).
+inline tarvex::coverProblem cubicGraph(int p, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::vector<int> stubs;
+  for (int v = 0; v < p; ++v) stubs.insert(stubs.end(), {v, v, v});
+  for (;;) {
+    std::shuffle(stubs.begin(), stubs.end(), rng);
+    bool loop = false;
+    for (std::size_t i = 0; i + 1 < stubs.size() && !loop; i += 2) loop = stubs[i] == stubs[i + 1];
+    if (!loop) break;
+  }
+  tarvex::coverProblem H{p, {}};
+  for (std::size_t i = 0; i + 1 < stubs.size(); i += 2) H.lines.push_back({stubs[i], stubs[i + 1]});
+  return H;
+}
+
+// k disjoint cycles of n columns each.
+inline tarvex::coverProblem cycles(int k, int n) {
+  tarvex::coverProblem H{k * n, {}};
+  for (int t = 0; t < k; ++t) {
+    for (int i = 0; i < n; ++i) H.lines.push_back({t * n + i, t * n + (i + 1) % n});
+  }
+  return H;
+}
+
+// A rows x cols street grid with a fraction `missing` of its edges left out.
+inline tarvex::coverProblem roadGrid(int rows, int cols, double missing, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::bernoulli_distribution drop(missing);
+  tarvex::coverProblem H{rows * cols, {}};
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) {
+      const int v = r * cols + c;
+      if (c + 1 < cols && !drop(rng)) H.lines.push_back({v, v + 1});
+      if (r + 1 < rows && !drop(rng)) H.lines.push_back({v, v + cols});
+    }
+  }
+  return H;
+}
+
+// count lines of 2 to maxSize distinct columns over p columns.
+inline tarvex::coverProblem hypergraph(int p, int count, int maxSize, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> size(2, maxSize);
+  std::vector<int> all(static_cast<std::size_t>(p));
+  std::iota(all.begin(), all.end(), 0);
+  tarvex::coverProblem H{p, {}};
+  for (int l = 0; l < count; ++l) {
+    std::shuffle(all.begin(), all.end(), rng);
+    H.lines.emplace_back(all.begin(), all.begin() + size(rng));
+  }
+  return H;
+}
+
+// Every column of H replaced by `twins` columns hitting the same lines:
+// the counts grow by twins^rank.
+inline tarvex::coverProblem withTwins(const tarvex::coverProblem& H, int twins) {
+  tarvex::coverProblem T{H.columns * twins, {}};
+  for (const auto& line : H.lines) {
+    std::vector<std::int32_t> wide;
+    for (std::int32_t c : line) {
+      for (int t = 0; t < twins; ++t) wide.push_back(c * twins + t);
+    }
+    T.lines.push_back(wide);
+  }
+  return T;
+}
+
+// k disjoint cliques of n columns (every pair a line): rank n-1 and n covers each.
+inline tarvex::coverProblem cliques(int k, int n) {
+  tarvex::coverProblem H{k * n, {}};
+  for (int t = 0; t < k; ++t) {
+    for (int a = 0; a < n; ++a) {
+      for (int b = a + 1; b < n; ++b) H.lines.push_back({t * n + a, t * n + b});
+    }
+  }
+  return H;
+}
+
+inline std::vector<namedInstance> instances() {
+  return {
+      {"vc_random_100", randomGraph(100, 150, 1)},
+      {"vc_random_1000", randomGraph(1000, 1500, 2)},
+      {"vc_random_10000", randomGraph(10000, 12000, 3)},
+      {"vc_cubic_60", cubicGraph(60, 4)},
+      {"vc_cubic_100", cubicGraph(100, 5)},
+      {"vc_cubic_1000", cubicGraph(1000, 6)},
+      {"cycles_5x40", cycles(40, 5)},
+      {"cycles_7x300", cycles(300, 7)},
+      {"road_10x10", roadGrid(10, 10, 0.2, 7)},
+      {"road_30x30", roadGrid(30, 30, 0.3, 8)},
+      {"road_100x100", roadGrid(100, 100, 0.35, 9)},
+      {"hyper_100_150", hypergraph(100, 150, 4, 10)},
+      {"hyper_300_300", hypergraph(300, 300, 5, 11)},
+      {"ties_twins3_random_40", withTwins(randomGraph(40, 60, 12), 3)},
+      {"ties_cliques_6x30", cliques(30, 6)},
+  };
+}
+
+}  // namespace coversBench
