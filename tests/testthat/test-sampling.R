@@ -214,6 +214,17 @@ test_that("a matrix of observations gives one result each, the same under every 
     expect_lte(max(abs(maxLinear(A, sequential[[k]]) - X[, k]) / X[, k]), 1e-12)
   }
   expect_length(conditionalSample(A, X[, 1, drop = FALSE]), 1L)
+  # Without future.apply the observations are drawn in turn from R's
+  # generator: also reproducible.
+  sampler <- tarvex:::observationSampler(A, 3, 0L, rep(1, 8), rep(1, 8), 1e-12)
+  columns <- lapply(1:6, function(k) X[, k])
+  set.seed(9)
+  inTurn <- tarvex:::eachObservation(columns, sampler, useFuture = FALSE)
+  set.seed(9)
+  expect_identical(tarvex:::eachObservation(columns, sampler, useFuture = FALSE), inTurn)
+  for (k in 1:6) {
+    expect_lte(max(abs(maxLinear(A, inTurn[[k]]) - X[, k]) / X[, k]), 1e-12)
+  }
   skip_if_not_installed("future.apply")
   skip_if_not(future::supportsMulticore(), "forked workers are not available")
   oldPlan <- future::plan(future::multicore, workers = 2)
