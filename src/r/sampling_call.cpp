@@ -42,6 +42,10 @@
 namespace {
 
 constexpr double kIntegerMax = 2147483647.0;
+// Draws between two checks for a user interrupt while the result is filled:
+// a draw of p = 500 factors takes about 10 us, so a check every 0.01 s or
+// so, at a cost that does not show.
+constexpr std::size_t kDrawsPerPoll = 1024;
 
 // nullptr when A is a double matrix with at least one row and column, every
 // entry finite and >= 0; otherwise the error text.
@@ -467,6 +471,10 @@ extern "C" SEXP tarvex_conditionalSample(SEXP A, SEXP x, SEXP n, SEXP family, SE
     built = tarvex::buildProtected(buildSample, &result);
     std::vector<char> chosen(static_cast<std::size_t>(p), 0);
     for (std::size_t k = 0; k < static_cast<std::size_t>(draws); ++k) {
+      if (k % kDrawsPerPoll == kDrawsPerPoll - 1 && tarvex::userInterruptPending()) {
+        interrupted = true;
+        return;
+      }
       for (const partDraw& part : plan.parts) markPart(part, k, chosen);
       fillDraw(plan.laws, fit.zHat, chosen, result.draws + k * static_cast<std::size_t>(p),
                result.scenarios + k * static_cast<std::size_t>(plan.rank));
@@ -474,7 +482,11 @@ extern "C" SEXP tarvex_conditionalSample(SEXP A, SEXP x, SEXP n, SEXP family, SE
   });
   PutRNGstate();
   if (problem.kind != 0) raiseProblem(problem);
-  if (interrupted) Rf_error("interrupted");
+  if (interrupted) {
+    // A result allocated before the interrupt is preserved; let it go.
+    if (built != R_NilValue) R_ReleaseObject(built);
+    Rf_error("interrupted");
+  }
   SEXP out = tarvex::releaseBuilt(built);
   UNPROTECT(1);
   return out;
