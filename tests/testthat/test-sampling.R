@@ -265,6 +265,18 @@ test_that("progress is one progressr step per observation, silent by default", {
   expect_identical(types[length(types)], "finish")
 })
 
+test_that("a column of A that is all zero is drawn from its unrestricted law", {
+  set.seed(16)
+  A <- cbind(c(1, 1), c(0, 0))
+  for (family in c("frechet", "exponential", "pareto")) {
+    draws <- conditionalSample(A, c(2, 2), n = 3000, family = family, rate = 2, shape = 3)
+    expect_true(all(draws[1, ] == 2))
+    expect_identical(attr(draws, "scenarios"), matrix(1L, 1, 3000))
+    expect_gt(stats::ks.test(draws[2, ], function(q) latentCdf(family, q, 2, 3))$p.value, 1e-3,
+              label = family)
+  }
+})
+
 test_that("restricted draws keep their accuracy deep in the tails", {
   set.seed(13)
   cases <- list(
