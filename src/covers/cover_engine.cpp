@@ -26,6 +26,13 @@ constexpr std::size_t kFirstKeyCapacity = 4096;
 /// random hypergraphs than plain degree (half the nodes) or quartering.
 constexpr std::int32_t kShortLineShift = 6;
 constexpr std::int32_t kShortLineWeight = 1 << kShortLineShift;
+/// Components of more lines than this branch on separators first (see
+/// eliminationOrder), smaller ones on the column of most short lines: on
+/// small ones the bound prunes more than splitting saves.
+constexpr std::size_t kSplitLines = 200;
+/// Fill entries the elimination ordering may add before it stops adding
+/// fill: about 100 MB of adjacency at most.
+constexpr std::size_t kFillBudget = std::size_t(1) << 24;
 
 // The lines with their columns sorted and unique, without repeated lines
 // and without lines that contain another line.
@@ -104,6 +111,7 @@ coverEngine::coverEngine(std::int32_t columns, const std::vector<std::vector<std
   bucketNext_.assign(p, -1);
   bucketPrev_.assign(p, -1);
   uncoveredCount_ = lineCount_;
+  eliminationOrder();
   lineStack_.reserve(4 * static_cast<std::size_t>(lineCount_) + 16);
   colStack_.reserve(4 * p + 16);
 }
@@ -344,20 +352,83 @@ std::int32_t coverEngine::shortestFirstPacking(const component& k) {
   }
 }
 
+// Ranks the columns by a minimum-degree elimination of the graph in which
+// columns meet when they share a line: a column eliminated late sits high in
+// the elimination tree, on a separator of what is eliminated before it, so
+// branching on it first splits the residual into components early, which
+// the cache then solves apart. Elimination stops adding fill once it passes
+// kFillBudget entries; the rest then goes by degree alone.
+void coverEngine::eliminationOrder() {
+  const std::size_t p = static_cast<std::size_t>(columns_);
+  std::vector<std::vector<std::int32_t>> adjacent(p);
+  for (std::int32_t l = 0; l < lineCount_; ++l) {
+    for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
+      for (std::int32_t i = lineStart_[l]; i < lineStart_[l + 1]; ++i) {
+        if (i != j) adjacent[lineCols_[j]].push_back(lineCols_[i]);
+      }
+    }
+  }
+  std::size_t fill = 0;
+  for (auto& a : adjacent) {
+    std::sort(a.begin(), a.end());
+    a.erase(std::unique(a.begin(), a.end()), a.end());
+    fill += a.size();
+  }
+  elimination_.assign(p, 0);
+  std::vector<bool> gone(p, false);
+  std::priority_queue<std::pair<std::int32_t, std::int32_t>> queue;
+  for (std::size_t c = 0; c < p; ++c)
+    queue.push({-static_cast<std::int32_t>(adjacent[c].size()), static_cast<std::int32_t>(c)});
+  std::int32_t position = 0;
+  std::vector<std::int32_t> live;
+  while (!queue.empty()) {
+    const auto [negative, c] = queue.top();
+    queue.pop();
+    if (gone[c]) continue;
+    live.clear();
+    for (std::int32_t d : adjacent[c]) {
+      if (!gone[d]) live.push_back(d);
+    }
+    if (-negative != static_cast<std::int32_t>(live.size())) {
+      adjacent[c] = live;
+      queue.push({-static_cast<std::int32_t>(live.size()), c});
+      continue;
+    }
+    gone[c] = true;
+    elimination_[c] = ++position;
+    if (fill > kFillBudget) continue;
+    for (std::int32_t d : live) {
+      std::vector<std::int32_t>& a = adjacent[d];
+      const std::size_t before = a.size();
+      a.insert(a.end(), live.begin(), live.end());
+      std::sort(a.begin(), a.end());
+      a.erase(std::unique(a.begin(), a.end()), a.end());
+      a.erase(std::remove_if(a.begin(), a.end(), [&](std::int32_t e) { return e == d || gone[e]; }),
+              a.end());
+      fill += a.size() > before ? a.size() - before : 0;
+      queue.push({-static_cast<std::int32_t>(a.size()), d});
+    }
+  }
+}
+
 // The undecided column of the component that hits most of its lines, short
 // lines counting more; the smallest of equals.
 std::int32_t coverEngine::branchColumn(const component& k) {
-  std::int32_t best = -1, bestDegree = -1;
+  const bool splitFirst = k.lineEnd - k.lineBegin > kSplitLines;
+  std::int32_t best = -1;
+  std::int64_t bestScore = -1;
   for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
     const std::int32_t c = colStack_[i];
-    std::int32_t degree = 0;
+    std::int64_t degree = 0;
     for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
       const std::int32_t l = colLines_[t];
       if (hitBy_[l] == 0) degree += kShortLineWeight >> std::min(open_[l], kShortLineShift);
     }
-    if (degree > bestDegree) {
+    const std::int64_t score =
+        splitFirst ? (static_cast<std::int64_t>(elimination_[c]) << 32) + degree : degree;
+    if (score > bestScore) {
       best = c;
-      bestDegree = degree;
+      bestScore = score;
     }
   }
   return best;

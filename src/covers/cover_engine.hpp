@@ -134,6 +134,7 @@ class coverEngine {
   void bucketRemove(std::int32_t c);
   std::int32_t shortestFirstPacking(const component& k);
   std::int32_t branchColumn(const component& k);
+  void eliminationOrder();
   std::int32_t greedyBound();
   bool pollStop();
 
@@ -150,9 +151,10 @@ class coverEngine {
   /// The reduced lines and their transpose, compressed.
   std::vector<std::int32_t> lineStart_, lineCols_, colStart_, colLines_;
   std::vector<long double> weights_;
-  std::vector<std::uint8_t> decided_;  ///< 0 undecided, 1 chosen, 2 excluded
-  std::vector<std::int32_t> hitBy_;    ///< chosen columns in each line
-  std::vector<std::int32_t> open_;     ///< undecided columns of each line
+  std::vector<std::int32_t> elimination_;  ///< branching rank of each column, higher first
+  std::vector<std::uint8_t> decided_;      ///< 0 undecided, 1 chosen, 2 excluded
+  std::vector<std::int32_t> hitBy_;        ///< chosen columns in each line
+  std::vector<std::int32_t> open_;         ///< undecided columns of each line
   std::vector<std::uint32_t> lineMark_, colMark_;
   std::vector<std::int32_t> colDegree_;  ///< scratch of packingBound
   /// Scratch of findComponents: component of each line and column, and the walk.
