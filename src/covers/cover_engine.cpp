@@ -112,6 +112,7 @@ coverEngine::coverEngine(std::int32_t columns, const std::vector<std::vector<std
   bucketPrev_.assign(p, -1);
   uncoveredCount_ = lineCount_;
   eliminationOrder();
+  key_.reserve(static_cast<std::size_t>(lineCount_) + p + 2);
   lineStack_.reserve(4 * static_cast<std::size_t>(lineCount_) + 16);
   colStack_.reserve(4 * p + 16);
 }
@@ -444,7 +445,7 @@ coverValue coverEngine::solveAll(std::size_t first, std::size_t last, std::int32
   std::int32_t rest = 0;
   for (std::size_t i = first; i < last; ++i) {
     const component& k = compStack_[i];
-    const slot* known = k.lineEnd - k.lineBegin > 1 ? lookup(k, keyHash(k)) : nullptr;
+    const slot* known = k.lineEnd - k.lineBegin > 1 ? lookup(makeKey(k)) : nullptr;
     lowerStack_.push_back(known != nullptr && known->exact ? known->rank : packingBound(k));
     rest += lowerStack_.back();
   }
@@ -544,21 +545,21 @@ coverValue coverEngine::solveComponent(component k, std::int32_t lower, std::int
     for (std::size_t i = k.colBegin; i < k.colEnd; ++i) weight += weights_[colStack_[i]];
     return {true, 1, static_cast<long double>(k.colEnd - k.colBegin), weight};
   }
-  const std::uint64_t hash = keyHash(k);
-  if (const slot* s = lookup(k, hash)) {
+  const std::uint64_t hash = makeKey(k);
+  if (const slot* s = lookup(hash)) {
     if (s->exact && s->rank <= bound) return {true, s->rank, s->count, s->weight};
     if (s->rank > bound) return {false, s->rank, 0, 0};
     lower = std::max(lower, s->rank);
   }
   if (lower > bound) {
-    store(k, hash, {false, lower, 0, 0});
+    store(hash, {false, lower, 0, 0});
     return {false, lower, 0, 0};
   }
   bool forced = false;
   for (std::size_t i = k.lineBegin; i < k.lineEnd && !forced; ++i)
     forced = open_[lineStack_[i]] == 1;
   const coverValue v = forced ? solveForced(k, bound) : branchOn(k, branchColumn(k), bound);
-  if (!stopped_) store(k, hash, v);
+  if (!stopped_) store(makeKey(k), v);
   return v;
 }
 
@@ -853,32 +854,54 @@ coverList firstUnions(const std::vector<coverList>& lists, std::size_t cap) {
   return out;
 }
 
-std::uint64_t coverEngine::keyHash(const component& k) const {
-  std::uint64_t h = mixHash(0, k.lineEnd - k.lineBegin);
-  for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i)
-    h = mixHash(h, static_cast<std::uint64_t>(lineStack_[i]));
-  for (std::size_t i = k.colBegin; i < k.colEnd; ++i)
-    h = mixHash(h, static_cast<std::uint64_t>(colStack_[i]));
+// Writes the cache key of component k into key_ and returns its hash. The
+// key is its line count, lines and undecided columns, or, when shorter, a
+// -1 followed by a bitset of its lines and then its columns over the whole
+// part: a large component thus costs (lines + columns) / 32 words, not one
+// word per line and column. Which form a component takes depends on its
+// sizes only, so equal components always have equal keys.
+std::uint64_t coverEngine::makeKey(const component& k) {
+  const std::size_t lines = k.lineEnd - k.lineBegin, cols = k.colEnd - k.colBegin;
+  const std::size_t bits =
+      static_cast<std::size_t>(lineCount_) + static_cast<std::size_t>(columns_);
+  const std::size_t words = (bits + 31) / 32;
+  key_.clear();
+  if (words < lines + cols) {
+    key_.assign(words + 1, 0);
+    key_[0] = -1;
+    const auto set = [&](std::size_t bit) {
+      key_[1 + bit / 32] = static_cast<std::int32_t>(
+          static_cast<std::uint32_t>(key_[1 + bit / 32]) | (std::uint32_t{1} << (bit % 32)));
+    };
+    for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i)
+      set(static_cast<std::size_t>(lineStack_[i]));
+    for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
+      set(static_cast<std::size_t>(lineCount_) + static_cast<std::size_t>(colStack_[i]));
+    }
+  } else {
+    key_.push_back(static_cast<std::int32_t>(lines));
+    key_.insert(key_.end(), lineStack_.begin() + static_cast<std::ptrdiff_t>(k.lineBegin),
+                lineStack_.begin() + static_cast<std::ptrdiff_t>(k.lineEnd));
+    key_.insert(key_.end(), colStack_.begin() + static_cast<std::ptrdiff_t>(k.colBegin),
+                colStack_.begin() + static_cast<std::ptrdiff_t>(k.colEnd));
+  }
+  std::uint64_t h = 0;
+  for (std::int32_t x : key_) h = mixHash(h, static_cast<std::uint32_t>(x));
   return h ^ (h >> 29);
 }
 
-bool coverEngine::sameKey(const slot& s, const component& k) const {
-  const std::size_t lines = k.lineEnd - k.lineBegin, cols = k.colEnd - k.colBegin;
-  if (s.lineCount != lines || s.keyLength != lines + cols) return false;
-  const std::int32_t* key = keys_.data() + s.keyAt;
-  return std::equal(lineStack_.begin() + static_cast<std::ptrdiff_t>(k.lineBegin),
-                    lineStack_.begin() + static_cast<std::ptrdiff_t>(k.lineEnd), key) &&
-         std::equal(colStack_.begin() + static_cast<std::ptrdiff_t>(k.colBegin),
-                    colStack_.begin() + static_cast<std::ptrdiff_t>(k.colEnd), key + lines);
+bool coverEngine::sameKey(const slot& s) const {
+  return s.keyLength == key_.size() &&
+         std::equal(key_.begin(), key_.end(), keys_.begin() + static_cast<std::ptrdiff_t>(s.keyAt));
 }
 
-coverEngine::slot* coverEngine::lookup(const component& k, std::uint64_t hash) {
+coverEngine::slot* coverEngine::lookup(std::uint64_t hash) {
   if (table_.empty()) return nullptr;
   const std::size_t mask = table_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     slot& s = table_[i];
     if (s.keyLength == 0) return nullptr;
-    if (s.hash == hash && sameKey(s, k)) return &s;
+    if (s.hash == hash && sameKey(s)) return &s;
   }
 }
 
@@ -932,29 +955,24 @@ void coverEngine::rehash(std::size_t slots) {
   }
 }
 
-void coverEngine::store(const component& k, std::uint64_t hash, const coverValue& v) {
-  if (slot* s = lookup(k, hash)) {
+void coverEngine::store(std::uint64_t hash, const coverValue& v) {
+  if (slot* s = lookup(hash)) {
     s->exact = v.within;
     s->rank = v.rank;
     s->count = v.count;
     s->weight = v.weight;
     return;
   }
-  const std::size_t lines = k.lineEnd - k.lineBegin, cols = k.colEnd - k.colBegin;
-  if (!makeRoom(lines + cols)) return;
+  if (!makeRoom(key_.size())) return;
   slot s;
   s.hash = hash;
   s.keyAt = keys_.size();
-  s.lineCount = static_cast<std::uint32_t>(lines);
-  s.keyLength = static_cast<std::uint32_t>(lines + cols);
+  s.keyLength = static_cast<std::uint32_t>(key_.size());
   s.exact = v.within;
   s.rank = v.rank;
   s.count = v.count;
   s.weight = v.weight;
-  keys_.insert(keys_.end(), lineStack_.begin() + static_cast<std::ptrdiff_t>(k.lineBegin),
-               lineStack_.begin() + static_cast<std::ptrdiff_t>(k.lineEnd));
-  keys_.insert(keys_.end(), colStack_.begin() + static_cast<std::ptrdiff_t>(k.colBegin),
-               colStack_.begin() + static_cast<std::ptrdiff_t>(k.colEnd));
+  keys_.insert(keys_.end(), key_.begin(), key_.end());
   const std::size_t mask = table_.size() - 1;
   std::size_t i = hash & mask;
   while (table_[i].keyLength != 0) i = (i + 1) & mask;

@@ -99,7 +99,6 @@ class coverEngine {
   struct slot {
     std::uint64_t hash = 0;
     std::size_t keyAt = 0;
-    std::uint32_t lineCount = 0;
     std::uint32_t keyLength = 0;  ///< 0 for an empty slot
     bool exact = false;
     std::int32_t rank = 0;
@@ -138,10 +137,10 @@ class coverEngine {
   std::int32_t greedyBound();
   bool pollStop();
 
-  std::uint64_t keyHash(const component& k) const;
-  bool sameKey(const slot& s, const component& k) const;
-  slot* lookup(const component& k, std::uint64_t hash);
-  void store(const component& k, std::uint64_t hash, const coverValue& v);
+  std::uint64_t makeKey(const component& k);
+  bool sameKey(const slot& s) const;
+  slot* lookup(std::uint64_t hash);
+  void store(std::uint64_t hash, const coverValue& v);
   bool charge(std::size_t bytes);
   bool makeRoom(std::size_t length);
   void rehash(std::size_t slots);
@@ -169,7 +168,8 @@ class coverEngine {
   std::vector<component> compStack_;
   std::vector<slot> table_;
   std::size_t tableUsed_ = 0;
-  std::vector<std::int32_t> keys_;
+  std::vector<std::int32_t> keys_;  ///< the keys of the slots, one after another
+  std::vector<std::int32_t> key_;   ///< the key being looked up or stored
   coverMemory* memory_ = nullptr;
   std::size_t charged_ = 0;  ///< bytes of this cache counted in memory_
   std::int32_t rank_ = 0;
