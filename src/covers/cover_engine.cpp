@@ -18,6 +18,8 @@ namespace {
 
 /// Slots of the first cache table; a power of two, as the probing needs.
 constexpr std::size_t kFirstTableSize = 1024;
+/// Bookkeeping bytes charged per kept list and per cover in it.
+constexpr std::size_t kListedEntryBytes = 48;
 /// Smallest growth of the key store, so small parts do not reallocate often.
 constexpr std::size_t kFirstKeyCapacity = 4096;
 /// A line of n undecided columns counts 2^-n (scaled) towards the branching
@@ -117,7 +119,7 @@ coverEngine::coverEngine(std::int32_t columns, const std::vector<std::vector<std
   colStack_.reserve(4 * p + 16);
 }
 
-coverEngine::~coverEngine() { memory_->used -= charged_; }
+coverEngine::~coverEngine() { memory_->used -= charged_ + listedBytes_; }
 
 bool coverEngine::pollStop() {
   if (!stopped_ && searchShouldStop()) stopped_ = true;
@@ -645,9 +647,9 @@ static void addColumns(coverList& covers, const std::int32_t* extra, std::size_t
   }
 }
 
-// The minimum covers of component k (of the given rank) as the search
-// splits them: the forced columns with the covers of the rest, or the covers
-// through the branch column merged with those without it.
+// The minimum covers of component k (of the given rank), from the lists
+// kept or else as the search splits them (splitAndList): the forced columns with the covers of the
+// rest, or the covers through the branch column merged with those without it.
 coverList coverEngine::listComponent(const component& k, std::int32_t rank, std::size_t cap) {
   coverList covers;
   if (k.lineEnd - k.lineBegin == 1) {
@@ -656,6 +658,33 @@ coverList coverEngine::listComponent(const component& k, std::int32_t rank, std:
     }
     return covers;
   }
+  makeKey(k);
+  const auto known = listed_.find(key_);
+  if (known != listed_.end()) return known->second;
+  std::vector<std::int32_t> key = key_;
+  covers = splitAndList(k, rank, cap);
+  if (!stopped_) keepListed(std::move(key), covers);
+  return covers;
+}
+
+// Keeps the covers of a component for the next time the listing meets it,
+// within the memory budget; the kept lists are dropped when it runs out.
+void coverEngine::keepListed(std::vector<std::int32_t> key, const coverList& covers) {
+  std::size_t bytes = key.size() * sizeof(std::int32_t) + kListedEntryBytes;
+  for (const auto& cover : covers) bytes += cover.size() * sizeof(std::int32_t) + kListedEntryBytes;
+  if (memory_->used + bytes > memory_->limit) {
+    memory_->used -= listedBytes_;
+    listedBytes_ = 0;
+    listed_.clear();
+    if (memory_->used + bytes > memory_->limit) return;
+  }
+  memory_->used += bytes;
+  listedBytes_ += bytes;
+  listed_.emplace(std::move(key), covers);
+}
+
+coverList coverEngine::splitAndList(const component& k, std::int32_t rank, std::size_t cap) {
+  coverList covers;
   const std::size_t mark = forcedStack_.size();
   long double weight = 1;
   const std::int32_t forced = chooseForced(k, weight);
@@ -751,6 +780,7 @@ void coverEngine::drawComponent(const component& k, std::int32_t rank,
 }
 
 coverList coverEngine::list(std::size_t cap) {
+  if (cap == 0) return {};
   lineStack_.clear();
   for (std::int32_t l = 0; l < lineCount_; ++l) lineStack_.push_back(l);
   const component all{0, lineStack_.size(), 0, 0};
@@ -888,6 +918,12 @@ std::uint64_t coverEngine::makeKey(const component& k) {
   std::uint64_t h = 0;
   for (std::int32_t x : key_) h = mixHash(h, static_cast<std::uint32_t>(x));
   return h ^ (h >> 29);
+}
+
+std::size_t coverEngine::keyHash::operator()(const std::vector<std::int32_t>& key) const {
+  std::uint64_t h = 0;
+  for (std::int32_t x : key) h = mixHash(h, static_cast<std::uint32_t>(x));
+  return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
 bool coverEngine::sameKey(const slot& s) const {

@@ -33,6 +33,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -112,6 +113,8 @@ class coverEngine {
   void unexclude(std::int32_t c);
   coverList listChildren(const component& k, std::int32_t rank, std::size_t cap);
   coverList listComponent(const component& k, std::int32_t rank, std::size_t cap);
+  coverList splitAndList(const component& k, std::int32_t rank, std::size_t cap);
+  void keepListed(std::vector<std::int32_t> key, const coverList& covers);
   void drawChildren(const component& k, std::int32_t rank, const std::function<double()>& uniform,
                     std::vector<std::int32_t>& cover);
   void drawComponent(const component& k, std::int32_t rank, const std::function<double()>& uniform,
@@ -170,6 +173,13 @@ class coverEngine {
   std::size_t tableUsed_ = 0;
   std::vector<std::int32_t> keys_;  ///< the keys of the slots, one after another
   std::vector<std::int32_t> key_;   ///< the key being looked up or stored
+  /// Hash of a cache key, for the lists kept by the listing.
+  struct keyHash {
+    std::size_t operator()(const std::vector<std::int32_t>& key) const;
+  };
+  /// Covers of the components listed so far (their first `cap`), by key.
+  std::unordered_map<std::vector<std::int32_t>, coverList, keyHash> listed_;
+  std::size_t listedBytes_ = 0;  ///< bytes of listed_ counted in memory_
   coverMemory* memory_ = nullptr;
   std::size_t charged_ = 0;  ///< bytes of this cache counted in memory_
   std::int32_t rank_ = 0;
