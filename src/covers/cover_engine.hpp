@@ -33,6 +33,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -99,7 +100,6 @@ class coverEngine {
   struct slot {
     std::uint64_t hash = 0;
     std::size_t keyAt = 0;
-    std::uint32_t lineCount = 0;
     std::uint32_t keyLength = 0;  ///< 0 for an empty slot
     bool exact = false;
     std::int32_t rank = 0;
@@ -113,6 +113,8 @@ class coverEngine {
   void unexclude(std::int32_t c);
   coverList listChildren(const component& k, std::int32_t rank, std::size_t cap);
   coverList listComponent(const component& k, std::int32_t rank, std::size_t cap);
+  coverList splitAndList(const component& k, std::int32_t rank, std::size_t cap);
+  void keepListed(std::vector<std::int32_t> key, const coverList& covers);
   void drawChildren(const component& k, std::int32_t rank, const std::function<double()>& uniform,
                     std::vector<std::int32_t>& cover);
   void drawComponent(const component& k, std::int32_t rank, const std::function<double()>& uniform,
@@ -134,13 +136,14 @@ class coverEngine {
   void bucketRemove(std::int32_t c);
   std::int32_t shortestFirstPacking(const component& k);
   std::int32_t branchColumn(const component& k);
+  void eliminationOrder();
   std::int32_t greedyBound();
   bool pollStop();
 
-  std::uint64_t keyHash(const component& k) const;
-  bool sameKey(const slot& s, const component& k) const;
-  slot* lookup(const component& k, std::uint64_t hash);
-  void store(const component& k, std::uint64_t hash, const coverValue& v);
+  std::uint64_t makeKey(const component& k);
+  bool sameKey(const slot& s) const;
+  slot* lookup(std::uint64_t hash);
+  void store(std::uint64_t hash, const coverValue& v);
   bool charge(std::size_t bytes);
   bool makeRoom(std::size_t length);
   void rehash(std::size_t slots);
@@ -150,9 +153,10 @@ class coverEngine {
   /// The reduced lines and their transpose, compressed.
   std::vector<std::int32_t> lineStart_, lineCols_, colStart_, colLines_;
   std::vector<long double> weights_;
-  std::vector<std::uint8_t> decided_;  ///< 0 undecided, 1 chosen, 2 excluded
-  std::vector<std::int32_t> hitBy_;    ///< chosen columns in each line
-  std::vector<std::int32_t> open_;     ///< undecided columns of each line
+  std::vector<std::int32_t> elimination_;  ///< branching rank of each column, higher first
+  std::vector<std::uint8_t> decided_;      ///< 0 undecided, 1 chosen, 2 excluded
+  std::vector<std::int32_t> hitBy_;        ///< chosen columns in each line
+  std::vector<std::int32_t> open_;         ///< undecided columns of each line
   std::vector<std::uint32_t> lineMark_, colMark_;
   std::vector<std::int32_t> colDegree_;  ///< scratch of packingBound
   /// Scratch of findComponents: component of each line and column, and the walk.
@@ -167,7 +171,15 @@ class coverEngine {
   std::vector<component> compStack_;
   std::vector<slot> table_;
   std::size_t tableUsed_ = 0;
-  std::vector<std::int32_t> keys_;
+  std::vector<std::int32_t> keys_;  ///< the keys of the slots, one after another
+  std::vector<std::int32_t> key_;   ///< the key being looked up or stored
+  /// Hash of a cache key, for the lists kept by the listing.
+  struct keyHash {
+    std::size_t operator()(const std::vector<std::int32_t>& key) const;
+  };
+  /// Covers of the components listed so far (their first `cap`), by key.
+  std::unordered_map<std::vector<std::int32_t>, coverList, keyHash> listed_;
+  std::size_t listedBytes_ = 0;  ///< bytes of listed_ counted in memory_
   coverMemory* memory_ = nullptr;
   std::size_t charged_ = 0;  ///< bytes of this cache counted in memory_
   std::int32_t rank_ = 0;

@@ -278,7 +278,7 @@ TEST(FindMinimumCovers, ListingCapKeepsTheFirstCovers) {
     const coverProblem H = randomProblem(rng, 4 + trial % 10, 3 + trial % 9, 0.25);
     const reference want = exhaustiveCovers(H);
     coverLimits limits;
-    limits.maxListed = 1 + trial % 4;
+    limits.maxListed = trial % 4;
     const minimumCovers got = tarvex::findMinimumCovers(H, limits);
     const std::size_t shown = std::min(want.covers.size(), limits.maxListed);
     EXPECT_EQ(got.count, static_cast<double>(want.covers.size()));
