@@ -16,10 +16,9 @@
 #'   column number when `weights` is `NULL`), or a logical or 0/1 matrix with
 #'   one row per line.
 #' @param n Number of draws, a whole number of at least 0.
-#' @param weights One finite nonnegative weight per column; `NULL` (the
+#' @param weights One positive finite weight per column; `NULL` (the
 #'   default) weighs every column 1, which draws uniformly among the minimum
-#'   covers. Covers whose weights are all zero cannot be drawn, which is an
-#'   error when every cover has weight zero.
+#'   covers.
 #' @param maxMemoryMB Memory bound of the draw, in megabytes; beyond it the
 #'   draw stops with an error.
 #' @return An integer matrix with one row per column of a minimum cover (the
@@ -45,8 +44,8 @@ drawScenarios <- function(res, n = 1, weights = NULL, maxMemoryMB = 1024) {
   if (is.null(weights)) {
     weights <- rep(1, problem$p)
   } else if (!is.numeric(weights) || length(weights) != problem$p || anyNA(weights) ||
-             any(!is.finite(weights)) || any(weights < 0)) {
-    stopArg("weights", "must hold one finite nonnegative weight per column")
+             any(!is.finite(weights)) || any(weights <= 0)) {
+    stopArg("weights", "must hold one positive finite weight per column")
   }
   if (!is.numeric(maxMemoryMB) || length(maxMemoryMB) != 1L || is.na(maxMemoryMB) ||
       maxMemoryMB <= 0) {

@@ -154,14 +154,15 @@ observationSampler <- function(A, n, code, rate, shape, tol,
 # sampler applied to every observation: through future.apply when installed
 # (parallel under the user's plan, one reproducible stream per observation),
 # otherwise in turn; one progress step per observation.
-eachObservation <- function(observations, sampler) {
+eachObservation <- function(observations, sampler,
+                            useFuture = requireNamespace("future.apply", quietly = TRUE)) {
   progress <- observationProgress(length(observations))
   step <- function(x) {
     out <- sampler(x)
     progress()
     out
   }
-  if (requireNamespace("future.apply", quietly = TRUE)) {
+  if (useFuture) {
     future.apply::future_lapply(observations, step, future.seed = TRUE)
   } else {
     lapply(observations, step)

@@ -3,7 +3,7 @@
 // the times are those of counting. Run with --write-facts=DIR to write each
 // instance as clingo facts (l(Line, Column).) for bench/covers_peers.sh
 // instead of timing, or --once=NAME to solve one instance once and print
-// its rank, count and time.
+// its rank, count and times.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -48,18 +48,26 @@ void writeFacts(const std::string& dir) {
   }
 }
 
-// Solves one instance once and prints its name, rank, count and
-// milliseconds, for bench/covers_peers.sh.
+// Solves one instance once without listing and once listing 1000 covers,
+// and prints its name, rank, count and both times in milliseconds, for
+// bench/covers_peers.sh.
 int timeOnce(const std::string& name) {
   for (const auto& instance : coversBench::instances()) {
     if (instance.name != name) continue;
     tarvex::coverLimits limits;
+    limits.maxListed = 0;
+    auto start = std::chrono::steady_clock::now();
+    const tarvex::minimumCovers counted = tarvex::findMinimumCovers(instance.H, limits);
+    const std::chrono::duration<double, std::milli> countMs =
+        std::chrono::steady_clock::now() - start;
     limits.maxListed = 1000;
-    const auto start = std::chrono::steady_clock::now();
-    const tarvex::minimumCovers result = tarvex::findMinimumCovers(instance.H, limits);
-    const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - start;
-    std::printf("%s %d %.17g %.3f\n", name.c_str(), result.rank, result.count, ms.count());
-    return 0;
+    start = std::chrono::steady_clock::now();
+    const tarvex::minimumCovers listed = tarvex::findMinimumCovers(instance.H, limits);
+    const std::chrono::duration<double, std::milli> listMs =
+        std::chrono::steady_clock::now() - start;
+    std::printf("%s %d %.17g %.3f %.3f\n", name.c_str(), counted.rank, counted.count,
+                countMs.count(), listMs.count());
+    return listed.count == counted.count ? 0 : 2;
   }
   return 1;
 }

@@ -6,7 +6,7 @@
 # lands in src/). Results go to standard output; bench/RESULTS.md records one
 # run.
 #   bash bench/run.sh            every section
-#   bash bench/run.sh numeric    one section (numeric or solver)
+#   bash bench/run.sh numeric    one section (numeric, solver or sampling)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -77,6 +77,14 @@ solverBenchmarks() {
   Rscript --vanilla bench/solver_peers.R "$build/solver_bench.json" "$shared"
 }
 
+# ---- conditional sampling ------------------------------------------------
+
+samplingBenchmarks() {
+  echo "== sampling: conditionalSample beside R's vectorised restricted draws"
+  installPackage
+  R_LIBS="$rlib" Rscript --vanilla bench/sampling_bench.R
+}
+
 # ---- run -----------------------------------------------------------------
 
 prepare
@@ -84,6 +92,7 @@ machine
 case "$section" in
   numeric) numericBenchmarks ;;
   solver) solverBenchmarks ;;
-  all) numericBenchmarks; solverBenchmarks ;;
-  *) echo "usage: $0 [all|numeric|solver]" >&2; exit 2 ;;
+  sampling) samplingBenchmarks ;;
+  all) numericBenchmarks; solverBenchmarks; samplingBenchmarks ;;
+  *) echo "usage: $0 [all|numeric|solver|sampling]" >&2; exit 2 ;;
 esac

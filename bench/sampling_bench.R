@@ -7,9 +7,12 @@
 # coefficients, sparse integer coefficients with ties, a dense spatial
 # kernel) times three laws. Prints one table: model, law, the rank and the
 # number of minimum covers of H, the median times, their ratio (sampler /
-# floor) and the memory R allocated for each (bench's mem_alloc; the
-# engine's native work memory is not in it). The draws of the sampler are
-# checked to reproduce the observation.
+# floor), the time with every part drawn by the cover engine instead of
+# from listed covers (engine_ms), and the memory R allocated for each
+# (bench's mem_alloc; the engine's native work memory is not in it). The
+# draws of the sampler are checked to reproduce the observation. A second
+# table times many observations (m = 2000, n = 10) in one call, under the
+# sequential plan and with 4 forked workers.
 #   R_LIBS=<library with tarvex> Rscript bench/sampling_bench.R
 suppressPackageStartupMessages({
   library(tarvex)
@@ -67,6 +70,7 @@ measure <- function(expr, env) {
 rows <- list()
 for (model in names(models)) {
   A <- models[[model]]()
+  storage.mode(A) <- "double"
   for (law in names(laws)) {
     repeat {
       z <- laws[[law]]$draw(p)
@@ -85,13 +89,17 @@ for (model in names(models)) {
     sampler <- measure(quote(conditionalSample(A, x, n = n, family = law, rate = rate,
                                                shape = shape)), env)
     floor <- measure(quote(matrix(floorDraw(zHat, rate, shape), p)), env)
+    env$engineOnly <- tarvex:::observationSampler(A, as.double(n), match(law, names(laws)) - 1L,
+                                                  rep(rate, p), rep(shape, p), 1e-12,
+                                                  listLimit = 0)
+    engine <- measure(quote(engineOnly(x)), env)
     check <- conditionalSample(A, x, n = 200, family = law, rate = rate, shape = shape)
     back <- apply(check, 2L, function(zk) maxLinear(A, zk))
     if (max(abs(back - x) / x) > 1e-12) stop(model, " ", law, ": a draw misses x")
     rows[[length(rows) + 1L]] <- data.frame(
       model = model, law = law, rank = covers$rank, covers = covers$count,
       sampler_ms = sampler[["time"]] * 1e3, floor_ms = floor[["time"]] * 1e3,
-      ratio = sampler[["time"]] / floor[["time"]],
+      ratio = sampler[["time"]] / floor[["time"]], engine_ms = engine[["time"]] * 1e3,
       sampler_MB = sampler[["memory"]] / 2^20, floor_MB = floor[["memory"]] / 2^20)
   }
 }
@@ -99,3 +107,20 @@ for (model in names(models)) {
 table <- do.call(rbind, rows)
 cat(sprintf("d = %d, p = %d, n = %d; output %.1f MB\n", d, p, n, p * n * 8 / 2^20))
 print(format(table, digits = 3), row.names = FALSE)
+
+# Many observations of the sparse continuous model, one call.
+A <- models[["sparse continuous"]]()
+m <- 2000L
+Z <- matrix(1 / -log(runif(p * m)), p)
+X <- do.call(pmax, lapply(seq_len(p), function(j) outer(A[, j], Z[j, ])))
+X <- X[, colSums(X > 0) == d, drop = FALSE]
+# Median elapsed seconds of three runs of run().
+timeOne <- function(run) median(replicate(3, system.time(run())[["elapsed"]]))
+future::plan(future::sequential)
+sequential <- timeOne(function() conditionalSample(A, X, n = 10))
+workers <- 4L
+future::plan(future::multicore, workers = workers)
+parallel <- timeOne(function() conditionalSample(A, X, n = 10))
+future::plan(future::sequential)
+cat(sprintf("\nm = %d observations, n = 10 each: sequential %.0f ms, %d forked workers %.0f ms\n",
+            ncol(X), sequential * 1e3, workers, parallel * 1e3))

@@ -16,10 +16,9 @@ one row per line.}
 
 \item{n}{Number of draws, a whole number of at least 0.}
 
-\item{weights}{One finite nonnegative weight per column; \code{NULL} (the
+\item{weights}{One positive finite weight per column; `NULL` (the
 default) weighs every column 1, which draws uniformly among the minimum
-covers. Covers whose weights are all zero cannot be drawn, which is an
-error when every cover has weight zero.}
+covers.}
 
 \item{maxMemoryMB}{Memory bound of the draw, in megabytes; beyond it the
 draw stops with an error.}

@@ -18,8 +18,23 @@ namespace {
 
 /// Slots of the first cache table; a power of two, as the probing needs.
 constexpr std::size_t kFirstTableSize = 1024;
+/// Bookkeeping bytes charged per kept list and per cover in it.
+constexpr std::size_t kListedEntryBytes = 48;
 /// Smallest growth of the key store, so small parts do not reallocate often.
 constexpr std::size_t kFirstKeyCapacity = 4096;
+/// A line of n undecided columns counts 2^-n (scaled) towards the branching
+/// score of its columns: short lines are the hard ones. Past
+/// kShortLineShift columns a line counts 1; halving per column did better on
+/// random hypergraphs than plain degree (half the nodes) or quartering.
+constexpr std::int32_t kShortLineShift = 6;
+constexpr std::int32_t kShortLineWeight = 1 << kShortLineShift;
+/// Components of more lines than this branch on separators first (see
+/// eliminationOrder), smaller ones on the column of most short lines: on
+/// small ones the bound prunes more than splitting saves.
+constexpr std::size_t kSplitLines = 200;
+/// Fill entries the elimination ordering may add before it stops adding
+/// fill: about 100 MB of adjacency at most.
+constexpr std::size_t kFillBudget = std::size_t(1) << 24;
 
 // The lines with their columns sorted and unique, without repeated lines
 // and without lines that contain another line.
@@ -98,11 +113,13 @@ coverEngine::coverEngine(std::int32_t columns, const std::vector<std::vector<std
   bucketNext_.assign(p, -1);
   bucketPrev_.assign(p, -1);
   uncoveredCount_ = lineCount_;
+  eliminationOrder();
+  key_.reserve(static_cast<std::size_t>(lineCount_) + p + 2);
   lineStack_.reserve(4 * static_cast<std::size_t>(lineCount_) + 16);
   colStack_.reserve(4 * p + 16);
 }
 
-coverEngine::~coverEngine() { memory_->used -= charged_; }
+coverEngine::~coverEngine() { memory_->used -= charged_ + listedBytes_; }
 
 bool coverEngine::pollStop() {
   if (!stopped_ && searchShouldStop()) stopped_ = true;
@@ -338,18 +355,83 @@ std::int32_t coverEngine::shortestFirstPacking(const component& k) {
   }
 }
 
-// The undecided column of the component that hits most of its lines; the
-// smallest of equals.
+// Ranks the columns by a minimum-degree elimination of the graph in which
+// columns meet when they share a line: a column eliminated late sits high in
+// the elimination tree, on a separator of what is eliminated before it, so
+// branching on it first splits the residual into components early, which
+// the cache then solves apart. Elimination stops adding fill once it passes
+// kFillBudget entries; the rest then goes by degree alone.
+void coverEngine::eliminationOrder() {
+  const std::size_t p = static_cast<std::size_t>(columns_);
+  std::vector<std::vector<std::int32_t>> adjacent(p);
+  for (std::int32_t l = 0; l < lineCount_; ++l) {
+    for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
+      for (std::int32_t i = lineStart_[l]; i < lineStart_[l + 1]; ++i) {
+        if (i != j) adjacent[lineCols_[j]].push_back(lineCols_[i]);
+      }
+    }
+  }
+  std::size_t fill = 0;
+  for (auto& a : adjacent) {
+    std::sort(a.begin(), a.end());
+    a.erase(std::unique(a.begin(), a.end()), a.end());
+    fill += a.size();
+  }
+  elimination_.assign(p, 0);
+  std::vector<bool> gone(p, false);
+  std::priority_queue<std::pair<std::int32_t, std::int32_t>> queue;
+  for (std::size_t c = 0; c < p; ++c)
+    queue.push({-static_cast<std::int32_t>(adjacent[c].size()), static_cast<std::int32_t>(c)});
+  std::int32_t position = 0;
+  std::vector<std::int32_t> live;
+  while (!queue.empty()) {
+    const auto [negative, c] = queue.top();
+    queue.pop();
+    if (gone[c]) continue;
+    live.clear();
+    for (std::int32_t d : adjacent[c]) {
+      if (!gone[d]) live.push_back(d);
+    }
+    if (-negative != static_cast<std::int32_t>(live.size())) {
+      adjacent[c] = live;
+      queue.push({-static_cast<std::int32_t>(live.size()), c});
+      continue;
+    }
+    gone[c] = true;
+    elimination_[c] = ++position;
+    if (fill > kFillBudget) continue;
+    for (std::int32_t d : live) {
+      std::vector<std::int32_t>& a = adjacent[d];
+      const std::size_t before = a.size();
+      a.insert(a.end(), live.begin(), live.end());
+      std::sort(a.begin(), a.end());
+      a.erase(std::unique(a.begin(), a.end()), a.end());
+      a.erase(std::remove_if(a.begin(), a.end(), [&](std::int32_t e) { return e == d || gone[e]; }),
+              a.end());
+      fill += a.size() > before ? a.size() - before : 0;
+      queue.push({-static_cast<std::int32_t>(a.size()), d});
+    }
+  }
+}
+
+// The undecided column of the component that hits most of its lines, short
+// lines counting more; the smallest of equals.
 std::int32_t coverEngine::branchColumn(const component& k) {
-  std::int32_t best = -1, bestDegree = -1;
+  const bool splitFirst = k.lineEnd - k.lineBegin > kSplitLines;
+  std::int32_t best = -1;
+  std::int64_t bestScore = -1;
   for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
     const std::int32_t c = colStack_[i];
-    std::int32_t degree = 0;
-    for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t)
-      degree += hitBy_[colLines_[t]] == 0;
-    if (degree > bestDegree) {
+    std::int64_t degree = 0;
+    for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
+      const std::int32_t l = colLines_[t];
+      if (hitBy_[l] == 0) degree += kShortLineWeight >> std::min(open_[l], kShortLineShift);
+    }
+    const std::int64_t score =
+        splitFirst ? (static_cast<std::int64_t>(elimination_[c]) << 32) + degree : degree;
+    if (score > bestScore) {
       best = c;
-      bestDegree = degree;
+      bestScore = score;
     }
   }
   return best;
@@ -365,7 +447,7 @@ coverValue coverEngine::solveAll(std::size_t first, std::size_t last, std::int32
   std::int32_t rest = 0;
   for (std::size_t i = first; i < last; ++i) {
     const component& k = compStack_[i];
-    const slot* known = k.lineEnd - k.lineBegin > 1 ? lookup(k, keyHash(k)) : nullptr;
+    const slot* known = k.lineEnd - k.lineBegin > 1 ? lookup(makeKey(k)) : nullptr;
     lowerStack_.push_back(known != nullptr && known->exact ? known->rank : packingBound(k));
     rest += lowerStack_.back();
   }
@@ -465,21 +547,21 @@ coverValue coverEngine::solveComponent(component k, std::int32_t lower, std::int
     for (std::size_t i = k.colBegin; i < k.colEnd; ++i) weight += weights_[colStack_[i]];
     return {true, 1, static_cast<long double>(k.colEnd - k.colBegin), weight};
   }
-  const std::uint64_t hash = keyHash(k);
-  if (const slot* s = lookup(k, hash)) {
+  const std::uint64_t hash = makeKey(k);
+  if (const slot* s = lookup(hash)) {
     if (s->exact && s->rank <= bound) return {true, s->rank, s->count, s->weight};
     if (s->rank > bound) return {false, s->rank, 0, 0};
     lower = std::max(lower, s->rank);
   }
   if (lower > bound) {
-    store(k, hash, {false, lower, 0, 0});
+    store(hash, {false, lower, 0, 0});
     return {false, lower, 0, 0};
   }
   bool forced = false;
   for (std::size_t i = k.lineBegin; i < k.lineEnd && !forced; ++i)
     forced = open_[lineStack_[i]] == 1;
   const coverValue v = forced ? solveForced(k, bound) : branchOn(k, branchColumn(k), bound);
-  if (!stopped_) store(k, hash, v);
+  if (!stopped_) store(makeKey(k), v);
   return v;
 }
 
@@ -546,12 +628,12 @@ void coverEngine::forEachChild(const component& k, std::int32_t rank, Visit&& vi
 }
 
 coverList coverEngine::listChildren(const component& k, std::int32_t rank, std::size_t cap) {
-  coverList covers{{}};
+  std::vector<coverList> parts;
   forEachChild(k, rank, [&](const component& child, std::int32_t childRank) {
-    covers = smallestUnions(covers, listComponent(child, childRank, cap), cap);
+    parts.push_back(listComponent(child, childRank, cap));
   });
-  if (stopped_) covers.clear();
-  return covers;
+  if (stopped_) return {};
+  return firstUnions(parts, cap);
 }
 
 // Every cover of the list with the ascending columns `extra` added; they
@@ -565,9 +647,9 @@ static void addColumns(coverList& covers, const std::int32_t* extra, std::size_t
   }
 }
 
-// The minimum covers of component k (of the given rank) as the search
-// splits them: the forced columns with the covers of the rest, or the covers
-// through the branch column merged with those without it.
+// The minimum covers of component k (of the given rank), from the lists
+// kept or else as the search splits them (splitAndList): the forced columns with the covers of the
+// rest, or the covers through the branch column merged with those without it.
 coverList coverEngine::listComponent(const component& k, std::int32_t rank, std::size_t cap) {
   coverList covers;
   if (k.lineEnd - k.lineBegin == 1) {
@@ -576,6 +658,33 @@ coverList coverEngine::listComponent(const component& k, std::int32_t rank, std:
     }
     return covers;
   }
+  makeKey(k);
+  const auto known = listed_.find(key_);
+  if (known != listed_.end()) return known->second;
+  std::vector<std::int32_t> key = key_;
+  covers = splitAndList(k, rank, cap);
+  if (!stopped_) keepListed(std::move(key), covers);
+  return covers;
+}
+
+// Keeps the covers of a component for the next time the listing meets it,
+// within the memory budget; the kept lists are dropped when it runs out.
+void coverEngine::keepListed(std::vector<std::int32_t> key, const coverList& covers) {
+  std::size_t bytes = key.size() * sizeof(std::int32_t) + kListedEntryBytes;
+  for (const auto& cover : covers) bytes += cover.size() * sizeof(std::int32_t) + kListedEntryBytes;
+  if (memory_->used + bytes > memory_->limit) {
+    memory_->used -= listedBytes_;
+    listedBytes_ = 0;
+    listed_.clear();
+    if (memory_->used + bytes > memory_->limit) return;
+  }
+  memory_->used += bytes;
+  listedBytes_ += bytes;
+  listed_.emplace(std::move(key), covers);
+}
+
+coverList coverEngine::splitAndList(const component& k, std::int32_t rank, std::size_t cap) {
+  coverList covers;
   const std::size_t mark = forcedStack_.size();
   long double weight = 1;
   const std::int32_t forced = chooseForced(k, weight);
@@ -671,6 +780,7 @@ void coverEngine::drawComponent(const component& k, std::int32_t rank,
 }
 
 coverList coverEngine::list(std::size_t cap) {
+  if (cap == 0) return {};
   lineStack_.clear();
   for (std::int32_t l = 0; l < lineCount_; ++l) lineStack_.push_back(l);
   const component all{0, lineStack_.size(), 0, 0};
@@ -690,67 +800,144 @@ std::vector<std::int32_t> coverEngine::draw(const std::function<double()>& unifo
   return cover;
 }
 
-coverList smallestUnions(const coverList& a, const coverList& b, std::size_t cap) {
+namespace {
+
+/// Where the walk of firstUnions stands in one list: the covers in
+/// [lo, hi) agree with the decisions so far, on their first `at` columns.
+struct listCursor {
+  std::size_t lo, hi, at;
+};
+
+/// One decided column of the walk, with what undoes it.
+struct walkStep {
+  std::size_t column;
+  listCursor before;
+  std::size_t split;  ///< covers before it in the range hold the column
+  bool taken;
+  bool untriedLeaveOut;
+};
+
+}  // namespace
+
+coverList firstUnions(const std::vector<coverList>& lists, std::size_t cap) {
   coverList out;
-  if (a.empty() || b.empty() || cap == 0) return out;
-  const auto join = [&](std::size_t i, std::size_t j) {
-    std::vector<std::int32_t> u;
-    u.reserve(a[i].size() + b[j].size());
-    std::merge(a[i].begin(), a[i].end(), b[j].begin(), b[j].end(), std::back_inserter(u));
-    return u;
-  };
-  if (a.size() <= cap / b.size()) {
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      for (std::size_t j = 0; j < b.size(); ++j) out.push_back(join(i, j));
-    }
-    std::sort(out.begin(), out.end());
-    return out;
+  std::vector<std::pair<std::int32_t, std::size_t>> columns;
+  std::vector<listCursor> cursor;
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    if (lists[i].empty()) return out;
+    std::vector<std::int32_t> seen;
+    for (const auto& cover : lists[i]) seen.insert(seen.end(), cover.begin(), cover.end());
+    std::sort(seen.begin(), seen.end());
+    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+    for (std::int32_t c : seen) columns.emplace_back(c, i);
+    cursor.push_back({0, lists[i].size(), 0});
   }
-  // Each pair (i, j) comes after (i, j - 1), and (i, 0) after (i - 1, 0):
-  // one smaller parent each, so the heap yields the unions in order.
-  struct pending {
-    std::vector<std::int32_t> cover;
-    std::size_t i, j;
-    bool operator<(const pending& other) const { return cover > other.cover; }
-  };
-  std::priority_queue<pending> heap;
-  heap.push({join(0, 0), 0, 0});
-  while (out.size() < cap && !heap.empty()) {
-    pending top = heap.top();
-    heap.pop();
-    if (top.j + 1 < b.size()) heap.push({join(top.i, top.j + 1), top.i, top.j + 1});
-    if (top.j == 0 && top.i + 1 < a.size()) heap.push({join(top.i + 1, 0), top.i + 1, 0});
-    out.push_back(std::move(top.cover));
+  std::sort(columns.begin(), columns.end());
+  std::vector<walkStep> trail;
+  std::vector<std::int32_t> chosen;
+  std::size_t next = 0;
+  while (out.size() < cap) {
+    if (next < columns.size()) {
+      const auto [c, i] = columns[next];
+      listCursor& u = cursor[i];
+      const coverList& list = lists[i];
+      const auto first = list.begin() + static_cast<std::ptrdiff_t>(u.lo);
+      const auto last = list.begin() + static_cast<std::ptrdiff_t>(u.hi);
+      const std::size_t split =
+          u.lo + static_cast<std::size_t>(
+                     std::partition_point(first, last,
+                                          [&](const std::vector<std::int32_t>& cover) {
+                                            return cover.size() > u.at && cover[u.at] == c;
+                                          }) -
+                     first);
+      walkStep step{next, u, split, split > u.lo, split > u.lo && split < u.hi};
+      if (step.taken) {
+        u.hi = split;
+        ++u.at;
+        chosen.push_back(c);
+      } else {
+        u.lo = split;
+      }
+      trail.push_back(step);
+      ++next;
+      continue;
+    }
+    out.push_back(chosen);
+    // Back to the latest column whose other choice, leaving it out, is untried.
+    bool resumed = false;
+    while (!trail.empty() && !resumed) {
+      walkStep& step = trail.back();
+      listCursor& u = cursor[columns[step.column].second];
+      u = step.before;
+      if (step.taken) chosen.pop_back();
+      if (step.untriedLeaveOut) {
+        step.taken = step.untriedLeaveOut = false;
+        u.lo = step.split;
+        next = step.column + 1;
+        resumed = true;
+      } else {
+        trail.pop_back();
+      }
+    }
+    if (!resumed) break;
   }
   return out;
 }
 
-std::uint64_t coverEngine::keyHash(const component& k) const {
-  std::uint64_t h = mixHash(0, k.lineEnd - k.lineBegin);
-  for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i)
-    h = mixHash(h, static_cast<std::uint64_t>(lineStack_[i]));
-  for (std::size_t i = k.colBegin; i < k.colEnd; ++i)
-    h = mixHash(h, static_cast<std::uint64_t>(colStack_[i]));
+// Writes the cache key of component k into key_ and returns its hash. The
+// key is its line count, lines and undecided columns, or, when shorter, a
+// -1 followed by a bitset of its lines and then its columns over the whole
+// part: a large component thus costs (lines + columns) / 32 words, not one
+// word per line and column. Which form a component takes depends on its
+// sizes only, so equal components always have equal keys.
+std::uint64_t coverEngine::makeKey(const component& k) {
+  const std::size_t lines = k.lineEnd - k.lineBegin, cols = k.colEnd - k.colBegin;
+  const std::size_t bits =
+      static_cast<std::size_t>(lineCount_) + static_cast<std::size_t>(columns_);
+  const std::size_t words = (bits + 31) / 32;
+  key_.clear();
+  if (words < lines + cols) {
+    key_.assign(words + 1, 0);
+    key_[0] = -1;
+    const auto set = [&](std::size_t bit) {
+      key_[1 + bit / 32] = static_cast<std::int32_t>(
+          static_cast<std::uint32_t>(key_[1 + bit / 32]) | (std::uint32_t{1} << (bit % 32)));
+    };
+    for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i)
+      set(static_cast<std::size_t>(lineStack_[i]));
+    for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
+      set(static_cast<std::size_t>(lineCount_) + static_cast<std::size_t>(colStack_[i]));
+    }
+  } else {
+    key_.push_back(static_cast<std::int32_t>(lines));
+    key_.insert(key_.end(), lineStack_.begin() + static_cast<std::ptrdiff_t>(k.lineBegin),
+                lineStack_.begin() + static_cast<std::ptrdiff_t>(k.lineEnd));
+    key_.insert(key_.end(), colStack_.begin() + static_cast<std::ptrdiff_t>(k.colBegin),
+                colStack_.begin() + static_cast<std::ptrdiff_t>(k.colEnd));
+  }
+  std::uint64_t h = 0;
+  for (std::int32_t x : key_) h = mixHash(h, static_cast<std::uint32_t>(x));
   return h ^ (h >> 29);
 }
 
-bool coverEngine::sameKey(const slot& s, const component& k) const {
-  const std::size_t lines = k.lineEnd - k.lineBegin, cols = k.colEnd - k.colBegin;
-  if (s.lineCount != lines || s.keyLength != lines + cols) return false;
-  const std::int32_t* key = keys_.data() + s.keyAt;
-  return std::equal(lineStack_.begin() + static_cast<std::ptrdiff_t>(k.lineBegin),
-                    lineStack_.begin() + static_cast<std::ptrdiff_t>(k.lineEnd), key) &&
-         std::equal(colStack_.begin() + static_cast<std::ptrdiff_t>(k.colBegin),
-                    colStack_.begin() + static_cast<std::ptrdiff_t>(k.colEnd), key + lines);
+std::size_t coverEngine::keyHash::operator()(const std::vector<std::int32_t>& key) const {
+  std::uint64_t h = 0;
+  for (std::int32_t x : key) h = mixHash(h, static_cast<std::uint32_t>(x));
+  return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
-coverEngine::slot* coverEngine::lookup(const component& k, std::uint64_t hash) {
+bool coverEngine::sameKey(const slot& s) const {
+  return s.keyLength == key_.size() &&
+         std::equal(key_.begin(), key_.end(), keys_.begin() + static_cast<std::ptrdiff_t>(s.keyAt));
+}
+
+coverEngine::slot* coverEngine::lookup(std::uint64_t hash) {
   if (table_.empty()) return nullptr;
   const std::size_t mask = table_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     slot& s = table_[i];
     if (s.keyLength == 0) return nullptr;
-    if (s.hash == hash && sameKey(s, k)) return &s;
+    if (s.hash == hash && sameKey(s)) return &s;
   }
 }
 
@@ -804,29 +991,24 @@ void coverEngine::rehash(std::size_t slots) {
   }
 }
 
-void coverEngine::store(const component& k, std::uint64_t hash, const coverValue& v) {
-  if (slot* s = lookup(k, hash)) {
+void coverEngine::store(std::uint64_t hash, const coverValue& v) {
+  if (slot* s = lookup(hash)) {
     s->exact = v.within;
     s->rank = v.rank;
     s->count = v.count;
     s->weight = v.weight;
     return;
   }
-  const std::size_t lines = k.lineEnd - k.lineBegin, cols = k.colEnd - k.colBegin;
-  if (!makeRoom(lines + cols)) return;
+  if (!makeRoom(key_.size())) return;
   slot s;
   s.hash = hash;
   s.keyAt = keys_.size();
-  s.lineCount = static_cast<std::uint32_t>(lines);
-  s.keyLength = static_cast<std::uint32_t>(lines + cols);
+  s.keyLength = static_cast<std::uint32_t>(key_.size());
   s.exact = v.within;
   s.rank = v.rank;
   s.count = v.count;
   s.weight = v.weight;
-  keys_.insert(keys_.end(), lineStack_.begin() + static_cast<std::ptrdiff_t>(k.lineBegin),
-               lineStack_.begin() + static_cast<std::ptrdiff_t>(k.lineEnd));
-  keys_.insert(keys_.end(), colStack_.begin() + static_cast<std::ptrdiff_t>(k.colBegin),
-               colStack_.begin() + static_cast<std::ptrdiff_t>(k.colEnd));
+  keys_.insert(keys_.end(), key_.begin(), key_.end());
   const std::size_t mask = table_.size() - 1;
   std::size_t i = hash & mask;
   while (table_[i].keyLength != 0) i = (i + 1) & mask;

@@ -1,19 +1,28 @@
 // The search behind findMinimumCovers for one connected part of H: the rank,
-// the number and the weighted number of its minimum covers, and the steps
-// that list or draw them one column at a time.
+// the number and the weighted number of its minimum covers, a listing of
+// the lexicographically first of them and weighted draws among them.
 //
 // A residual sub-problem is the set of lines not yet hit, each restricted to
-// its undecided columns. The engine branches on one column (chosen, or
-// excluded), splits the residual into connected components and solves each
-// on its own; a component's minimum covers are the unions of one minimum
-// cover of each of its own components, so ranks add and counts multiply. Each
-// solved component is kept in a cache, keyed by its lines and undecided
-// columns, so a component met again along another path costs one look-up:
-// this is what counts millions of covers without meeting them one by one.
-// A component is cut once a lower bound (a packing of lines sharing no
-// undecided column) exceeds the rank still allowed; the cut is never taken on
-// equality, so ties survive and the counts stay exact. Column dominance is
-// not used: a dominated column can be in a minimum cover.
+// its undecided columns. The engine chooses the forced columns (the last
+// undecided column of a line), or else branches on the column that hits
+// most lines (chosen, then excluded); it splits what is left into connected
+// components and solves each on its own: a component's minimum covers are
+// the unions of one minimum cover of each of its own components, so ranks
+// add and counts multiply. Each solved component is kept in a cache, keyed
+// by its lines and undecided columns, so a component met again along
+// another path costs one look-up: this is what counts millions of covers
+// without meeting them one by one. A component is cut once a lower bound (a
+// packing of lines that share no undecided column) exceeds the rank still
+// allowed; the cut is never taken on equality, so ties survive and the
+// counts stay exact. The whole part is searched under bounds rising from its
+// packing bound, so the first bound that admits a cover is its rank and
+// every cut is as tight as it can be. Column dominance is not used: a
+// dominated column can be in a minimum cover.
+//
+// Listing and drawing retrace the same splits, which the cache answers: the
+// covers of a branch are the product of its components' covers, those of
+// the two branches are merged in order, and a draw takes each branch with
+// probability proportional to its weighted count.
 //
 // All state lives in arrays sized once (the trail is the recursion itself:
 // every decision is undone on return), component line and column lists in
@@ -24,6 +33,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -46,11 +56,14 @@ struct coverValue {
 /// Covers as ascending columns, in ascending lexicographic order.
 using coverList = std::vector<std::vector<std::int32_t>>;
 
-// The first `cap` unions of one cover of a and one of b, in ascending
-// lexicographic order, for lists a and b of equal-size covers in that order
-// whose columns differ. Such unions compare as the covers do in each
-// argument, so a best-first walk over the pairs finds them in order.
-coverList smallestUnions(const coverList& a, const coverList& b, std::size_t cap);
+// The first `cap` unions of one cover from each list, in ascending
+// lexicographic order, for lists of equal-size covers in that order whose
+// columns differ from list to list (an empty set of lists gives the one
+// empty union). The columns are decided in ascending order, each taken
+// before it is left out, with every list narrowed to the range of its
+// covers that agree; no choice is a dead end, so the work is the size of
+// the trie of the unions listed, not of the product.
+coverList firstUnions(const std::vector<coverList>& lists, std::size_t cap);
 
 class coverEngine {
  public:
@@ -87,7 +100,6 @@ class coverEngine {
   struct slot {
     std::uint64_t hash = 0;
     std::size_t keyAt = 0;
-    std::uint32_t lineCount = 0;
     std::uint32_t keyLength = 0;  ///< 0 for an empty slot
     bool exact = false;
     std::int32_t rank = 0;
@@ -101,6 +113,8 @@ class coverEngine {
   void unexclude(std::int32_t c);
   coverList listChildren(const component& k, std::int32_t rank, std::size_t cap);
   coverList listComponent(const component& k, std::int32_t rank, std::size_t cap);
+  coverList splitAndList(const component& k, std::int32_t rank, std::size_t cap);
+  void keepListed(std::vector<std::int32_t> key, const coverList& covers);
   void drawChildren(const component& k, std::int32_t rank, const std::function<double()>& uniform,
                     std::vector<std::int32_t>& cover);
   void drawComponent(const component& k, std::int32_t rank, const std::function<double()>& uniform,
@@ -122,13 +136,14 @@ class coverEngine {
   void bucketRemove(std::int32_t c);
   std::int32_t shortestFirstPacking(const component& k);
   std::int32_t branchColumn(const component& k);
+  void eliminationOrder();
   std::int32_t greedyBound();
   bool pollStop();
 
-  std::uint64_t keyHash(const component& k) const;
-  bool sameKey(const slot& s, const component& k) const;
-  slot* lookup(const component& k, std::uint64_t hash);
-  void store(const component& k, std::uint64_t hash, const coverValue& v);
+  std::uint64_t makeKey(const component& k);
+  bool sameKey(const slot& s) const;
+  slot* lookup(std::uint64_t hash);
+  void store(std::uint64_t hash, const coverValue& v);
   bool charge(std::size_t bytes);
   bool makeRoom(std::size_t length);
   void rehash(std::size_t slots);
@@ -138,9 +153,10 @@ class coverEngine {
   /// The reduced lines and their transpose, compressed.
   std::vector<std::int32_t> lineStart_, lineCols_, colStart_, colLines_;
   std::vector<long double> weights_;
-  std::vector<std::uint8_t> decided_;  ///< 0 undecided, 1 chosen, 2 excluded
-  std::vector<std::int32_t> hitBy_;    ///< chosen columns in each line
-  std::vector<std::int32_t> open_;     ///< undecided columns of each line
+  std::vector<std::int32_t> elimination_;  ///< branching rank of each column, higher first
+  std::vector<std::uint8_t> decided_;      ///< 0 undecided, 1 chosen, 2 excluded
+  std::vector<std::int32_t> hitBy_;        ///< chosen columns in each line
+  std::vector<std::int32_t> open_;         ///< undecided columns of each line
   std::vector<std::uint32_t> lineMark_, colMark_;
   std::vector<std::int32_t> colDegree_;  ///< scratch of packingBound
   /// Scratch of findComponents: component of each line and column, and the walk.
@@ -155,7 +171,15 @@ class coverEngine {
   std::vector<component> compStack_;
   std::vector<slot> table_;
   std::size_t tableUsed_ = 0;
-  std::vector<std::int32_t> keys_;
+  std::vector<std::int32_t> keys_;  ///< the keys of the slots, one after another
+  std::vector<std::int32_t> key_;   ///< the key being looked up or stored
+  /// Hash of a cache key, for the lists kept by the listing.
+  struct keyHash {
+    std::size_t operator()(const std::vector<std::int32_t>& key) const;
+  };
+  /// Covers of the components listed so far (their first `cap`), by key.
+  std::unordered_map<std::vector<std::int32_t>, coverList, keyHash> listed_;
+  std::size_t listedBytes_ = 0;  ///< bytes of listed_ counted in memory_
   coverMemory* memory_ = nullptr;
   std::size_t charged_ = 0;  ///< bytes of this cache counted in memory_
   std::int32_t rank_ = 0;

@@ -174,14 +174,17 @@ minimumCovers findMinimumCovers(const coverProblem& H, const coverLimits& limits
               (kListedOverhead + sizeof(std::int32_t) * part.rank);
   }
   checkListing(count, result.rank, limits.maxListed, listBudget - listed);
-  result.listed = {{}};
+  std::vector<coverList> partLists;
   for (std::size_t i = 0; i < result.parts.size() && !result.stopped; ++i) {
     coverPart& part = result.parts[i];
     part.covers = globalCovers(solved.engines[i]->list(limits.maxListed), solved.inputs[i]);
     result.stopped = solved.engines[i]->stopped();
     part.complete = !result.stopped && static_cast<double>(part.covers.size()) >= part.count;
-    result.listed = smallestUnions(result.listed, part.covers, limits.maxListed);
+    partLists.push_back(std::move(part.covers));
   }
+  if (!result.stopped) result.listed = firstUnions(partLists, limits.maxListed);
+  for (std::size_t i = 0; i < partLists.size(); ++i)
+    result.parts[i].covers = std::move(partLists[i]);
   if (result.stopped) result.listed.clear();
   result.complete = !result.stopped && static_cast<long double>(result.listed.size()) >= count;
   return result;

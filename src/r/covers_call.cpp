@@ -216,15 +216,15 @@ extern "C" SEXP tarvex_findMinimumCovers(SEXP lines, SEXP p, SEXP maxScenarios, 
 
 namespace {
 
-// nullptr when weights is p finite doubles >= 0, otherwise the error text.
+// nullptr when weights is p positive finite doubles, otherwise the error text.
 const char* checkWeights(SEXP weights, int p) {
   if (TYPEOF(weights) != REALSXP || Rf_xlength(weights) != p) {
     return "Argument 'weights' must be a double vector with one weight per column";
   }
   const double* values = REAL(weights);
   for (int j = 0; j < p; ++j) {
-    if (!std::isfinite(values[j]) || values[j] < 0.0) {
-      return "Argument 'weights' must hold finite nonnegative numbers";
+    if (!std::isfinite(values[j]) || values[j] <= 0.0) {
+      return "Argument 'weights' must hold positive finite numbers";
     }
   }
   return nullptr;

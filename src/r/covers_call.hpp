@@ -15,7 +15,7 @@
 // feasible = FALSE, rank NA, count 0 and no scenarios.
 extern "C" SEXP tarvex_findMinimumCovers(SEXP lines, SEXP p, SEXP maxScenarios, SEXP maxMemoryMB);
 
-// Same lines and p; weights: p doubles, finite and >= 0; n: one double, a
+// Same lines and p; weights: p doubles, positive and finite; n: one double, a
 // whole number >= 0; maxMemoryMB as above. Draws n minimum covers, each
 // with probability proportional to the product of its columns' weights,
 // with R's uniform generator. Returns a rank x n integer matrix whose

@@ -42,6 +42,10 @@
 namespace {
 
 constexpr double kIntegerMax = 2147483647.0;
+// Draws between two checks for a user interrupt while the result is filled:
+// a draw of p = 500 factors takes about 10 us, so a check every 0.01 s or
+// so, at a cost that does not show.
+constexpr std::size_t kDrawsPerPoll = 1024;
 
 // nullptr when A is a double matrix with at least one row and column, every
 // entry finite and >= 0; otherwise the error text.
@@ -309,31 +313,37 @@ partDraw listedPart(const tarvex::coverPart& part, const std::vector<double>& lo
   return out;
 }
 
-// A part with too many covers to list: the engine draws n covers of the
-// part's own lines. Its weights are the factors divided by the largest of
-// the part, at least the smallest normal double (the engine takes only
-// positive weights): every cover holds rank columns of the part, so a
-// common scale leaves the probabilities unchanged, and the floor only
-// matters for factors 10^307 times smaller than the largest.
-partDraw drawnPart(const tarvex::coverPart& part, const tarvex::maxLinearFit& fit,
-                   const std::vector<double>& logs, std::size_t n) {
+// The parts with too many covers to list, drawn together: the engine draws
+// n covers of their lines in one call (one solve), which never lists them.
+// Each part's weights are its factors divided by the largest of the part,
+// at least the smallest normal double (the engine takes only positive
+// weights): every cover holds the same number of columns of a part, so a
+// scale per part leaves the probabilities unchanged, and the floor only
+// matters for factors 10^307 times smaller than the largest of their part.
+partDraw drawnParts(const std::vector<const tarvex::coverPart*>& parts,
+                    const tarvex::maxLinearFit& fit, const std::vector<double>& logs,
+                    std::size_t n) {
   partDraw out;
-  out.rank = static_cast<std::size_t>(part.rank);
-  tarvex::coverProblem problem;
-  problem.columns = static_cast<std::int32_t>(fit.zHat.size());
-  for (const std::vector<std::int32_t>& line : fit.lines) {
-    if (std::binary_search(part.columns.begin(), part.columns.end(), line.front())) {
-      problem.lines.push_back(line);
+  const std::size_t p = fit.zHat.size();
+  std::vector<char> inParts(p, 0);
+  std::vector<double> weights(p, 1.0);
+  for (const tarvex::coverPart* part : parts) {
+    out.rank += static_cast<std::size_t>(part->rank);
+    double largest = -std::numeric_limits<double>::infinity();
+    for (std::int32_t j : part->columns) {
+      largest = std::max(largest, logs[static_cast<std::size_t>(j)]);
+    }
+    for (std::int32_t j : part->columns) {
+      const std::size_t column = static_cast<std::size_t>(j);
+      inParts[column] = 1;
+      weights[column] =
+          std::max(std::exp(logs[column] - largest), std::numeric_limits<double>::min());
     }
   }
-  double largest = -std::numeric_limits<double>::infinity();
-  for (std::int32_t j : part.columns)
-    largest = std::max(largest, logs[static_cast<std::size_t>(j)]);
-  std::vector<double> weights(fit.zHat.size(), 1.0);
-  for (std::int32_t j : part.columns) {
-    const std::size_t column = static_cast<std::size_t>(j);
-    weights[column] =
-        std::max(std::exp(logs[column] - largest), std::numeric_limits<double>::min());
+  tarvex::coverProblem problem;
+  problem.columns = static_cast<std::int32_t>(p);
+  for (const std::vector<std::int32_t>& line : fit.lines) {
+    if (inParts[static_cast<std::size_t>(line.front())]) problem.lines.push_back(line);
   }
   const std::vector<std::vector<std::int32_t>> covers =
       tarvex::drawMinimumCovers(problem, weights, n, unitUniform);
@@ -389,7 +399,8 @@ struct observationPlan {
 };
 
 // The parts of fit's hitting lines, each listed when it has at most
-// listLimit covers and drawn by the engine otherwise; false when stopped.
+// listLimit covers, the others drawn together by the engine; false when
+// stopped.
 bool planScenarios(const tarvex::maxLinearFit& fit, const std::vector<double>& logs, std::size_t n,
                    std::size_t listLimit, observationPlan& plan) {
   tarvex::coverProblem problem;
@@ -400,15 +411,17 @@ bool planScenarios(const tarvex::maxLinearFit& fit, const std::vector<double>& l
   const tarvex::minimumCovers covers = tarvex::findMinimumCovers(problem, limits);
   if (covers.stopped) return false;
   plan.rank = covers.rank;
+  std::vector<const tarvex::coverPart*> unlisted;
   for (const tarvex::coverPart& part : covers.parts) {
     if (part.complete && !part.covers.empty()) {
       plan.parts.push_back(listedPart(part, logs));
     } else {
-      plan.parts.push_back(drawnPart(part, fit, logs, n));
-      if (plan.parts.back().drawn.size() < n * plan.parts.back().rank) return false;
+      unlisted.push_back(&part);
     }
   }
-  return true;
+  if (unlisted.empty()) return true;
+  plan.parts.push_back(drawnParts(unlisted, fit, logs, n));
+  return plan.parts.back().drawn.size() == n * plan.parts.back().rank;
 }
 
 }  // namespace
@@ -458,6 +471,10 @@ extern "C" SEXP tarvex_conditionalSample(SEXP A, SEXP x, SEXP n, SEXP family, SE
     built = tarvex::buildProtected(buildSample, &result);
     std::vector<char> chosen(static_cast<std::size_t>(p), 0);
     for (std::size_t k = 0; k < static_cast<std::size_t>(draws); ++k) {
+      if (k % kDrawsPerPoll == kDrawsPerPoll - 1 && tarvex::userInterruptPending()) {
+        interrupted = true;
+        return;
+      }
       for (const partDraw& part : plan.parts) markPart(part, k, chosen);
       fillDraw(plan.laws, fit.zHat, chosen, result.draws + k * static_cast<std::size_t>(p),
                result.scenarios + k * static_cast<std::size_t>(plan.rank));
@@ -465,7 +482,11 @@ extern "C" SEXP tarvex_conditionalSample(SEXP A, SEXP x, SEXP n, SEXP family, SE
   });
   PutRNGstate();
   if (problem.kind != 0) raiseProblem(problem);
-  if (interrupted) Rf_error("interrupted");
+  if (interrupted) {
+    // A result allocated before the interrupt is preserved; let it go.
+    if (built != R_NilValue) R_ReleaseObject(built);
+    Rf_error("interrupted");
+  }
   SEXP out = tarvex::releaseBuilt(built);
   UNPROTECT(1);
   return out;

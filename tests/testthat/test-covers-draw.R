@@ -94,7 +94,7 @@ test_that("the adapter checks every argument it receives", {
   }
   g <- tarvex:::tarvex_drawMinimumCovers
   expect_error(.Call(g, list(1L), 2L, c(1, -1), 1, 1),
-               "Argument 'weights' must hold finite nonnegative numbers", fixed = TRUE)
+               "Argument 'weights' must hold positive finite numbers", fixed = TRUE)
   expect_error(.Call(g, list(1L), 2L, 1, 1, 1),
                "Argument 'weights' must be a double vector with one weight per column",
                fixed = TRUE)
@@ -155,7 +155,9 @@ test_that("drawScenarios refuses bad input with an error naming the argument", {
     list(quote(drawScenarios(lines, n = -1)),
          "Argument 'n' must be a single whole number in [0, 2147483647]"),
     list(quote(drawScenarios(lines, weights = c(1, NA, 1))),
-         "Argument 'weights' must hold one finite nonnegative weight per column"),
+         "Argument 'weights' must hold one positive finite weight per column"),
+    list(quote(drawScenarios(lines, weights = c(1, 0, 1))),
+         "Argument 'weights' must hold one positive finite weight per column"),
     list(quote(drawScenarios(lines, weights = c(1, 1))),
          "Argument 'res' must hold lines of whole column numbers between 1 and the column count"),
     list(quote(drawScenarios(list(c(1.5, 2)))),

@@ -76,24 +76,37 @@ test_that("with one observation and two factors, J = {1} has probability w1 / (w
   for (case in cases) {
     zHat <- drop(case$x / case$A)
     w <- latentFactor(case$family, zHat, case$rate, case$shape)
-    draws <- conditionalSample(case$A, case$x, n = n, family = case$family,
-                               rate = case$rate, shape = case$shape)
-    J <- attr(draws, "scenarios")
-    expect_identical(dim(J), c(1L, as.integer(n)))
-    first <- mean(J[1, ] == 1L)
-    expected <- w[1] / sum(w)
-    expect_lt(abs(first - expected), 5 * sqrt(expected * (1 - expected) / n))
-    # On J = {1} the second factor follows its law restricted below zHat[2].
-    below <- draws[2, J[1, ] == 1L]
-    expect_true(all(below <= zHat[2]))
-    expect_true(all(draws[1, J[1, ] == 1L] == zHat[1]))
-    second <- function(q) {
-      r <- case$rate[min(2L, length(case$rate))]
-      s <- case$shape[min(2L, length(case$shape))]
-      latentCdf(case$family, q, r, s) / latentCdf(case$family, zHat[2], r, s)
+    code <- match(case$family, c("frechet", "exponential", "pareto")) - 1L
+    # The two covers listed and drawn from their weights, then drawn by the
+    # cover engine without listing.
+    for (listLimit in c(4096, 0)) {
+      sampler <- tarvex:::observationSampler(case$A, n, code, rep_len(case$rate, 2),
+                                             rep_len(case$shape, 2), 1e-12, listLimit)
+      draws <- sampler(case$x)
+      J <- attr(draws, "scenarios")
+      expect_identical(dim(J), c(1L, as.integer(n)))
+      first <- mean(J[1, ] == 1L)
+      expected <- w[1] / sum(w)
+      expect_lt(abs(first - expected), 5 * sqrt(expected * (1 - expected) / n))
+      # On J = {1} the second factor follows its law restricted below zHat[2].
+      below <- draws[2, J[1, ] == 1L]
+      expect_true(all(below <= zHat[2]))
+      expect_true(all(draws[1, J[1, ] == 1L] == zHat[1]))
+      second <- function(q) {
+        r <- case$rate[min(2L, length(case$rate))]
+        s <- case$shape[min(2L, length(case$shape))]
+        latentCdf(case$family, q, r, s) / latentCdf(case$family, zHat[2], r, s)
+      }
+      expect_gt(stats::ks.test(below, second)$p.value, 1e-3)
     }
-    expect_gt(stats::ks.test(below, second)$p.value, 1e-3)
   }
+  # The exported function gives the same draws as its sampler.
+  set.seed(15)
+  direct <- conditionalSample(cases[[2]]$A, cases[[2]]$x, n = 50, family = "exponential",
+                              rate = cases[[2]]$rate)
+  set.seed(15)
+  sampler <- tarvex:::observationSampler(cases[[2]]$A, 50, 1L, cases[[2]]$rate, c(1, 1), 1e-12)
+  expect_identical(direct, sampler(cases[[2]]$x))
 })
 
 # Draws Z from the model reps times, computes X and makes one conditional
@@ -214,6 +227,17 @@ test_that("a matrix of observations gives one result each, the same under every 
     expect_lte(max(abs(maxLinear(A, sequential[[k]]) - X[, k]) / X[, k]), 1e-12)
   }
   expect_length(conditionalSample(A, X[, 1, drop = FALSE]), 1L)
+  # Without future.apply the observations are drawn in turn from R's
+  # generator: also reproducible.
+  sampler <- tarvex:::observationSampler(A, 3, 0L, rep(1, 8), rep(1, 8), 1e-12)
+  columns <- lapply(1:6, function(k) X[, k])
+  set.seed(9)
+  inTurn <- tarvex:::eachObservation(columns, sampler, useFuture = FALSE)
+  set.seed(9)
+  expect_identical(tarvex:::eachObservation(columns, sampler, useFuture = FALSE), inTurn)
+  for (k in 1:6) {
+    expect_lte(max(abs(maxLinear(A, inTurn[[k]]) - X[, k]) / X[, k]), 1e-12)
+  }
   skip_if_not_installed("future.apply")
   skip_if_not(future::supportsMulticore(), "forked workers are not available")
   oldPlan <- future::plan(future::multicore, workers = 2)
@@ -239,6 +263,18 @@ test_that("progress is one progressr step per observation, silent by default", {
   })
   expect_identical(sum(types == "update"), 4L)
   expect_identical(types[length(types)], "finish")
+})
+
+test_that("a column of A that is all zero is drawn from its unrestricted law", {
+  set.seed(16)
+  A <- cbind(c(1, 1), c(0, 0))
+  for (family in c("frechet", "exponential", "pareto")) {
+    draws <- conditionalSample(A, c(2, 2), n = 3000, family = family, rate = 2, shape = 3)
+    expect_true(all(draws[1, ] == 2))
+    expect_identical(attr(draws, "scenarios"), matrix(1L, 1, 3000))
+    expect_gt(stats::ks.test(draws[2, ], function(q) latentCdf(family, q, 2, 3))$p.value, 1e-3,
+              label = family)
+  }
 })
 
 test_that("restricted draws keep their accuracy deep in the tails", {

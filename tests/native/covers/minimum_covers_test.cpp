@@ -278,7 +278,7 @@ TEST(FindMinimumCovers, ListingCapKeepsTheFirstCovers) {
     const coverProblem H = randomProblem(rng, 4 + trial % 10, 3 + trial % 9, 0.25);
     const reference want = exhaustiveCovers(H);
     coverLimits limits;
-    limits.maxListed = 1 + trial % 4;
+    limits.maxListed = trial % 4;
     const minimumCovers got = tarvex::findMinimumCovers(H, limits);
     const std::size_t shown = std::min(want.covers.size(), limits.maxListed);
     EXPECT_EQ(got.count, static_cast<double>(want.covers.size()));
@@ -289,6 +289,38 @@ TEST(FindMinimumCovers, ListingCapKeepsTheFirstCovers) {
       EXPECT_EQ(part.complete, part.count <= static_cast<double>(limits.maxListed));
     }
   }
+}
+
+// Eight triangles whose columns interleave (triangle t holds t, t + 8 and
+// t + 16): the capped listing is the first covers of the whole product,
+// built here by brute force and sorted.
+TEST(FindMinimumCovers, CappedProductIsItsFirstCovers) {
+  coverProblem H{24, {}};
+  for (int t = 0; t < 8; ++t) {
+    H.lines.push_back({t, t + 8});
+    H.lines.push_back({t + 8, t + 16});
+    H.lines.push_back({t, t + 16});
+  }
+  coverList all;
+  for (int code = 0; code < 6561; ++code) {
+    std::vector<std::int32_t> cover;
+    for (int t = 0, rest = code; t < 8; ++t, rest /= 3) {
+      const int left = rest % 3;  // the column of the triangle left out
+      for (int k = 0; k < 3; ++k) {
+        if (k != left) cover.push_back(t + 8 * k);
+      }
+    }
+    std::sort(cover.begin(), cover.end());
+    all.push_back(cover);
+  }
+  std::sort(all.begin(), all.end());
+  coverLimits limits;
+  limits.maxListed = 1000;
+  const minimumCovers got = tarvex::findMinimumCovers(H, limits);
+  EXPECT_EQ(got.count, 6561);
+  EXPECT_EQ(got.listed, coverList(all.begin(), all.begin() + 1000));
+  limits.maxListed = 10000;
+  EXPECT_EQ(tarvex::findMinimumCovers(H, limits).listed, all);
 }
 
 TEST(FindMinimumCovers, ListingPastTheMemoryBudgetThrows) {
