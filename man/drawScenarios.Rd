@@ -16,7 +16,7 @@ one row per line.}
 
 \item{n}{Number of draws, a whole number of at least 0.}
 
-\item{weights}{One positive finite weight per column; `NULL` (the
+\item{weights}{One positive finite weight per column; \code{NULL} (the
 default) weighs every column 1, which draws uniformly among the minimum
 covers.}
 
