@@ -198,7 +198,9 @@ checkModelMatrix <- function(A) {
     stopArg("A", "must be a nonnegative numeric matrix without NA or infinite entries")
   }
   if (nrow(A) < 1L || ncol(A) < 1L) stopArg("A", "must have at least one row and one column")
-  if (is.double(A)) A else {
+  if (is.double(A)) {
+    A
+  } else {
     out <- matrix(as.double(A), nrow(A), ncol(A))
     dimnames(out) <- dimnames(A)
     out

@@ -347,8 +347,10 @@ test_that("bad input is refused with an error naming the argument", {
                                       lawError("rate")),
     "negative shape" = list(quote(conditionalSample(A, x * 3, family = "pareto", shape = -1)),
                             lawError("shape")),
-    "unknown family" = list(quote(conditionalSample(A, x, family = "normal")),
-                            "Argument 'family' must be one of \"frechet\", \"exponential\", \"pareto\""),
+    "unknown family" = list(
+      quote(conditionalSample(A, x, family = "normal")),
+      "Argument 'family' must be one of \"frechet\", \"exponential\", \"pareto\""
+    ),
     "fractional n" = list(quote(conditionalSample(A, x, n = 1.5)),
                           "Argument 'n' must be a single whole number in [0, 2147483647]"),
     "bad tol" = list(quote(conditionalSample(A, x, tol = 1)),
