@@ -20,10 +20,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -123,6 +125,83 @@ instance loadInstance(const std::string& dir, const std::string& file) {
   return inst;
 }
 
+// Generated families, built in code with fixed seeds: the lines of vertex
+// covers of cubic graphs (a line per edge, its two vertices as columns, so
+// every column lies in three lines), tie-heavy lines (shuffled rounds of all
+// columns cut into lines, so every column is hit about equally often), long
+// thin matrices (many lines over few columns) and short wide ones (few wide
+// lines over many columns).
+constexpr unsigned kFamilySeed = 20261222;
+
+// A random simple cubic graph on n vertices (n even) by the pairing model,
+// drawn again until it has no loop and no repeated edge; its edges as lines.
+lineList cubicGraphLines(int n, std::mt19937& rng) {
+  for (;;) {
+    std::vector<int> points;
+    for (int v = 0; v < n; ++v) points.insert(points.end(), {v, v, v});
+    std::shuffle(points.begin(), points.end(), rng);
+    lineList lines;
+    bool simple = true;
+    for (std::size_t k = 0; k < points.size() && simple; k += 2) {
+      indexVector edge{std::min(points[k], points[k + 1]), std::max(points[k], points[k + 1])};
+      simple = edge[0] != edge[1] && std::find(lines.begin(), lines.end(), edge) == lines.end();
+      lines.push_back(edge);
+    }
+    if (simple) return lines;
+  }
+}
+
+// count lines of width columns each, cut from shuffled rounds of 0..p-1.
+lineList tiedLines(int p, int count, int width, std::mt19937& rng) {
+  lineList lines;
+  std::vector<int> pool;
+  for (int l = 0; l < count; ++l) {
+    while (static_cast<int>(pool.size()) < width) {
+      std::vector<int> round(static_cast<std::size_t>(p));
+      for (int c = 0; c < p; ++c) round[static_cast<std::size_t>(c)] = c;
+      std::shuffle(round.begin(), round.end(), rng);
+      pool.insert(pool.end(), round.begin(), round.end());
+    }
+    indexVector line(pool.begin(), pool.begin() + width);
+    pool.erase(pool.begin(), pool.begin() + width);
+    std::sort(line.begin(), line.end());
+    line.erase(std::unique(line.begin(), line.end()), line.end());
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+instance generated(const std::string& name, lineList H, std::int32_t p) {
+  instance inst;
+  inst.name = name;
+  inst.H = std::move(H);
+  inst.p = p;
+  return inst;
+}
+
+std::vector<instance> generatedFamilies() {
+  std::vector<instance> out;
+  std::mt19937 rng(kFamilySeed);
+  for (int n : {16, 24, 32, 40, 48, 56, 64, 88, 132}) {
+    lineList H = cubicGraphLines(n, rng);
+    const std::string name = "cubic-vc-l" + std::to_string(H.size());
+    out.push_back(generated(name, std::move(H), n));
+  }
+  for (int p : {30, 40, 50}) {
+    out.push_back(generated("ties-n" + std::to_string(2 * p) + "-p" + std::to_string(p) + "-k2",
+                            tiedLines(p, 2 * p, 2, rng), p));
+  }
+  for (int n : {200, 400, 800}) {
+    out.push_back(
+        generated("thin-n" + std::to_string(n) + "-p12-k3", tiedLines(12, n, 3, rng), 12));
+  }
+  for (int p : {200, 400}) {
+    out.push_back(generated("wide-n10-p" + std::to_string(p) + "-k" + std::to_string(p / 10),
+                            tiedLines(p, 10, p / 10, rng), p));
+  }
+  return out;
+}
+
 // The projected lines that share a column, as solveH2 splits them.
 lineList sharedLines(const instance& inst) {
   const lineList projection = projectH1(inst.H, inst.p);
@@ -212,6 +291,14 @@ void BM_Search(benchmark::State& state, const instance* inst) {
   }
   state.counters["lines"] = static_cast<double>(shared.size());
   state.counters["scenarios"] = static_cast<double>(Js.size());
+  silencedStdout quiet;
+  tarvex::resetSearchNodeCount();
+  const auto start = std::chrono::steady_clock::now();
+  if (!shared.empty()) solveShared(shared, inst->p);
+  const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+  const std::uint64_t nodes = tarvex::searchNodeCount();
+  state.counters["nodes"] = static_cast<double>(nodes);
+  state.counters["usPerNode"] = nodes == 0 ? 0 : took.count() / static_cast<double>(nodes);
 }
 
 // The straightforward solve that the fast paths replaced (kept in the test
@@ -243,6 +330,10 @@ void BM_Driver(benchmark::State& state, const instance* inst) {
   const std::string clean = "rm -rf '" + dir + "'";
   if (std::system(clean.c_str()) != 0) state.SkipWithError("cannot remove the driver directory");
 }
+
+// Generated instances above this many lines are not given to the copying
+// reference solve, which takes minutes to hours on them.
+constexpr std::size_t kLargestReferenceLines = 48;
 
 // Node limit of the exact mode here: enough for every shipped instance that
 // it can finish quickly, and a bound on the others.
@@ -313,16 +404,22 @@ int main(int argc, char** argv) {
   const std::string sharedDir = takeFlag(argc, argv, "--write-shared=");
   std::vector<instance> instances;
   for (const std::string& file : instanceFiles(dir)) instances.push_back(loadInstance(dir, file));
+  for (instance& inst : generatedFamilies()) instances.push_back(std::move(inst));
   if (!sharedDir.empty()) return writeShared(instances, sharedDir);
   for (const instance& inst : instances) {
+    const bool generatedOnly = inst.path.empty();  // no file for the driver
     benchmark::RegisterBenchmark(("solveH2/" + inst.name).c_str(), BM_SolveH2, &inst)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("reference/" + inst.name).c_str(), BM_Reference, &inst)
-        ->Unit(benchmark::kMillisecond);
+    if (!generatedOnly || inst.H.size() <= kLargestReferenceLines) {
+      benchmark::RegisterBenchmark(("reference/" + inst.name).c_str(), BM_Reference, &inst)
+          ->Unit(benchmark::kMillisecond);
+    }
     benchmark::RegisterBenchmark(("search/" + inst.name).c_str(), BM_Search, &inst)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("driver/" + inst.name).c_str(), BM_Driver, &inst)
-        ->Unit(benchmark::kMillisecond);
+    if (!generatedOnly) {
+      benchmark::RegisterBenchmark(("driver/" + inst.name).c_str(), BM_Driver, &inst)
+          ->Unit(benchmark::kMillisecond);
+    }
     benchmark::RegisterBenchmark(("exact/" + inst.name).c_str(), BM_Exact, &inst)
         ->Unit(benchmark::kMillisecond);
   }

@@ -35,15 +35,7 @@ scenarioKeeper scenarioKeeper::forSolve(lineList& found, std::size_t budget, boo
   return keeper;
 }
 
-bool scenarioKeeper::shouldStop() {
-  if (mode_ == mode::replay) return stopped_ && replayPolls_++ >= goOnPolls_;
-  if (tarvex::searchShouldStop()) {  // a caller asked to stop; unwind
-    stopped_ = true;
-    return true;
-  }
-  ++goOnPolls_;
-  return false;
-}
+bool scenarioKeeper::shouldStop() { return tarvex::searchShouldStop(); }
 
 // isValidCover on the lines checkJs will check: each non-empty and hit.
 bool scenarioKeeper::covers(const indexVector& J) const {
@@ -159,5 +151,4 @@ void scenarioKeeper::startReplay(std::int32_t finalBest) {
   mode_ = mode::replay;
   finalBest_ = finalBest;
   distinctRun_ = distinct_ && !sawNonCover_;
-  replayPolls_ = 0;
 }
