@@ -1,8 +1,9 @@
 // Timing of the scenario solver on the instance files of bench/instances/
 // (written by bench/generate_instances.R): solveH2 on the lines of each file,
 // its search alone on the shared lines (what the peers are given), the
-// straightforward solve it replaced, the whole file driver on the same file,
-// and the exact mode on the shared lines. Beside the time each solve reports the search nodes it
+// copying reference solve of the tests, the whole file driver on the same file,
+// and the exact mode on the shared lines, on those files and on families
+// generated in code (see generatedFamilies). Beside the time each solve reports the search nodes it
 // visited (the decomposition's per-thread node count), the size of its result, and its peak heap
 // use against the heap held by its input and its output, measured by a counting operator new in
 // this program. The solver prints as it goes; its console text is sent to /dev/null while it runs.
@@ -204,17 +205,7 @@ std::vector<instance> generatedFamilies() {
 
 // The projected lines that share a column, as solveH2 splits them.
 lineList sharedLines(const instance& inst) {
-  const lineList projection = projectH1(inst.H, inst.p);
-  lineArray table(static_cast<std::size_t>(inst.p));
-  getColumnHits(table, projection);
-  lineList shared;
-  for (const indexVector& line : projection) {
-    const bool shares = std::any_of(line.begin(), line.end(), [&](std::int32_t c) {
-      return table[static_cast<std::size_t>(c)].size() >= 2;
-    });
-    if (shares) shared.push_back(line);
-  }
-  return shared;
+  return splitMustHitGroups(projectH1(inst.H, inst.p), inst.p).shared;
 }
 
 std::int32_t rankOf(const hittingScenarios& result) {
@@ -301,8 +292,8 @@ void BM_Search(benchmark::State& state, const instance* inst) {
   state.counters["usPerNode"] = nodes == 0 ? 0 : took.count() / static_cast<double>(nodes);
 }
 
-// The straightforward solve that the fast paths replaced (kept in the test
-// tree as the yardstick of the differential tests), for the speed-up.
+// The copying reference solve of the differential tests
+// (tests/native/solver/reference_solver.hpp), for the speed-up.
 void BM_Reference(benchmark::State& state, const instance* inst) {
   silencedStdout quiet;
   for (auto _ : state) {

@@ -1,5 +1,5 @@
-// Differential checks of the in-place search against the copying search it
-// replaced (reference_solver.hpp): on thousands of random small H, under
+// Differential checks of the in-place search against the copying search
+// (reference_solver.hpp): on thousands of random small H, under
 // every flag and count, the scenarios in order, the best rank, the console
 // text, the "Js.txt" file and what is left of the caller's H must all agree.
 // Inputs include what callers are not expected to pass (unsorted lines,
