@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/native/solver/instance_families.hpp"
 #include "../tests/native/solver/reference_solver.hpp"
 #include "driver/matrix_reader.hpp"
 #include "driver/test_driver.hpp"
@@ -126,51 +127,11 @@ instance loadInstance(const std::string& dir, const std::string& file) {
   return inst;
 }
 
-// Generated families, built in code with fixed seeds: the lines of vertex
-// covers of cubic graphs (a line per edge, its two vertices as columns, so
-// every column lies in three lines), tie-heavy lines (shuffled rounds of all
-// columns cut into lines, so every column is hit about equally often), long
-// thin matrices (many lines over few columns) and short wide ones (few wide
-// lines over many columns).
+// Generated families, built in code with fixed seeds (instance_families.hpp):
+// the lines of vertex covers of cubic graphs, tie-heavy lines, long thin
+// matrices (many lines over few columns) and short wide ones (few wide lines
+// over many columns).
 constexpr unsigned kFamilySeed = 20261222;
-
-// A random simple cubic graph on n vertices (n even) by the pairing model,
-// drawn again until it has no loop and no repeated edge; its edges as lines.
-lineList cubicGraphLines(int n, std::mt19937& rng) {
-  for (;;) {
-    std::vector<int> points;
-    for (int v = 0; v < n; ++v) points.insert(points.end(), {v, v, v});
-    std::shuffle(points.begin(), points.end(), rng);
-    lineList lines;
-    bool simple = true;
-    for (std::size_t k = 0; k < points.size() && simple; k += 2) {
-      indexVector edge{std::min(points[k], points[k + 1]), std::max(points[k], points[k + 1])};
-      simple = edge[0] != edge[1] && std::find(lines.begin(), lines.end(), edge) == lines.end();
-      lines.push_back(edge);
-    }
-    if (simple) return lines;
-  }
-}
-
-// count lines of width columns each, cut from shuffled rounds of 0..p-1.
-lineList tiedLines(int p, int count, int width, std::mt19937& rng) {
-  lineList lines;
-  std::vector<int> pool;
-  for (int l = 0; l < count; ++l) {
-    while (static_cast<int>(pool.size()) < width) {
-      std::vector<int> round(static_cast<std::size_t>(p));
-      for (int c = 0; c < p; ++c) round[static_cast<std::size_t>(c)] = c;
-      std::shuffle(round.begin(), round.end(), rng);
-      pool.insert(pool.end(), round.begin(), round.end());
-    }
-    indexVector line(pool.begin(), pool.begin() + width);
-    pool.erase(pool.begin(), pool.begin() + width);
-    std::sort(line.begin(), line.end());
-    line.erase(std::unique(line.begin(), line.end()), line.end());
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 instance generated(const std::string& name, lineList H, std::int32_t p) {
   instance inst;
@@ -181,6 +142,8 @@ instance generated(const std::string& name, lineList H, std::int32_t p) {
 }
 
 std::vector<instance> generatedFamilies() {
+  using tarvex_families::cubicGraphLines;
+  using tarvex_families::tiedLines;
   std::vector<instance> out;
   std::mt19937 rng(kFamilySeed);
   for (int n : {16, 24, 32, 40, 48, 56, 64, 88, 132}) {
