@@ -233,26 +233,44 @@ lineList solveShared(const lineList& shared, std::int32_t p) {
   return Js;
 }
 
+// Seconds one search may take before the benchmark stops it through the
+// search's poll: enough for every instance that finishes in minutes, a
+// bound on the cubic covers beyond 96 lines, whose trees are far larger.
+constexpr double kSearchDeadlineSeconds = 60;
+
+using benchClock = std::chrono::steady_clock;
+
+bool pastDeadline(void* data) {
+  return benchClock::now() > *static_cast<benchClock::time_point*>(data);
+}
+
+// Time per node is the loop's time over all the nodes its runs visited;
+// finished is 0 when the deadline stopped a run.
 void BM_Search(benchmark::State& state, const instance* inst) {
   const lineList shared = sharedLines(*inst);
   lineList Js;
+  bool stopped = false;
+  tarvex::resetSearchNodeCount();
+  const benchClock::time_point start = benchClock::now();
   {
     silencedStdout quiet;
+    benchClock::time_point deadline =
+        start + std::chrono::duration_cast<benchClock::duration>(
+                    std::chrono::duration<double>(kSearchDeadlineSeconds));
+    const tarvex::scopedSearchPoll poll(pastDeadline, &deadline);
     for (auto _ : state) {
       Js = shared.empty() ? lineList() : solveShared(shared, inst->p);
       benchmark::DoNotOptimize(Js);
     }
+    stopped = tarvex::searchWasStopped();
   }
+  const std::chrono::duration<double, std::micro> took = benchClock::now() - start;
+  const auto nodes = static_cast<double>(tarvex::searchNodeCount());
   state.counters["lines"] = static_cast<double>(shared.size());
   state.counters["scenarios"] = static_cast<double>(Js.size());
-  silencedStdout quiet;
-  tarvex::resetSearchNodeCount();
-  const auto start = std::chrono::steady_clock::now();
-  if (!shared.empty()) solveShared(shared, inst->p);
-  const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
-  const std::uint64_t nodes = tarvex::searchNodeCount();
-  state.counters["nodes"] = static_cast<double>(nodes);
-  state.counters["usPerNode"] = nodes == 0 ? 0 : took.count() / static_cast<double>(nodes);
+  state.counters["nodes"] = nodes / static_cast<double>(state.iterations());
+  state.counters["usPerNode"] = nodes == 0 ? 0 : took.count() / nodes;
+  state.counters["finished"] = stopped ? 0 : 1;
 }
 
 // The copying reference solve of the differential tests
@@ -288,6 +306,10 @@ void BM_Driver(benchmark::State& state, const instance* inst) {
 // Generated instances above this many lines are not given to the copying
 // reference solve, which takes minutes to hours on them.
 constexpr std::size_t kLargestReferenceLines = 48;
+
+// Generated instances above this many lines are searched only under the
+// deadline of BM_Search: solveH2 on them does not finish in minutes.
+constexpr std::size_t kLargestSolvedLines = 96;
 
 // Node limit of the exact mode here: enough for every shipped instance that
 // it can finish quickly, and a bound on the others.
@@ -362,8 +384,10 @@ int main(int argc, char** argv) {
   if (!sharedDir.empty()) return writeShared(instances, sharedDir);
   for (const instance& inst : instances) {
     const bool generatedOnly = inst.path.empty();  // no file for the driver
-    benchmark::RegisterBenchmark(("solveH2/" + inst.name).c_str(), BM_SolveH2, &inst)
-        ->Unit(benchmark::kMillisecond);
+    if (!generatedOnly || inst.H.size() <= kLargestSolvedLines) {
+      benchmark::RegisterBenchmark(("solveH2/" + inst.name).c_str(), BM_SolveH2, &inst)
+          ->Unit(benchmark::kMillisecond);
+    }
     if (!generatedOnly || inst.H.size() <= kLargestReferenceLines) {
       benchmark::RegisterBenchmark(("reference/" + inst.name).c_str(), BM_Reference, &inst)
           ->Unit(benchmark::kMillisecond);
