@@ -334,6 +334,7 @@ void BM_Exact(benchmark::State& state, const instance* inst) {
 // solveH2 on the first line for the comparison.
 int writeShared(const std::vector<instance>& instances, const std::string& dir) {
   for (const instance& inst : instances) {
+    if (inst.path.empty() && inst.H.size() > kLargestSolvedLines) continue;
     lineList shared;
     hittingScenarios result({}, {});
     std::uint64_t nodes = 0;
