@@ -159,9 +159,10 @@ std::vector<instance> generatedFamilies() {
     out.push_back(
         generated("thin-n" + std::to_string(n) + "-p12-k3", tiedLines(12, n, 3, rng), 12));
   }
-  for (int p : {200, 400}) {
-    out.push_back(generated("wide-n10-p" + std::to_string(p) + "-k" + std::to_string(p / 10),
-                            tiedLines(p, 10, p / 10, rng), p));
+  for (int p : {60, 80, 100}) {  // lines of p/2 columns, every column in about six
+    out.push_back(generated(
+        "wide-n" + std::to_string(p / 5) + "-p" + std::to_string(p) + "-k" + std::to_string(p / 2),
+        tiedLines(p, p / 5, p / 2, rng), p));
   }
   return out;
 }

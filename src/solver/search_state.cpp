@@ -34,6 +34,12 @@ namespace {
 // it, and the slots then take at most a few times the memory of H itself.
 constexpr std::size_t kPairSlotsPerEntry = 16;
 
+// Columns met, on average over the entries of H, by the bookkeeping of one
+// erasure before the pairs give way to a scan per query: a column meeting
+// many others (wide lines, or few columns in many lines) costs more to keep
+// up to date on every erasure than to scan at every node.
+constexpr std::size_t kNeighboursPerEntry = 6;
+
 // Seed of the line hashes; any fixed value serves, as the hashes only pick
 // buckets and equal sets are always compared in full.
 constexpr std::uint64_t kHashSeed = 0x9e3779b97f4a7c15u;
@@ -170,6 +176,14 @@ void searchState::indexPairs() {
     neighbourSlot_[at(fill[at(c)]++)] = static_cast<std::int32_t>(slot);
     neighbours_[at(fill[at(d)])] = c;
     neighbourSlot_[at(fill[at(d)]++)] = static_cast<std::int32_t>(slot);
+  }
+  std::size_t refreshes = 0;  // what erasing every line once would look at
+  for (std::int32_t c : lineColumns_) {
+    refreshes += static_cast<std::size_t>(neighbourStart_[at(c) + 1] - neighbourStart_[at(c)]);
+  }
+  if (refreshes > kNeighboursPerEntry * lineColumns_.size()) {
+    pairsKept_ = false;
+    return;
   }
   pairShared_.assign(unique.size(), 0);
   pairStrict_.assign(unique.size(), 0);
