@@ -105,8 +105,9 @@ class searchState {
   // it shares and whether the two strictly intersect now; per column, how
   // many columns strictly intersect it, and the type-II columns as a count
   // and a sum, so that a lone one is read off at once. Kept only while the
-  // pairs stay within kPairSlotsPerEntry per entry of H (wide lines have too
-  // many); otherwise each query scans the columns hit twice or more.
+  // columns of H meet few other columns (kPairSlotsPerEntry and
+  // kNeighboursPerEntry); otherwise each query scans the columns hit twice
+  // or more.
   bool pairsKept_ = false;
   std::vector<std::int32_t> neighbourStart_, neighbours_, neighbourSlot_;
   std::vector<std::int32_t> linePairStart_, linePairs_;
