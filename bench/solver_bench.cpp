@@ -77,6 +77,8 @@ struct instance {
   std::string path;
   lineList H;
   std::int32_t p = 0;
+  /// The search finishes within minutes (false for the largest cubic covers).
+  bool solvable = true;
 };
 
 // Sends standard output to /dev/null for the lifetime of the object.
@@ -133,6 +135,10 @@ instance loadInstance(const std::string& dir, const std::string& file) {
 // over many columns).
 constexpr unsigned kFamilySeed = 20261222;
 
+// Cubic covers above this many lines are searched only under the deadline
+// of BM_Search: their search does not finish in minutes.
+constexpr std::size_t kLargestSolvedCubicLines = 96;
+
 instance generated(const std::string& name, lineList H, std::int32_t p) {
   instance inst;
   inst.name = name;
@@ -149,7 +155,9 @@ std::vector<instance> generatedFamilies() {
   for (int n : {16, 24, 32, 40, 48, 56, 64, 88, 132}) {
     lineList H = cubicGraphLines(n, rng);
     const std::string name = "cubic-vc-l" + std::to_string(H.size());
+    const bool solvable = H.size() <= kLargestSolvedCubicLines;
     out.push_back(generated(name, std::move(H), n));
+    out.back().solvable = solvable;
   }
   for (int p : {30, 40, 50}) {
     out.push_back(generated("ties-n" + std::to_string(2 * p) + "-p" + std::to_string(p) + "-k2",
@@ -308,10 +316,6 @@ void BM_Driver(benchmark::State& state, const instance* inst) {
 // reference solve, which takes minutes to hours on them.
 constexpr std::size_t kLargestReferenceLines = 48;
 
-// Generated instances above this many lines are searched only under the
-// deadline of BM_Search: solveH2 on them does not finish in minutes.
-constexpr std::size_t kLargestSolvedLines = 96;
-
 // Node limit of the exact mode here: enough for every shipped instance that
 // it can finish quickly, and a bound on the others.
 constexpr std::uint64_t kExactNodeLimit = 2000000;
@@ -335,7 +339,7 @@ void BM_Exact(benchmark::State& state, const instance* inst) {
 // solveH2 on the first line for the comparison.
 int writeShared(const std::vector<instance>& instances, const std::string& dir) {
   for (const instance& inst : instances) {
-    if (inst.path.empty() && inst.H.size() > kLargestSolvedLines) continue;
+    if (!inst.solvable) continue;
     lineList shared;
     hittingScenarios result({}, {});
     std::uint64_t nodes = 0;
@@ -386,7 +390,7 @@ int main(int argc, char** argv) {
   if (!sharedDir.empty()) return writeShared(instances, sharedDir);
   for (const instance& inst : instances) {
     const bool generatedOnly = inst.path.empty();  // no file for the driver
-    if (!generatedOnly || inst.H.size() <= kLargestSolvedLines) {
+    if (inst.solvable) {
       benchmark::RegisterBenchmark(("solveH2/" + inst.name).c_str(), BM_SolveH2, &inst)
           ->Unit(benchmark::kMillisecond);
     }
