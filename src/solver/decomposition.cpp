@@ -158,7 +158,7 @@ void learnBound(searchRun& run, std::int32_t rank, std::int32_t bestBefore,
 bool cannotReachBest(searchRun& run, std::int32_t rank) {
   const std::int32_t room = run.bestRank - rank;
   if (run.bounds.lookup(run.state) > room) return true;
-  if (run.state.liveCount() <= room) return false;  // no set of lines can be larger
+  if (run.state.disjointLinesCeiling() <= room) return false;
   const std::int32_t disjoint = run.state.disjointLinesBound();
   if (disjoint <= room) return false;
   run.bounds.store(run.state, disjoint);

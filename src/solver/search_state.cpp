@@ -107,6 +107,8 @@ void searchState::indexLines() {
       lineRepeats_.push_back(1);
     }
     lineStart_.push_back(static_cast<std::int32_t>(lineColumns_.size()));
+    const std::int32_t width = lineStart_.back() - first;
+    narrowestLine_ = id == 0 ? width : std::min(narrowestLine_, width);
   }
   holderStart_.assign(p + 1, 0);
   for (std::size_t c = 0; c < p; ++c) holderStart_[c + 1] = holderStart_[c] + holderCount[c];
@@ -217,6 +219,7 @@ void searchState::countColumn(std::int32_t c, std::int32_t repeats, std::int32_t
   const std::int32_t before = hits_[at(c)];
   hits_[at(c)] += step * repeats;
   distinct_[at(c)] += step;
+  if (distinct_[at(c)] == (step > 0 ? 1 : 0)) usedColumns_ += step;
   if (distinct_[at(c)] == 2 && step > 0) ++sharedColumns_;
   if (distinct_[at(c)] == 1 && step < 0) --sharedColumns_;
   if (pairsKept_) return;
@@ -323,6 +326,10 @@ std::uint32_t searchState::nextGeneration() {
   return generation_;
 }
 
+std::int32_t searchState::disjointLinesCeiling() const {
+  return narrowestLine_ == 0 ? liveCount_ : usedColumns_ / narrowestLine_;
+}
+
 std::int32_t searchState::disjointLinesBound() {
   const std::uint32_t generation = nextGeneration();
   std::int32_t picked = 0;
@@ -395,11 +402,14 @@ bool subproblemBounds::holds(std::size_t slot, const searchState& state) const {
                     keys_.begin() + static_cast<std::ptrdiff_t>(slot * words_));
 }
 
-// The slot holding the key of state, or bounds_.size() when none does.
+// The slot holding the key of state, or bounds_.size() when none does. Slots
+// are filled from a key's home on and never emptied, so a key lies before
+// the first free slot of its probes.
 std::size_t subproblemBounds::find(const searchState& state) const {
   const std::size_t slots = bounds_.size();
   for (std::size_t probe = 0; probe < kBoundProbes && slots > 0; ++probe) {
     const std::size_t slot = (state.liveHash() + probe) & (slots - 1);
+    if (bounds_[slot] == 0) break;
     if (holds(slot, state)) return slot;
   }
   return slots;

@@ -52,6 +52,10 @@ class searchState {
   // the size of a set of pairwise disjoint present lines, picked greedily
   // front to back (no column hits two of them).
   std::int32_t disjointLinesBound();
+  // A number that disjointLinesBound never exceeds, at once: the columns in
+  // present lines over the fewest indexed columns a line of the first node
+  // has (the present lines when that is 0).
+  std::int32_t disjointLinesCeiling() const;
   // True when no column lies in two different present lines, as isHDisjoint.
   bool linesDisjoint() const { return sharedColumns_ == 0; }
 
@@ -97,6 +101,8 @@ class searchState {
   // the column-hit table) and distinct lines.
   std::vector<std::int32_t> hits_, distinct_;
   std::int32_t sharedColumns_ = 0;  // columns in two or more present lines
+  std::int32_t usedColumns_ = 0;    // columns in one or more present lines
+  std::int32_t narrowestLine_ = 0;  // fewest indexed columns of a line
   // The columns hit twice or more, in no order, and where each stands.
   std::vector<std::int32_t> candidates_, candidateAt_;
 
