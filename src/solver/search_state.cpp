@@ -330,17 +330,25 @@ std::int32_t searchState::disjointLinesCeiling() const {
   return narrowestLine_ == 0 ? liveCount_ : usedColumns_ / narrowestLine_;
 }
 
+// Lines with a column that no other present line holds go first: taking
+// such a line never blocks two others, so the set tends to come out larger.
 std::int32_t searchState::disjointLinesBound() {
   const std::uint32_t generation = nextGeneration();
   std::int32_t picked = 0;
-  for (std::int32_t id = next_[at(head())]; id != head(); id = next_[at(id)]) {
-    const auto first = lineColumns_.begin() + lineStart_[at(id)];
-    const auto last = lineColumns_.begin() + lineStart_[at(id) + 1];
-    if (std::any_of(first, last, [&](std::int32_t c) { return stamp_[at(c)] == generation; })) {
-      continue;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::int32_t id = next_[at(head())]; id != head(); id = next_[at(id)]) {
+      const auto first = lineColumns_.begin() + lineStart_[at(id)];
+      const auto last = lineColumns_.begin() + lineStart_[at(id) + 1];
+      if (pass == 0 &&
+          std::none_of(first, last, [&](std::int32_t c) { return distinct_[at(c)] == 1; })) {
+        continue;
+      }
+      if (std::any_of(first, last, [&](std::int32_t c) { return stamp_[at(c)] == generation; })) {
+        continue;
+      }
+      for (auto c = first; c != last; ++c) stamp_[at(*c)] = generation;
+      ++picked;
     }
-    for (auto c = first; c != last; ++c) stamp_[at(*c)] = generation;
-    ++picked;
   }
   return picked;
 }

@@ -326,9 +326,9 @@ TEST(SearchDifferential, StoppedSearchesMatch) {
   int stopped = 0, whole = 0;
   for (int i = 0; i < 120; ++i) {
     randomCase c;
-    c.H = tarvex_families::tiedLines(24, 48, 2, rng);
-    c.J.assign(24, 0);
-    c.bestRank = 24;
+    c.H = tarvex_families::tiedLines(32, 64, 2, rng);
+    c.J.assign(32, 0);
+    c.bestRank = 32;
     bool wasStopped = false;
     const auto run = [&](auto entry) {
       return runCase(c, [&](lineList& H, lineList& Js, std::int32_t& best) {
