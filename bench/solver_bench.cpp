@@ -1,8 +1,9 @@
 // Timing of the scenario solver on the instance files of bench/instances/
 // (written by bench/generate_instances.R): solveH2 on the lines of each file,
 // its search alone on the shared lines (what the peers are given), the
-// straightforward solve it replaced, the whole file driver on the same file,
-// and the exact mode on the shared lines. Beside the time each solve reports the search nodes it
+// copying reference solve of the tests, the whole file driver on the same file,
+// and the exact mode on the shared lines, on those files and on families
+// generated in code (see generatedFamilies). Beside the time each solve reports the search nodes it
 // visited (the decomposition's per-thread node count), the size of its result, and its peak heap
 // use against the heap held by its input and its output, measured by a counting operator new in
 // this program. The solver prints as it goes; its console text is sent to /dev/null while it runs.
@@ -20,13 +21,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "../tests/native/solver/instance_families.hpp"
 #include "../tests/native/solver/reference_solver.hpp"
 #include "driver/file_driver.hpp"
 #include "driver/matrix_reader.hpp"
@@ -73,6 +77,8 @@ struct instance {
   std::string path;
   lineList H;
   std::int32_t p = 0;
+  /// The search finishes within minutes (false for the largest cubic covers).
+  bool solvable = true;
 };
 
 // Sends standard output to /dev/null for the lifetime of the object.
@@ -123,19 +129,55 @@ instance loadInstance(const std::string& dir, const std::string& file) {
   return inst;
 }
 
+// Generated families, built in code with fixed seeds (instance_families.hpp):
+// the lines of vertex covers of cubic graphs, tie-heavy lines, long thin
+// matrices (many lines over few columns) and short wide ones (few wide lines
+// over many columns).
+constexpr unsigned kFamilySeed = 20261222;
+
+// Cubic covers above this many lines are searched only under the deadline
+// of BM_Search: their search does not finish in minutes.
+constexpr std::size_t kLargestSolvedCubicLines = 96;
+
+instance generated(const std::string& name, lineList H, std::int32_t p) {
+  instance inst;
+  inst.name = name;
+  inst.H = std::move(H);
+  inst.p = p;
+  return inst;
+}
+
+std::vector<instance> generatedFamilies() {
+  using tarvex_families::cubicGraphLines;
+  using tarvex_families::tiedLines;
+  std::vector<instance> out;
+  std::mt19937 rng(kFamilySeed);
+  for (int n : {16, 24, 32, 40, 48, 56, 64, 88, 132}) {
+    lineList H = cubicGraphLines(n, rng);
+    const std::string name = "cubic-vc-l" + std::to_string(H.size());
+    const bool solvable = H.size() <= kLargestSolvedCubicLines;
+    out.push_back(generated(name, std::move(H), n));
+    out.back().solvable = solvable;
+  }
+  for (int p : {30, 40, 50}) {
+    out.push_back(generated("ties-n" + std::to_string(2 * p) + "-p" + std::to_string(p) + "-k2",
+                            tiedLines(p, 2 * p, 2, rng), p));
+  }
+  for (int n : {200, 400, 800}) {
+    out.push_back(
+        generated("thin-n" + std::to_string(n) + "-p12-k3", tiedLines(12, n, 3, rng), 12));
+  }
+  for (int p : {60, 80, 100}) {  // lines of p/2 columns, every column in about six
+    out.push_back(generated(
+        "wide-n" + std::to_string(p / 5) + "-p" + std::to_string(p) + "-k" + std::to_string(p / 2),
+        tiedLines(p, p / 5, p / 2, rng), p));
+  }
+  return out;
+}
+
 // The projected lines that share a column, as solveH2 splits them.
 lineList sharedLines(const instance& inst) {
-  const lineList projection = projectH1(inst.H, inst.p);
-  lineArray table(static_cast<std::size_t>(inst.p));
-  getColumnHits(table, projection);
-  lineList shared;
-  for (const indexVector& line : projection) {
-    const bool shares = std::any_of(line.begin(), line.end(), [&](std::int32_t c) {
-      return table[static_cast<std::size_t>(c)].size() >= 2;
-    });
-    if (shares) shared.push_back(line);
-  }
-  return shared;
+  return splitMustHitGroups(projectH1(inst.H, inst.p), inst.p).shared;
 }
 
 std::int32_t rankOf(const hittingScenarios& result) {
@@ -200,22 +242,48 @@ lineList solveShared(const lineList& shared, std::int32_t p) {
   return Js;
 }
 
+// Seconds one search may take before the benchmark stops it through the
+// search's poll: enough for every instance that finishes in minutes, a
+// bound on the cubic covers beyond 96 lines, whose trees are far larger.
+constexpr double kSearchDeadlineSeconds = 60;
+
+using benchClock = std::chrono::steady_clock;
+
+bool pastDeadline(void* data) {
+  return benchClock::now() > *static_cast<benchClock::time_point*>(data);
+}
+
+// Time per node is the loop's time over all the nodes its runs visited;
+// finished is 0 when the deadline stopped a run.
 void BM_Search(benchmark::State& state, const instance* inst) {
   const lineList shared = sharedLines(*inst);
   lineList Js;
+  bool stopped = false;
+  tarvex::resetSearchNodeCount();
+  const benchClock::time_point start = benchClock::now();
   {
     silencedStdout quiet;
+    benchClock::time_point deadline =
+        start + std::chrono::duration_cast<benchClock::duration>(
+                    std::chrono::duration<double>(kSearchDeadlineSeconds));
+    const tarvex::scopedSearchPoll poll(pastDeadline, &deadline);
     for (auto _ : state) {
       Js = shared.empty() ? lineList() : solveShared(shared, inst->p);
       benchmark::DoNotOptimize(Js);
     }
+    stopped = tarvex::searchWasStopped();
   }
+  const std::chrono::duration<double, std::micro> took = benchClock::now() - start;
+  const auto nodes = static_cast<double>(tarvex::searchNodeCount());
   state.counters["lines"] = static_cast<double>(shared.size());
   state.counters["scenarios"] = static_cast<double>(Js.size());
+  state.counters["nodes"] = nodes / static_cast<double>(state.iterations());
+  state.counters["usPerNode"] = nodes == 0 ? 0 : took.count() / nodes;
+  state.counters["finished"] = stopped ? 0 : 1;
 }
 
-// The straightforward solve that the fast paths replaced (kept in the test
-// tree as the yardstick of the differential tests), for the speed-up.
+// The copying reference solve of the differential tests
+// (tests/native/solver/reference_solver.hpp), for the speed-up.
 void BM_Reference(benchmark::State& state, const instance* inst) {
   silencedStdout quiet;
   for (auto _ : state) {
@@ -244,6 +312,10 @@ void BM_Driver(benchmark::State& state, const instance* inst) {
   if (std::system(clean.c_str()) != 0) state.SkipWithError("cannot remove the driver directory");
 }
 
+// Generated instances above this many lines are not given to the copying
+// reference solve, which takes minutes to hours on them.
+constexpr std::size_t kLargestReferenceLines = 48;
+
 // Node limit of the exact mode here: enough for every shipped instance that
 // it can finish quickly, and a bound on the others.
 constexpr std::uint64_t kExactNodeLimit = 2000000;
@@ -267,6 +339,7 @@ void BM_Exact(benchmark::State& state, const instance* inst) {
 // solveH2 on the first line for the comparison.
 int writeShared(const std::vector<instance>& instances, const std::string& dir) {
   for (const instance& inst : instances) {
+    if (!inst.solvable) continue;
     lineList shared;
     hittingScenarios result({}, {});
     std::uint64_t nodes = 0;
@@ -313,16 +386,24 @@ int main(int argc, char** argv) {
   const std::string sharedDir = takeFlag(argc, argv, "--write-shared=");
   std::vector<instance> instances;
   for (const std::string& file : instanceFiles(dir)) instances.push_back(loadInstance(dir, file));
+  for (instance& inst : generatedFamilies()) instances.push_back(std::move(inst));
   if (!sharedDir.empty()) return writeShared(instances, sharedDir);
   for (const instance& inst : instances) {
-    benchmark::RegisterBenchmark(("solveH2/" + inst.name).c_str(), BM_SolveH2, &inst)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("reference/" + inst.name).c_str(), BM_Reference, &inst)
-        ->Unit(benchmark::kMillisecond);
+    const bool generatedOnly = inst.path.empty();  // no file for the driver
+    if (inst.solvable) {
+      benchmark::RegisterBenchmark(("solveH2/" + inst.name).c_str(), BM_SolveH2, &inst)
+          ->Unit(benchmark::kMillisecond);
+    }
+    if (!generatedOnly || inst.H.size() <= kLargestReferenceLines) {
+      benchmark::RegisterBenchmark(("reference/" + inst.name).c_str(), BM_Reference, &inst)
+          ->Unit(benchmark::kMillisecond);
+    }
     benchmark::RegisterBenchmark(("search/" + inst.name).c_str(), BM_Search, &inst)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("driver/" + inst.name).c_str(), BM_Driver, &inst)
-        ->Unit(benchmark::kMillisecond);
+    if (!generatedOnly) {
+      benchmark::RegisterBenchmark(("driver/" + inst.name).c_str(), BM_Driver, &inst)
+          ->Unit(benchmark::kMillisecond);
+    }
     benchmark::RegisterBenchmark(("exact/" + inst.name).c_str(), BM_Exact, &inst)
         ->Unit(benchmark::kMillisecond);
   }

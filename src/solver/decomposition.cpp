@@ -10,9 +10,16 @@
 // parent's H less the lines its column hits, so the nodes share one
 // searchState that erases those lines in place and restores them on return,
 // instead of copying H and J for every branch; the scenarios, their order,
-// the best rank and the console text are those of copying. Only an H that
-// the shared state cannot hold (a column outside J, or H being Js itself)
-// takes the copying search, which is kept for it.
+// the best rank and the console text are those of copying.
+//
+// A node whose subtree can do nothing visible is skipped. The tree below a
+// node depends on its present lines alone, and a visit that ends having
+// appended, refused or lowered nothing proves that every scenario below those
+// lines ranks above the best rank it had; one that did proves none ranks
+// below the best rank it left. Such a bound (subproblemBounds) lets a later
+// visit of the same lines return at once when its rank plus the bound
+// exceeds the best rank: everything below it would be dropped, and a refusal
+// needs a rank within the best rank too, so nothing is printed either.
 #include "solver/decomposition.hpp"
 
 #include <algorithm>
@@ -23,7 +30,6 @@
 #include "model/dumps.hpp"
 #include "model/predicates.hpp"
 #include "model/reductions.hpp"
-#include "solver/disjoint_blocks.hpp"
 #include "solver/scenario_keeper.hpp"
 #include "solver/search_control.hpp"
 #include "solver/search_state.hpp"
@@ -37,16 +43,23 @@ void acceptScenario(lineList& Js, const indexVector& J, std::int32_t rank, std::
   bestRank = rank;
 }
 
-bool countSaysDisjoint(std::int64_t lines, std::int32_t disjointCount, bool disjointCountFlag) {
-  return disjointCountFlag && lines <= static_cast<std::int64_t>(disjointCount) + 1;
-}
-
 // The settings of one search, fixed through it.
 struct searchShape {
+  /// Lines at the back of H that share no column (what reorderH moved).
   std::int32_t disjointCount;
+  /// Test whether the present lines are pairwise disjoint.
   bool disjointTest;
+  /// Take H as disjoint when it has at most one line beyond disjointCount.
   bool disjointCountFlag;
+  /// Sort the columns of the shared lines when H is reordered.
+  bool lineSort;
+  /// The caller keeps only what removeHighRankJs and checkJs leave.
+  bool dropAboveBest;
 };
+
+bool countSaysDisjoint(std::int64_t lines, const searchShape& shape) {
+  return shape.disjointCountFlag && lines <= static_cast<std::int64_t>(shape.disjointCount) + 1;
+}
 
 // What the nodes of one search over a searchState share.
 struct searchRun {
@@ -54,11 +67,19 @@ struct searchRun {
   scenarioKeeper& keep;
   std::int32_t& bestRank;
   searchShape shape;
+  subproblemBounds& bounds;
+  /// Bounds are learnt and used (no line holds an unindexed column).
+  bool learn;
+  /// Scenarios appended, blocks refused or listed: what a visit can show.
+  std::uint64_t events = 0;
+  /// A poll said stop: the subtrees now left are not explored in full.
+  bool halted = false;
 };
 
 void setBest(searchRun& run, std::int32_t rank) {
   const bool lowered = rank < run.bestRank;
   run.bestRank = rank;
+  ++run.events;
   if (lowered) run.keep.bestLowered(rank);
 }
 
@@ -81,8 +102,15 @@ std::int32_t takeColumn(searchState& s, std::int32_t c) {
   return previous;
 }
 
-void branchOnColumn(searchRun& run, std::int32_t rank, std::int32_t c) {
+// False when c is no column of J, which stops the node: the index -1 with
+// the dump and text of that failure, any other only with the text.
+bool branchOnColumn(searchRun& run, std::int32_t rank, std::int32_t c) {
   searchState& s = run.state;
+  if (c < 0 || static_cast<std::size_t>(c) >= s.J.size()) {
+    showList(s.liveCopy());
+    std::puts("WRONG! hit == -1!");
+    return false;
+  }
   const std::size_t mark = s.mark();
   const std::int32_t previous = takeColumn(s, c);
   if (s.liveCount() > 0) {
@@ -92,6 +120,7 @@ void branchOnColumn(searchRun& run, std::int32_t rank, std::int32_t c) {
   }
   s.restoreTo(mark);
   s.J[static_cast<std::size_t>(c)] = previous;
+  return true;
 }
 
 // The disjoint shortcut when it applies, else one branch per column of the
@@ -99,14 +128,41 @@ void branchOnColumn(searchRun& run, std::int32_t rank, std::int32_t c) {
 void shortcutOrBranch(searchRun& run, std::int32_t rank) {
   searchState& s = run.state;
   const std::int64_t m = s.liveCount();
-  if ((run.shape.disjointTest && s.linesDisjoint()) ||
-      countSaysDisjoint(m, run.shape.disjointCount, run.shape.disjointCountFlag)) {
+  if ((run.shape.disjointTest && s.linesDisjoint()) || countSaysDisjoint(m, run.shape)) {
     if (rank + m > run.bestRank) return;
     setBest(run, static_cast<std::int32_t>(rank + m));
     return run.keep.keepBlock(s.liveLines(), s.J);
   }
   const indexVector& front = s.frontLine();
-  for (std::size_t i = 0; i < front.size(); ++i) branchOnColumn(run, rank, front[i]);
+  for (std::size_t i = 0; i < front.size(); ++i) {
+    if (!branchOnColumn(run, rank, front[i])) return;
+  }
+}
+
+bool stopsHere(searchRun& run) {
+  if (!run.halted && run.keep.shouldStop()) run.halted = true;
+  return run.halted;
+}
+
+// What a finished visit at rank proved about its lines (see the top).
+void learnBound(searchRun& run, std::int32_t rank, std::int32_t bestBefore,
+                std::uint64_t eventsBefore) {
+  if (!run.learn || run.halted) return;
+  const bool quiet = run.events == eventsBefore;
+  run.bounds.store(run.state, quiet ? bestBefore - rank + 1 : run.bestRank - rank);
+}
+
+// True when every scenario below the present lines ranks above the best
+// rank: by what an earlier visit of them proved, or by a set of pairwise
+// disjoint lines, each of which needs a column of its own.
+bool cannotReachBest(searchRun& run, std::int32_t rank) {
+  const std::int32_t room = run.bestRank - rank;
+  if (run.bounds.lookup(run.state) > room) return true;
+  if (run.state.disjointLinesCeiling() <= room) return false;
+  const std::int32_t disjoint = run.state.disjointLinesBound();
+  if (disjoint <= room) return false;
+  run.bounds.store(run.state, disjoint);
+  return true;
 }
 
 // A node below the first: bound, type-II step, then shortcut or branches.
@@ -118,7 +174,10 @@ void searchNode(searchRun& run, std::int32_t rank) {
     return;
   }
   if (run.bestRank <= rank) return;
-  if (run.keep.shouldStop()) return;
+  if (stopsHere(run)) return;
+  if (run.learn && cannotReachBest(run, rank)) return;
+  const std::int32_t bestBefore = run.bestRank;
+  const std::uint64_t eventsBefore = run.events;
   const std::size_t mark = s.mark();
   const std::int32_t fixed = s.liveCount() >= 2 ? s.loneTypeTwoColumn() : -1;
   const std::int32_t previous = fixed == -1 ? 0 : takeColumn(s, fixed);
@@ -130,61 +189,7 @@ void searchNode(searchRun& run, std::int32_t rank) {
   }
   s.restoreTo(mark);
   if (fixed != -1) s.J[static_cast<std::size_t>(fixed)] = previous;
-}
-
-// The copying search, for an H that a searchState cannot hold.
-void copyingCore(lineList& H, indexVector J, lineList& Js, std::int32_t rank,
-                 std::int32_t& bestRank, std::int32_t disjointCount, bool disjointTest,
-                 bool disjointCountFlag);
-
-// Branches on one column of the front line; false when the column is the
-// invalid index -1, which stops the node.
-bool copyingBranch(const lineList& H, const indexVector& J, lineList& Js, std::int32_t rank,
-                   std::int32_t& bestRank, std::int32_t c, std::int32_t disjointCount,
-                   bool disjointTest, bool disjointCountFlag) {
-  if (c == -1) {
-    showList(H);
-    std::puts("WRONG! hit == -1!");
-    return false;
-  }
-  lineList H2 = H;
-  indexVector J2 = J;
-  J2[static_cast<std::size_t>(c)] = 1;
-  reduceHBySingleHit(H2, c);
-  if (!H2.empty()) {
-    copyingCore(H2, std::move(J2), Js, rank + 1, bestRank, disjointCount, disjointTest,
-                disjointCountFlag);
-  } else if (rank < bestRank) {
-    acceptScenario(Js, J2, rank + 1, bestRank);
-  }
-  return true;
-}
-
-void copyingCore(lineList& H, indexVector J, lineList& Js, std::int32_t rank,
-                 std::int32_t& bestRank, std::int32_t disjointCount, bool disjointTest,
-                 bool disjointCountFlag) {
-  tarvex::countSearchNode();
-  if (H.empty()) {
-    std::puts("warning!");
-    return;
-  }
-  if (bestRank <= rank) return;
-  if (tarvex::searchShouldStop()) return;  // a caller asked to stop; unwind
-  getMustHitIndexTypeIIv4(H, J, rank, false, false);
-  if (H.empty()) return acceptScenario(Js, J, rank, bestRank);
-  const auto m = static_cast<std::int64_t>(H.size());
-  if ((disjointTest && isHDisjoint(H)) || countSaysDisjoint(m, disjointCount, disjointCountFlag)) {
-    if (rank + m > bestRank) return;
-    bestRank = static_cast<std::int32_t>(rank + m);
-    return solveDisjointH(H, J, Js);
-  }
-  const std::size_t width = H.front().size();
-  for (std::size_t i = 0; i < width; ++i) {
-    if (!copyingBranch(H, J, Js, rank, bestRank, H.front()[i], disjointCount, disjointTest,
-                       disjointCountFlag)) {
-      return;
-    }
-  }
+  learnBound(run, rank, bestBefore, eventsBefore);
 }
 
 // Heap taken by one element of a lineList beside its entries: the list node
@@ -193,39 +198,72 @@ constexpr std::size_t kElementBytes = 64;
 
 // Scenarios the solve's search holds before it turns to counting: about as
 // much memory as the lines of H take, so holding them at most doubles it.
-std::size_t scenarioBudget(const lineList& H, std::size_t p) {
+std::size_t scenarioBudget(const std::vector<const indexVector*>& lines, std::size_t p) {
   std::size_t bytes = 0;
-  for (const indexVector& line : H) bytes += line.size() * sizeof(std::int32_t) + kElementBytes;
+  for (const indexVector* line : lines)
+    bytes += line->size() * sizeof(std::int32_t) + kElementBytes;
   return std::max<std::size_t>(1, bytes / (p * sizeof(std::int32_t) + kElementBytes));
 }
 
-// The solve's search from the first node's shortcut or branches, run again
-// as long as its keeper asks; appends to Js the scenarios kept, in the order
-// found.
-void searchKeepingBest(searchState& state, searchShape shape, lineList& Js, std::int32_t rank,
-                       std::int32_t& bestRank, std::size_t budget) {
-  lineList found;
-  scenarioKeeper keep = scenarioKeeper::forSolve(found, budget, Js.empty(), state.allLines());
-  const std::int32_t startBest = bestRank;
-  searchRun run{state, keep, bestRank, shape};
-  shortcutOrBranch(run, rank);
-  while (keep.needsReplay()) {
-    keep.startReplay(bestRank);
-    bestRank = startBest;
-
-    shortcutOrBranch(run, rank);
+// True when every scenario's rank counted by the search is its getRank, as
+// removeHighRankJs counts it: rank is J's and no line holds a column already
+// 1 in J. Then a second run may start at the final best rank, since the
+// scenarios it keeps rank exactly that.
+bool ranksAgree(const lineList& H, const indexVector& J, std::int32_t rank) {
+  if (getRank(J) != rank) return false;
+  for (const indexVector& line : H) {
+    for (std::int32_t c : line) {
+      if (c >= 0 && static_cast<std::size_t>(c) < J.size() && J[static_cast<std::size_t>(c)] == 1) {
+        return false;
+      }
+    }
   }
+  return true;
+}
+
+// The solve's search from the first node's shortcut or branches, run again
+// as long as its keeper asks. A run stopped by a poll is not run again.
+void searchKeepingBest(searchRun& run, std::int32_t rank, bool pinFinalBest) {
+  const std::int32_t startBest = run.bestRank;
+  shortcutOrBranch(run, rank);
+  while (!run.halted && run.keep.needsReplay()) {
+    const std::int32_t finalBest = run.bestRank;
+    run.keep.startReplay(finalBest);
+    run.bestRank = pinFinalBest ? finalBest : startBest;
+    shortcutOrBranch(run, rank);
+    run.bestRank = finalBest;
+  }
+}
+
+// The nodes below the first, on a state over what the first left of H;
+// appends to Js the scenarios kept, in the order found.
+void searchBelowFirst(searchState& state, lineList& Js, std::int32_t rank, std::int32_t& bestRank,
+                      const searchShape& shape, bool pinFinalBest) {
+  subproblemBounds bounds;
+  const bool learn = !state.hasUnindexedColumns();
+  if (!shape.dropAboveBest) {
+    scenarioKeeper keep = scenarioKeeper::everything(Js);
+    searchRun run{state, keep, bestRank, shape, bounds, learn};
+    return shortcutOrBranch(run, rank);
+  }
+  lineList found;
+  const std::size_t budget = scenarioBudget(state.allLines(), state.J.size());
+  scenarioKeeper keep = scenarioKeeper::forSolve(found, budget, Js.empty(), state.allLines());
+  searchRun run{state, keep, bestRank, shape, bounds, learn};
+  searchKeepingBest(run, rank, pinFinalBest);
   Js.splice(Js.end(), found);
 }
 
 // The first node: its type-II step edits the caller's H, then the nodes
 // below share one state over what is left of it.
 void firstNode(lineList& H, indexVector J, lineList& Js, std::int32_t rank, std::int32_t& bestRank,
-               std::int32_t disjointCount, bool disjointTest, bool disjointCountFlag,
-               bool dropAboveBest) {
-  if (&H == &Js || !searchState::searchableBy(H, J)) {
-    return copyingCore(H, std::move(J), Js, rank, bestRank, disjointCount, disjointTest,
-                       disjointCountFlag);
+               const searchShape& shape) {
+  if (&H == &Js) {  // the search reads H while Js grows: work on a copy
+    lineList lines = H;
+    lineList found;
+    firstNode(lines, std::move(J), found, rank, bestRank, shape);
+    H = std::move(lines);
+    return H.splice(H.end(), found);
   }
   tarvex::countSearchNode();
   if (H.empty()) {
@@ -234,37 +272,30 @@ void firstNode(lineList& H, indexVector J, lineList& Js, std::int32_t rank, std:
   }
   if (bestRank <= rank) return;
   if (tarvex::searchShouldStop()) return;  // a caller asked to stop; unwind
-  const std::size_t p = J.size();
-  searchState state(H, J);
-  const std::int32_t fixed = H.size() >= 2 ? state.loneTypeTwoColumn() : -1;
+  std::int32_t fixed = -1;
+  if (H.size() >= 2) fixed = searchState(H, J).loneTypeTwoColumn();
   if (fixed != -1) {
     J[static_cast<std::size_t>(fixed)] = 1;
     ++rank;
     reduceHBySingleHit(H, fixed);
     if (H.empty()) return acceptScenario(Js, J, rank, bestRank);
-    state = searchState(H, std::move(J));
   }
-  const searchShape shape{disjointCount, disjointTest, disjointCountFlag};
-  if (dropAboveBest) {
-    return searchKeepingBest(state, shape, Js, rank, bestRank, scenarioBudget(H, p));
-  }
-  scenarioKeeper keep = scenarioKeeper::everything(Js);
-  searchRun run{state, keep, bestRank, shape};
-  shortcutOrBranch(run, rank);
+  const bool agree = shape.dropAboveBest && ranksAgree(H, J, rank);
+  searchState state(H, std::move(J));
+  searchBelowFirst(state, Js, rank, bestRank, shape, agree);
 }
 
 void decompose(lineList& H, indexVector J, lineList& Js, std::int32_t rank, std::int32_t& bestRank,
-               bool disjointTest, bool disjointCountFlag, bool lineSort, bool dropAboveBest) {
+               searchShape shape) {
   getMustHitIndex(J, H, rank);
   if (H.empty()) return acceptScenario(Js, J, rank, bestRank);
   if (bestRank < rank) {
     std::printf("WARNING!");
     return;
   }
-  const std::int32_t count = getMustHitIndexTypeIIv4(H, J, rank, true, lineSort);
+  shape.disjointCount = getMustHitIndexTypeIIv4(H, J, rank, true, shape.lineSort);
   if (H.empty()) return acceptScenario(Js, J, rank, bestRank);
-  firstNode(H, std::move(J), Js, rank, bestRank, count, disjointTest, disjointCountFlag,
-            dropAboveBest);
+  firstNode(H, std::move(J), Js, rank, bestRank, shape);
 }
 
 }  // namespace
@@ -272,18 +303,20 @@ void decompose(lineList& H, indexVector J, lineList& Js, std::int32_t rank, std:
 void decomposeHRv4(lineList& H, indexVector J, lineList& Js, std::int32_t rank,
                    std::int32_t& bestRank, bool disjointTest, bool disjointCountFlag,
                    bool lineSort) {
-  decompose(H, std::move(J), Js, rank, bestRank, disjointTest, disjointCountFlag, lineSort, false);
+  decompose(H, std::move(J), Js, rank, bestRank,
+            searchShape{0, disjointTest, disjointCountFlag, lineSort, false});
 }
 
 void decomposeHRv4Pruning(lineList& H, indexVector J, lineList& Js, std::int32_t rank,
                           std::int32_t& bestRank, bool disjointTest, bool disjointCountFlag,
                           bool lineSort) {
-  decompose(H, std::move(J), Js, rank, bestRank, disjointTest, disjointCountFlag, lineSort, true);
+  decompose(H, std::move(J), Js, rank, bestRank,
+            searchShape{0, disjointTest, disjointCountFlag, lineSort, true});
 }
 
 void decomposeHRv4Core(lineList& H, indexVector J, lineList& Js, std::int32_t rank,
                        std::int32_t& bestRank, std::int32_t disjointCount, bool disjointTest,
                        bool disjointCountFlag) {
-  firstNode(H, std::move(J), Js, rank, bestRank, disjointCount, disjointTest, disjointCountFlag,
-            false);
+  firstNode(H, std::move(J), Js, rank, bestRank,
+            searchShape{disjointCount, disjointTest, disjointCountFlag, false, false});
 }

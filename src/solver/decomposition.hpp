@@ -19,10 +19,12 @@ void decomposeHRv4(lineList& H, indexVector J, lineList& Js, std::int32_t rank,
 // One node of the search: prunes on bestRank, fixes a lone type-II must-hit
 // index, hands a pairwise disjoint H (by test, or by the count of disjoint
 // lines at its back) to solveDisjointH, and otherwise branches on each column
-// of the front line, each branch on its own copies of H and J. Edits H in
-// place only through the type-II step; appends to Js every scenario not above
-// bestRank at the time and lowers bestRank to its rank. Scenarios above the
-// final bestRank and repeats are left for the caller to remove.
+// of the front line, each branch seeing H and J as if it had its own copies.
+// Edits H in place only through the type-II step; appends to Js every
+// scenario not above bestRank at the time and lowers bestRank to its rank.
+// Scenarios above the final bestRank and repeats are left for the caller to
+// remove. Given the same list as H and Js, it searches a copy of H and then
+// appends the scenarios behind its lines.
 void decomposeHRv4Core(lineList& H, indexVector J, lineList& Js, std::int32_t rank,
                        std::int32_t& bestRank, std::int32_t disjointCount, bool disjointTest,
                        bool disjointCountFlag);

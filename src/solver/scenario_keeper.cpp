@@ -10,16 +10,7 @@
 #include "model/reductions.hpp"
 #include "solver/disjoint_blocks.hpp"
 #include "solver/search_control.hpp"
-
-namespace {
-
-std::size_t hashOf(const indexVector& J) {
-  std::size_t h = J.size();
-  for (std::int32_t v : J) h = h * 1000003u ^ static_cast<std::uint32_t>(v);
-  return h;
-}
-
-}  // namespace
+#include "solver/validation.hpp"
 
 scenarioKeeper scenarioKeeper::everything(lineList& Js) {
   return scenarioKeeper(Js, mode::everything);
@@ -35,15 +26,7 @@ scenarioKeeper scenarioKeeper::forSolve(lineList& found, std::size_t budget, boo
   return keeper;
 }
 
-bool scenarioKeeper::shouldStop() {
-  if (mode_ == mode::replay) return stopped_ && replayPolls_++ >= goOnPolls_;
-  if (tarvex::searchShouldStop()) {  // a caller asked to stop; unwind
-    stopped_ = true;
-    return true;
-  }
-  ++goOnPolls_;
-  return false;
-}
+bool scenarioKeeper::shouldStop() { return tarvex::searchShouldStop(); }
 
 // isValidCover on the lines checkJs will check: each non-empty and hit.
 bool scenarioKeeper::covers(const indexVector& J) const {
@@ -57,7 +40,7 @@ bool scenarioKeeper::covers(const indexVector& J) const {
 }
 
 bool scenarioKeeper::isRepeat(const indexVector& J) const {
-  const auto range = index_.equal_range(hashOf(J));
+  const auto range = index_.equal_range(scenarioHash(J));
   return std::any_of(range.first, range.second,
                      [&J](const auto& entry) { return *entry.second == J; });
 }
@@ -93,7 +76,7 @@ std::int64_t scenarioKeeper::blockRank(const std::vector<const indexVector*>& li
 void scenarioKeeper::hold(const indexVector& J) {
   if (distinctRun_ && isRepeat(J)) return;
   found_.push_back(J);
-  if (distinctRun_) index_.emplace(hashOf(J), &found_.back());
+  if (distinctRun_) index_.emplace(scenarioHash(J), &found_.back());
   if (mode_ == mode::holding && found_.size() > budget_) stopHolding();
 }
 
@@ -130,7 +113,7 @@ void scenarioKeeper::keepBlock(const std::vector<const indexVector*>& lines, con
 
 void scenarioKeeper::rebuildIndex() {
   index_.clear();
-  for (const indexVector& J : found_) index_.emplace(hashOf(J), &J);
+  for (const indexVector& J : found_) index_.emplace(scenarioHash(J), &J);
 }
 
 // Every scenario let go ranks above the new best rank: the final pruning
@@ -159,5 +142,4 @@ void scenarioKeeper::startReplay(std::int32_t finalBest) {
   mode_ = mode::replay;
   finalBest_ = finalBest;
   distinctRun_ = distinct_ && !sawNonCover_;
-  replayPolls_ = 0;
 }

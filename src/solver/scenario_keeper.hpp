@@ -1,22 +1,22 @@
 // Where the scenarios found by one decomposition search go, and how the
-// search learns that it is to stop.
+// search learns that it is to stop. The solve keeps, in the end, only the
+// distinct scenarios of the final best rank (removeHighRankJs, then the
+// repeats that checkJs removes when every scenario covers its lines), so its
+// keeper drops on the way what those two would drop. Every mode polls
+// searchShouldStop once per node; a stopped search is not run again.
 //
-// A plain search appends every scenario to the caller's Js and asks the
-// installed poll function (searchShouldStop). The solve keeps, in the end,
-// only the distinct scenarios of the final best rank (removeHighRankJs, then
-// the repeats that checkJs removes when every scenario is a cover), so for
-// it the keeper holds less on the way: it drops the scenarios above the best
-// rank as soon as the best rank goes down and, while every scenario covers
-// the lines, the repeats too. When what it must hold still outgrows a budget
-// it holds nothing more until the best rank goes below every scenario it let
-// go, when it holds again. If the search ends before that, the final best
-// rank is the one it let scenarios of go, and the search runs again with the
-// keeper taking only the scenarios of that rank.
-// The search never reads what it has found, so the second run repeats the
-// first: the keeper makes it print nothing (the first run printed every
-// refusal) and stop where the first run was stopped. Should the second run
-// meet a scenario that is not a cover, for which checkJs keeps the repeats,
-// a third run keeps every scenario of the final rank, repeats included.
+// | mode       | keeps                                   | moves on when                    |
+// |------------|-----------------------------------------|----------------------------------|
+// | everything | every scenario, appended to Js          | never (a plain search)           |
+// | holding    | scenarios of the best rank; no repeats  | more than the budget: counting   |
+// |            | while all are covers                    |                                  |
+// | counting   | nothing; the least rank it let go       | best rank below that: holding;   |
+// |            |                                         | search ends: replay              |
+// | replay     | scenarios of the final rank, printing   | a non-cover met in a replay that |
+// |            | nothing (the first run printed it all)  | dropped repeats: one more replay |
+//
+// A non-cover met while holding ends the dropping of repeats for good, as
+// checkJs then keeps them.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +36,7 @@ class scenarioKeeper {
   static scenarioKeeper forSolve(lineList& found, std::size_t budget, bool distinct,
                                  const std::vector<const indexVector*>& cover);
 
-  // The search's poll, once per node below the first.
+  // The search's poll, once per node below the first: searchShouldStop.
   bool shouldStop();
   // A completed scenario.
   void keepScenario(const indexVector& J);
@@ -73,7 +73,4 @@ class scenarioKeeper {
   std::int64_t lostRank_ = INT64_MAX;     // counting: least rank of a scenario let go
   std::vector<std::int32_t> columnMark_;  // blockRank's marks, one per column
   std::int32_t finalBest_ = 0;
-  std::uint64_t goOnPolls_ = 0;    // polls of the first run that said go on
-  std::uint64_t replayPolls_ = 0;  // polls made by the current replay
-  bool stopped_ = false;           // the first run was stopped
 };

@@ -1,130 +1,320 @@
 // Lines threaded on a doubly linked list of positions, erased and restored in
 // place ("dancing links"), with a fixed index of the lines holding each
-// column, so that erasing the lines of a column visits only those lines; and
-// the type-II test on a column-hit table built in one pass into reused
-// buffers. The test gives the same column as the full detection: two columns
-// can strictly intersect only when some line holds both, so each column is
-// weighed only against the columns it shares a line with, by counting the
-// lines they share (two sets strictly intersect when they share fewer lines
-// than either has), and the scan stops once a second type-II index shows that
-// no lone one exists. Lines are numbered by their position in the first
-// node's H, which orders them as every node's own numbering does, so the
-// subset and overlap relations between table entries are those of the full
-// detection.
+// column, so that erasing the lines of a column visits only those lines.
+//
+// The counts a node reads are updated line by line as lines go and come
+// back: per column its occurrences and its distinct present lines, and the
+// number of columns in two or more present lines (zero exactly when the lines
+// are pairwise disjoint). For the type-II test every pair of columns that
+// some line holds together has a slot counting the present lines holding
+// both; two columns strictly intersect (linesStrictlyIntersect) exactly when
+// that count lies strictly between zero and both columns' line counts, and
+// pairs without a slot share no line, so they never do. Erasing a line
+// changes the counts of its columns only, hence only the slots of those
+// columns are looked at again, and with them how many columns strictly
+// intersect each column and whether it is a type-II must-hit index. The
+// type-II columns are kept as a count and a sum of their indices: when the
+// count is 1 the sum is the lone index, which is all the search asks.
+//
+// Lines are numbered by their position in the first node's H, which orders
+// them as every node's own numbering does, so the subset and overlap
+// relations between column-hit entries are those of the full detection.
 #include "solver/search_state.hpp"
 
 #include <algorithm>
+#include <random>
 #include <utility>
 
+#include "solver/type_two.hpp"
+
+namespace {
+
+// Pair slots allowed per entry of H before the type-II bookkeeping gives way
+// to a scan per query: lines of up to about seventeen columns stay within
+// it, and the slots then take at most a few times the memory of H itself.
+constexpr std::size_t kPairSlotsPerEntry = 16;
+
+// Columns met, on average over the entries of H, by the bookkeeping of one
+// erasure before the pairs give way to a scan per query: a column meeting
+// many others (wide lines, or few columns in many lines) costs more to keep
+// up to date on every erasure than to scan at every node.
+constexpr std::size_t kNeighboursPerEntry = 6;
+
+// Seed of the line hashes; any fixed value serves, as the hashes only pick
+// buckets and equal sets are always compared in full.
+constexpr std::uint64_t kHashSeed = 0x9e3779b97f4a7c15u;
+
+std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+}  // namespace
+
 searchState::searchState(const lineList& H, indexVector working) : J(std::move(working)) {
-  std::size_t entries = 0;
-  for (const indexVector& line : H) {
-    lines_.push_back(&line);
-    entries += line.size();
-  }
+  for (const indexVector& line : H) lines_.push_back(&line);
   const auto m = static_cast<std::int32_t>(lines_.size());
   next_.resize(lines_.size() + 1);
   prev_.resize(lines_.size() + 1);
   for (std::int32_t id = 0; id <= m; ++id) {  // a ring through the head m
-    next_[static_cast<std::size_t>(id)] = id == m ? 0 : id + 1;
-    prev_[static_cast<std::size_t>(id)] = id == 0 ? m : id - 1;
+    next_[at(id)] = id == m ? 0 : id + 1;
+    prev_[at(id)] = id == 0 ? m : id - 1;
   }
-  liveCount_ = m;
-  live_.assign(lines_.size(), 1);
+  live_.assign(lines_.size(), 0);
+  liveBits_.assign((lines_.size() + 63) / 64, 0);
+  lineHash_.resize(lines_.size());
+  std::mt19937_64 draw(kHashSeed);
+  for (std::uint64_t& h : lineHash_) h = draw();
   trail_.reserve(lines_.size());
   liveBuffer_.reserve(lines_.size());
-  indexColumns(entries);
+  indexLines();
+  indexPairs();
+  for (std::int32_t id = 0; id < m; ++id) {
+    flipLive(id);
+    countLine(id, 1);
+  }
+  liveCount_ = m;
+  if (pairsKept_) {
+    for (std::size_t slot = 0; slot < pairShared_.size(); ++slot) pairStrict_[slot] = 0;
+    for (std::int32_t c = 0; c < static_cast<std::int32_t>(J.size()); ++c) {
+      for (std::int32_t k = neighbourStart_[at(c)]; k < neighbourStart_[at(c) + 1]; ++k) {
+        refreshPair(at(neighbourSlot_[at(k)]), c, neighbours_[at(k)]);
+      }
+    }
+    for (std::int32_t c = 0; c < static_cast<std::int32_t>(J.size()); ++c) refreshColumn(c);
+  }
 }
 
-// Room in the table for every occurrence of a column, and the lines holding
-// each column, both from one count of the first node's lines.
-void searchState::indexColumns(std::size_t entries) {
+// Each line's distinct indexed columns with their repeats, and each column's
+// lines, from one pass over H.
+void searchState::indexLines() {
   const std::size_t p = J.size();
-  std::vector<std::int32_t> occurrences(p, 0);
-  for (const indexVector* line : lines_) {
-    for (std::int32_t c : *line) ++occurrences[static_cast<std::size_t>(c)];
-  }
-  start_.assign(p, 0);
-  std::int32_t offset = 0;
-  for (std::size_t c = 0; c < p; ++c) {
-    start_[c] = offset;
-    offset += occurrences[c];
-  }
-  listHolders(entries);
-  count_.assign(p, 0);
-  distinct_.assign(p, 0);
-  shared_.assign(p, 0);
-  hits_.assign(entries, 0);
-  touched_.reserve(p);
-  neighbours_.reserve(p);
-  candidates_.reserve(p);
-  stamp_.assign(p, 0);
-  stampLine_.assign(p, 0);
-}
-
-// Each line once under each of its columns, however often it repeats one:
-// lines come in ascending order, so a repeat is the last line listed.
-void searchState::listHolders(std::size_t entries) {
-  holders_.assign(entries, 0);
-  holderEnd_ = start_;
+  std::vector<std::int32_t> lastLine(p, -1), holderCount(p, 0);
+  lineStart_.assign(1, 0);
   for (std::size_t id = 0; id < lines_.size(); ++id) {
     const auto line = static_cast<std::int32_t>(id);
+    const auto first = static_cast<std::int32_t>(lineColumns_.size());
     for (std::int32_t c : *lines_[id]) {
-      std::int32_t& end = holderEnd_[static_cast<std::size_t>(c)];
-      const bool repeat = end > start_[static_cast<std::size_t>(c)] &&
-                          holders_[static_cast<std::size_t>(end - 1)] == line;
-      if (!repeat) holders_[static_cast<std::size_t>(end++)] = line;
+      if (c < 0 || static_cast<std::size_t>(c) >= p) {
+        unindexed_ = true;
+        continue;
+      }
+      if (lastLine[at(c)] == line) {
+        const auto seen = std::find(lineColumns_.begin() + first, lineColumns_.end(), c);
+        ++lineRepeats_[static_cast<std::size_t>(seen - lineColumns_.begin())];
+        continue;
+      }
+      lastLine[at(c)] = line;
+      ++holderCount[at(c)];
+      lineColumns_.push_back(c);
+      lineRepeats_.push_back(1);
+    }
+    lineStart_.push_back(static_cast<std::int32_t>(lineColumns_.size()));
+    const std::int32_t width = lineStart_.back() - first;
+    narrowestLine_ = id == 0 ? width : std::min(narrowestLine_, width);
+  }
+  holderStart_.assign(p + 1, 0);
+  for (std::size_t c = 0; c < p; ++c) holderStart_[c + 1] = holderStart_[c] + holderCount[c];
+  holders_.assign(lineColumns_.size(), 0);
+  std::vector<std::int32_t> fill(holderStart_.begin(), holderStart_.end() - 1);
+  for (std::size_t id = 0; id < lines_.size(); ++id) {
+    for (std::int32_t k = lineStart_[id]; k < lineStart_[id + 1]; ++k) {
+      holders_[at(fill[at(lineColumns_[at(k)])]++)] = static_cast<std::int32_t>(id);
     }
   }
+  hits_.assign(p, 0);
+  distinct_.assign(p, 0);
+  candidateAt_.assign(p, -1);
+  stamp_.assign(p, 0);
+  shared_.assign(p, 0);
+  marked_.reserve(p);
 }
 
-bool searchState::searchableBy(const lineList& H, const indexVector& J) {
-  const auto p = static_cast<std::int64_t>(J.size());
-  for (const indexVector& line : H) {
-    for (std::int32_t c : line) {
-      if (c < 0 || c >= p) return false;
+// A slot per pair of columns held together by some line, each pair once,
+// reached from both columns and from every line holding the pair.
+void searchState::indexPairs() {
+  std::size_t slots = 0;
+  for (std::size_t id = 0; id < lines_.size(); ++id) {
+    const auto k = static_cast<std::size_t>(lineStart_[id + 1] - lineStart_[id]);
+    slots += k * (k - 1) / 2;
+  }
+  pairsKept_ = slots <= kPairSlotsPerEntry * std::max<std::size_t>(lineColumns_.size(), 1);
+  if (!pairsKept_) return;
+  std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
+  pairs.reserve(slots);
+  for (std::size_t id = 0; id < lines_.size(); ++id) {
+    for (std::int32_t a = lineStart_[id]; a < lineStart_[id + 1]; ++a) {
+      for (std::int32_t b = a + 1; b < lineStart_[id + 1]; ++b) {
+        const std::int32_t c = lineColumns_[at(a)], d = lineColumns_[at(b)];
+        pairs.emplace_back(std::min(c, d), std::max(c, d));
+      }
     }
   }
-  return true;
+  std::vector<std::pair<std::int32_t, std::int32_t>> unique = pairs;
+  std::sort(unique.begin(), unique.end());
+  unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
+  const auto slotOf = [&unique](std::pair<std::int32_t, std::int32_t> pair) {
+    return static_cast<std::int32_t>(std::lower_bound(unique.begin(), unique.end(), pair) -
+                                     unique.begin());
+  };
+  linePairStart_.assign(1, 0);
+  linePairs_.reserve(pairs.size());
+  std::size_t next = 0;
+  for (std::size_t id = 0; id < lines_.size(); ++id) {
+    const auto k = static_cast<std::size_t>(lineStart_[id + 1] - lineStart_[id]);
+    for (std::size_t n = 0; n < k * (k - 1) / 2; ++n) linePairs_.push_back(slotOf(pairs[next++]));
+    linePairStart_.push_back(static_cast<std::int32_t>(linePairs_.size()));
+  }
+  const std::size_t p = J.size();
+  neighbourStart_.assign(p + 1, 0);
+  for (const auto& pair : unique) {
+    ++neighbourStart_[at(pair.first) + 1];
+    ++neighbourStart_[at(pair.second) + 1];
+  }
+  for (std::size_t c = 0; c < p; ++c) neighbourStart_[c + 1] += neighbourStart_[c];
+  neighbours_.resize(2 * unique.size());
+  neighbourSlot_.resize(2 * unique.size());
+  std::vector<std::int32_t> fill(neighbourStart_.begin(), neighbourStart_.end() - 1);
+  for (std::size_t slot = 0; slot < unique.size(); ++slot) {
+    const auto [c, d] = unique[slot];
+    neighbours_[at(fill[at(c)])] = d;
+    neighbourSlot_[at(fill[at(c)]++)] = static_cast<std::int32_t>(slot);
+    neighbours_[at(fill[at(d)])] = c;
+    neighbourSlot_[at(fill[at(d)]++)] = static_cast<std::int32_t>(slot);
+  }
+  std::size_t refreshes = 0;  // what erasing every line once would look at
+  for (std::int32_t c : lineColumns_) {
+    refreshes += static_cast<std::size_t>(neighbourStart_[at(c) + 1] - neighbourStart_[at(c)]);
+  }
+  if (refreshes > kNeighboursPerEntry * lineColumns_.size()) {
+    pairsKept_ = false;
+    return;
+  }
+  pairShared_.assign(unique.size(), 0);
+  pairStrict_.assign(unique.size(), 0);
+  typeTwo_.assign(p, 0);
+  crossings_.assign(p, 0);
 }
 
 const std::vector<const indexVector*>& searchState::liveLines() {
   liveBuffer_.clear();
-  for (std::int32_t id = next_[head()]; id != head(); id = next_[id]) {
-    liveBuffer_.push_back(lines_[static_cast<std::size_t>(id)]);
+  for (std::int32_t id = next_[at(head())]; id != head(); id = next_[at(id)]) {
+    liveBuffer_.push_back(lines_[at(id)]);
   }
   return liveBuffer_;
 }
 
+lineList searchState::liveCopy() const {
+  lineList copy;
+  for (std::int32_t id = next_[at(head())]; id != head(); id = next_[at(id)]) {
+    copy.push_back(*lines_[at(id)]);
+  }
+  return copy;
+}
+
+void searchState::flipLive(std::int32_t id) {
+  live_[at(id)] ^= 1;
+  liveBits_[at(id) / 64] ^= std::uint64_t{1} << (at(id) % 64);
+  liveHash_ ^= lineHash_[at(id)];
+}
+
+void searchState::countColumn(std::int32_t c, std::int32_t repeats, std::int32_t step) {
+  const std::int32_t before = hits_[at(c)];
+  hits_[at(c)] += step * repeats;
+  distinct_[at(c)] += step;
+  if (distinct_[at(c)] == (step > 0 ? 1 : 0)) usedColumns_ += step;
+  if (distinct_[at(c)] == 2 && step > 0) ++sharedColumns_;
+  if (distinct_[at(c)] == 1 && step < 0) --sharedColumns_;
+  if (pairsKept_) return;
+  const bool wasCandidate = before >= 2, isCandidate = hits_[at(c)] >= 2;
+  if (isCandidate && !wasCandidate) {
+    candidateAt_[at(c)] = static_cast<std::int32_t>(candidates_.size());
+    candidates_.push_back(c);
+  } else if (wasCandidate && !isCandidate) {
+    const std::int32_t moved = candidates_.back();
+    candidates_[at(candidateAt_[at(c)])] = moved;
+    candidateAt_[at(moved)] = candidateAt_[at(c)];
+    candidates_.pop_back();
+    candidateAt_[at(c)] = -1;
+  }
+}
+
+// Adds (step 1) or takes away (step -1) line id in every count.
+void searchState::countLine(std::int32_t id, std::int32_t step) {
+  for (std::int32_t k = lineStart_[at(id)]; k < lineStart_[at(id) + 1]; ++k) {
+    countColumn(lineColumns_[at(k)], lineRepeats_[at(k)], step);
+  }
+  if (!pairsKept_) return;
+  for (std::int32_t k = linePairStart_[at(id)]; k < linePairStart_[at(id) + 1]; ++k) {
+    pairShared_[at(linePairs_[at(k)])] += step;
+  }
+}
+
+void searchState::refreshPair(std::size_t slot, std::int32_t c, std::int32_t d) {
+  const bool strict = linesStrictlyIntersect(pairShared_[slot], distinct_[at(c)], distinct_[at(d)]);
+  if (strict == (pairStrict_[slot] != 0)) return;
+  pairStrict_[slot] = strict ? 1 : 0;
+  const std::int32_t step = strict ? 1 : -1;
+  crossings_[at(c)] += step;
+  crossings_[at(d)] += step;
+}
+
+void searchState::refreshColumn(std::int32_t c) {
+  const bool typeTwo = hits_[at(c)] >= 2 && crossings_[at(c)] == 0;
+  if (typeTwo == (typeTwo_[at(c)] != 0)) return;
+  typeTwo_[at(c)] = typeTwo ? 1 : 0;
+  typeTwoCount_ += typeTwo ? 1 : -1;
+  typeTwoSum_ += typeTwo ? c : -c;
+}
+
+// After line id went or came back: its columns' counts changed, so their
+// slots, and the columns at the other end of those slots, are looked at
+// again; each column is looked at after the last change to its crossings.
+void searchState::refreshAround(std::int32_t id) {
+  if (!pairsKept_) return;
+  for (std::int32_t k = lineStart_[at(id)]; k < lineStart_[at(id) + 1]; ++k) {
+    const std::int32_t c = lineColumns_[at(k)];
+    for (std::int32_t n = neighbourStart_[at(c)]; n < neighbourStart_[at(c) + 1]; ++n) {
+      refreshPair(at(neighbourSlot_[at(n)]), c, neighbours_[at(n)]);
+      refreshColumn(neighbours_[at(n)]);
+    }
+  }
+  for (std::int32_t k = lineStart_[at(id)]; k < lineStart_[at(id) + 1]; ++k) {
+    refreshColumn(lineColumns_[at(k)]);
+  }
+}
+
 void searchState::unlink(std::int32_t id) {
-  const auto at = static_cast<std::size_t>(id);
-  next_[static_cast<std::size_t>(prev_[at])] = next_[at];
-  prev_[static_cast<std::size_t>(next_[at])] = prev_[at];
+  next_[at(prev_[at(id)])] = next_[at(id)];
+  prev_[at(next_[at(id)])] = prev_[at(id)];
   --liveCount_;
-  live_[at] = 0;
-  tableValid_ = false;
+  flipLive(id);
+  countLine(id, -1);
+  refreshAround(id);
   trail_.push_back(id);
+}
+
+void searchState::relink(std::int32_t id) {
+  next_[at(prev_[at(id)])] = id;
+  prev_[at(next_[at(id)])] = id;
+  ++liveCount_;
+  flipLive(id);
+  countLine(id, 1);
+  refreshAround(id);
 }
 
 // The lines holding c are listed once each, so each present one is unlinked
 // once; the order of unlinking does not matter, as restoring reverses it.
 void searchState::eraseLinesHolding(std::int32_t c) {
-  const auto at = static_cast<std::size_t>(c);
-  for (std::int32_t k = start_[at]; k < holderEnd_[at]; ++k) {
-    const std::int32_t id = holders_[static_cast<std::size_t>(k)];
-    if (live_[static_cast<std::size_t>(id)]) unlink(id);
+  if (c < 0 || static_cast<std::size_t>(c) >= J.size()) return;
+  for (std::int32_t k = holderStart_[at(c)]; k < holderStart_[at(c) + 1]; ++k) {
+    const std::int32_t id = holders_[at(k)];
+    if (live_[at(id)]) unlink(id);
   }
 }
 
 void searchState::restoreTo(std::size_t mark) {
   while (trail_.size() > mark) {
-    const auto at = static_cast<std::size_t>(trail_.back());
+    const std::int32_t id = trail_.back();
     trail_.pop_back();
-    next_[static_cast<std::size_t>(prev_[at])] = static_cast<std::int32_t>(at);
-    prev_[static_cast<std::size_t>(next_[at])] = static_cast<std::int32_t>(at);
-    ++liveCount_;
-    live_[at] = 1;
-    tableValid_ = false;
+    relink(id);
   }
 }
 
@@ -136,114 +326,156 @@ std::uint32_t searchState::nextGeneration() {
   return generation_;
 }
 
-// One pass: each column has room for all its occurrences from its fixed
-// start, and lines are met in ascending order, so every entry is ascending.
-void searchState::buildColumnHits() {
-  for (std::int32_t c : touched_) count_[static_cast<std::size_t>(c)] = 0;
-  touched_.clear();
-  for (std::int32_t id = next_[head()]; id != head(); id = next_[id]) {
-    for (std::int32_t c : *lines_[static_cast<std::size_t>(id)]) {
-      const auto at = static_cast<std::size_t>(c);
-      if (count_[at] == 0) {
-        touched_.push_back(c);
-        distinct_[at] = 0;
-      }
-      const auto slot = static_cast<std::size_t>(start_[at] + count_[at]++);
-      if (count_[at] == 1 || hits_[slot - 1] != id) ++distinct_[at];
-      hits_[slot] = id;
-    }
-  }
-  tableValid_ = true;
+std::int32_t searchState::disjointLinesCeiling() const {
+  return narrowestLine_ == 0 ? liveCount_ : usedColumns_ / narrowestLine_;
 }
 
-// The columns hit twice or more, ascending: sorted when they are few
-// beside p, else picked out by a scan of every column.
-void searchState::collectCandidates() {
-  candidates_.clear();
-  if (touched_.size() * 8 < count_.size()) {
-    for (std::int32_t c : touched_) {
-      if (count_[static_cast<std::size_t>(c)] >= 2) candidates_.push_back(c);
-    }
-    std::sort(candidates_.begin(), candidates_.end());
-    return;
-  }
-  for (std::size_t c = 0; c < count_.size(); ++c) {
-    if (count_[c] >= 2) candidates_.push_back(static_cast<std::int32_t>(c));
-  }
-}
-
-// The lines of c, each once (an entry repeats a line that repeats c).
-template <typename Visit>
-void forEachLineOf(const std::vector<std::int32_t>& hits, std::int32_t from, std::int32_t count,
-                   Visit visit) {
-  std::int32_t previous = -1;
-  for (std::int32_t k = from; k < from + count; ++k) {
-    const std::int32_t id = hits[static_cast<std::size_t>(k)];
-    if (id != previous) visit(id);
-    previous = id;
-  }
-}
-
-// Counts, for every column d hit twice or more that shares a line with c,
-// the lines the two share (each line once, whatever it repeats). The two
-// sets strictly intersect when the shared lines are fewer than the lines of
-// either; columns sharing no line with c cannot strictly intersect it.
-bool searchState::isTypeTwo(std::int32_t c) {
+// Lines with a column that no other present line holds go first: taking
+// such a line never blocks two others, so the set tends to come out larger.
+std::int32_t searchState::disjointLinesBound() {
   const std::uint32_t generation = nextGeneration();
-  neighbours_.clear();
-  const auto at = static_cast<std::size_t>(c);
-  forEachLineOf(hits_, start_[at], count_[at], [&](std::int32_t id) {
-    for (std::int32_t d : *lines_[static_cast<std::size_t>(id)]) {
-      const auto dAt = static_cast<std::size_t>(d);
-      if (d == c || count_[dAt] < 2) continue;
-      if (stamp_[dAt] != generation) {
-        stamp_[dAt] = generation;
-        shared_[dAt] = 0;
-        stampLine_[dAt] = -1;
-        neighbours_.push_back(d);
+  std::int32_t picked = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::int32_t id = next_[at(head())]; id != head(); id = next_[at(id)]) {
+      const auto first = lineColumns_.begin() + lineStart_[at(id)];
+      const auto last = lineColumns_.begin() + lineStart_[at(id) + 1];
+      if (pass == 0 &&
+          std::none_of(first, last, [&](std::int32_t c) { return distinct_[at(c)] == 1; })) {
+        continue;
       }
-      if (stampLine_[dAt] == id) continue;  // d again in the same line
-      stampLine_[dAt] = id;
-      ++shared_[dAt];
+      if (std::any_of(first, last, [&](std::int32_t c) { return stamp_[at(c)] == generation; })) {
+        continue;
+      }
+      for (auto c = first; c != last; ++c) stamp_[at(*c)] = generation;
+      ++picked;
     }
-  });
-  return std::none_of(neighbours_.begin(), neighbours_.end(), [&](std::int32_t d) {
-    const auto dAt = static_cast<std::size_t>(d);
-    return shared_[dAt] < distinct_[at] && shared_[dAt] < distinct_[dAt];
+  }
+  return picked;
+}
+
+// Without pair slots: counts, for every column d hit twice or more that
+// shares a present line with c, the lines the two share.
+bool searchState::isTypeTwoByScan(std::int32_t c) {
+  const std::uint32_t generation = nextGeneration();
+  marked_.clear();
+  for (std::int32_t k = holderStart_[at(c)]; k < holderStart_[at(c) + 1]; ++k) {
+    const std::int32_t id = holders_[at(k)];
+    if (!live_[at(id)]) continue;
+    for (std::int32_t n = lineStart_[at(id)]; n < lineStart_[at(id) + 1]; ++n) {
+      const std::int32_t d = lineColumns_[at(n)];
+      if (d == c || hits_[at(d)] < 2) continue;
+      if (stamp_[at(d)] != generation) {
+        stamp_[at(d)] = generation;
+        shared_[at(d)] = 0;
+        marked_.push_back(d);
+      }
+      ++shared_[at(d)];
+    }
+  }
+  return std::none_of(marked_.begin(), marked_.end(), [&](std::int32_t d) {
+    return linesStrictlyIntersect(shared_[at(d)], distinct_[at(c)], distinct_[at(d)]);
   });
 }
 
+// Whether exactly one type-II index exists does not depend on the order in
+// which the columns are tried, so the scan takes them as they are kept.
 std::int32_t searchState::loneTypeTwoColumn() {
-  buildColumnHits();
-  collectCandidates();
+  if (pairsKept_) return typeTwoCount_ == 1 ? static_cast<std::int32_t>(typeTwoSum_) : -1;
   std::int32_t found = -1;
   for (std::int32_t c : candidates_) {
-    if (!isTypeTwo(c)) continue;
+    if (!isTypeTwoByScan(c)) continue;
     if (found != -1) return -1;  // a second one: none is fixed
     found = c;
   }
   return found;
 }
 
-// With the table of the present lines at hand, a column shared by two lines
-// shows as an entry whose first and last lines differ.
-bool searchState::linesDisjoint() {
-  if (liveCount_ <= 1) return true;
-  if (tableValid_) {
-    return std::none_of(touched_.begin(), touched_.end(), [this](std::int32_t c) {
-      const auto at = static_cast<std::size_t>(c);
-      const auto first = static_cast<std::size_t>(start_[at]);
-      return hits_[first] != hits_[first + static_cast<std::size_t>(count_[at]) - 1];
-    });
+namespace {
+
+// Largest table of sub-problem bounds, in bytes: beyond it old bounds are
+// overwritten, so a long search holds at most this much beside its lines.
+constexpr std::size_t kBoundTableBytes = std::size_t{64} << 20;
+
+// Slots looked at from a key's home slot before it is given up (lookup) or
+// written over the home slot (store).
+constexpr std::size_t kBoundProbes = 8;
+
+constexpr std::size_t kFirstBoundSlots = 1024;
+
+}  // namespace
+
+bool subproblemBounds::holds(std::size_t slot, const searchState& state) const {
+  if (bounds_[slot] == 0 || hashes_[slot] != state.liveHash()) return false;
+  return std::equal(state.liveBits().begin(), state.liveBits().end(),
+                    keys_.begin() + static_cast<std::ptrdiff_t>(slot * words_));
+}
+
+// The slot holding the key of state, or bounds_.size() when none does. Slots
+// are filled from a key's home on and never emptied, so a key lies before
+// the first free slot of its probes.
+std::size_t subproblemBounds::find(const searchState& state) const {
+  const std::size_t slots = bounds_.size();
+  for (std::size_t probe = 0; probe < kBoundProbes && slots > 0; ++probe) {
+    const std::size_t slot = (state.liveHash() + probe) & (slots - 1);
+    if (bounds_[slot] == 0) break;
+    if (holds(slot, state)) return slot;
   }
-  const std::uint32_t generation = nextGeneration();
-  for (std::int32_t id = next_[head()]; id != head(); id = next_[id]) {
-    for (std::int32_t c : *lines_[static_cast<std::size_t>(id)]) {
-      const auto at = static_cast<std::size_t>(c);
-      if (stamp_[at] == generation && stampLine_[at] != id) return false;
-      stamp_[at] = generation;
-      stampLine_[at] = id;
+  return slots;
+}
+
+std::int32_t subproblemBounds::lookup(const searchState& state) const {
+  const std::size_t slot = find(state);
+  return slot == bounds_.size() ? 0 : bounds_[slot];
+}
+
+// Doubles the table (or makes the first one) and puts the kept bounds back.
+void subproblemBounds::grow(std::size_t words) {
+  const std::vector<std::uint64_t> hashes = std::move(hashes_), keys = std::move(keys_);
+  const std::vector<std::int32_t> bounds = std::move(bounds_);
+  const std::size_t slots = bounds.empty() ? kFirstBoundSlots : 2 * bounds.size();
+  words_ = words;
+  hashes_.assign(slots, 0);
+  keys_.assign(slots * words, 0);
+  bounds_.assign(slots, 0);
+  used_ = 0;
+  for (std::size_t old = 0; old < bounds.size(); ++old) {
+    if (bounds[old] == 0) continue;
+    for (std::size_t probe = 0; probe < kBoundProbes; ++probe) {
+      const std::size_t slot = (hashes[old] + probe) & (slots - 1);
+      if (bounds_[slot] != 0) continue;
+      hashes_[slot] = hashes[old];
+      std::copy_n(keys.begin() + static_cast<std::ptrdiff_t>(old * words), words,
+                  keys_.begin() + static_cast<std::ptrdiff_t>(slot * words));
+      bounds_[slot] = bounds[old];
+      ++used_;
+      break;
     }
   }
-  return true;
+}
+
+void subproblemBounds::store(const searchState& state, std::int32_t bound) {
+  if (bound <= 0) return;
+  const std::size_t words = state.liveBits().size();
+  const std::size_t slotBytes = 2 * sizeof(std::uint64_t) + words * sizeof(std::uint64_t);
+  const bool roomToGrow = 2 * bounds_.size() * slotBytes <= kBoundTableBytes;
+  if (bounds_.empty() || (2 * used_ > bounds_.size() && roomToGrow)) grow(words);
+  std::size_t slot = find(state);
+  if (slot != bounds_.size()) {
+    bounds_[slot] = std::max(bounds_[slot], bound);
+    return;
+  }
+  const std::size_t home = state.liveHash() & (bounds_.size() - 1);
+  slot = home;
+  for (std::size_t probe = 0; probe < kBoundProbes; ++probe) {
+    const std::size_t at = (home + probe) & (bounds_.size() - 1);
+    if (bounds_[at] == 0) {
+      slot = at;
+      break;
+    }
+  }
+  if (bounds_[slot] == 0) ++used_;
+  hashes_[slot] = state.liveHash();
+  std::copy(state.liveBits().begin(), state.liveBits().end(),
+            keys_.begin() + static_cast<std::ptrdiff_t>(slot * words_));
+  bounds_[slot] = bound;
 }

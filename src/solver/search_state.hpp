@@ -6,10 +6,10 @@
 // therefore keeps those lines in place and threads the ones still present on
 // a doubly linked list; a node unlinks what it erases and links it back, in
 // reverse order, before it returns, which restores its parent's H exactly.
-// The partial scenario is one indicator, set and restored the same way. The
-// column-hit table of each type-II step lives in buffers that every node
-// reuses, so a node allocates nothing unless it records a scenario; the
-// whole state takes memory linear in the size of H and the column count.
+// Everything a node asks of its H (hit counts, whether the lines are pairwise
+// disjoint, the lone type-II must-hit index) is kept up to date by the
+// erasures and restorations themselves, so a node costs what its erasures
+// cost and nothing in the size of H.
 #pragma once
 
 #include <cstdint>
@@ -20,13 +20,10 @@
 class searchState {
  public:
   // Threads the lines of H, in order, and takes J as the working scenario.
-  // H must outlive the state and stay unchanged while it is in use; every
-  // column of H must lie in 0..J.size()-1 (see searchableBy).
+  // H must outlive the state and stay unchanged while it is in use. Columns
+  // outside 0..J.size()-1 are never indexed: no column-hit count, type-II
+  // test or erasure sees them (branching on one is the caller's failure case).
   searchState(const lineList& H, indexVector J);
-
-  // True when the search can run on H and J this way: every column of H is a
-  // valid position of J.
-  static bool searchableBy(const lineList& H, const indexVector& J);
 
   /// The working scenario: J of the first node plus what the path fixed.
   indexVector J;
@@ -38,6 +35,8 @@ class searchState {
   const indexVector& frontLine() const { return *lines_[static_cast<std::size_t>(next_[head()])]; }
   // The lines still present, in order (a buffer reused by every call).
   const std::vector<const indexVector*>& liveLines();
+  // Copies of the lines still present, in order, for a dump.
+  lineList liveCopy() const;
 
   // How far the erasures go now; restoreTo(mark) undoes every later one.
   std::size_t mark() const { return trail_.size(); }
@@ -49,17 +48,37 @@ class searchState {
   // the one type-II must-hit index when there is exactly one, else -1. Needs
   // two or more present lines.
   std::int32_t loneTypeTwoColumn();
+  // A lower bound on the columns that any scenario of the present lines adds:
+  // the size of a set of pairwise disjoint present lines, picked greedily
+  // front to back (no column hits two of them).
+  std::int32_t disjointLinesBound();
+  // A number that disjointLinesBound never exceeds, at once: the columns in
+  // present lines over the fewest indexed columns a line of the first node
+  // has (the present lines when that is 0).
+  std::int32_t disjointLinesCeiling() const;
   // True when no column lies in two different present lines, as isHDisjoint.
-  bool linesDisjoint();
+  bool linesDisjoint() const { return sharedColumns_ == 0; }
+
+  // The set of present lines as words of bits (bit l of the line numbered l
+  // in the first node) and a hash of it kept with every erasure.
+  const std::vector<std::uint64_t>& liveBits() const { return liveBits_; }
+  std::uint64_t liveHash() const { return liveHash_; }
+  // True when some line holds a column outside 0..J.size()-1.
+  bool hasUnindexedColumns() const { return unindexed_; }
 
  private:
   std::int32_t head() const { return static_cast<std::int32_t>(lines_.size()); }
+  void indexLines();
+  void indexPairs();
   void unlink(std::int32_t id);
-  void indexColumns(std::size_t entries);
-  void listHolders(std::size_t entries);
-  void buildColumnHits();
-  void collectCandidates();
-  bool isTypeTwo(std::int32_t c);
+  void relink(std::int32_t id);
+  void countLine(std::int32_t id, std::int32_t step);
+  void countColumn(std::int32_t c, std::int32_t repeats, std::int32_t step);
+  void refreshAround(std::int32_t id);
+  void refreshPair(std::size_t slot, std::int32_t c, std::int32_t d);
+  void refreshColumn(std::int32_t c);
+  void flipLive(std::int32_t id);
+  bool isTypeTwoByScan(std::int32_t c);
   std::uint32_t nextGeneration();
 
   std::vector<const indexVector*> lines_;
@@ -68,21 +87,69 @@ class searchState {
   std::vector<char> live_;           // per line: still present
   std::vector<std::int32_t> trail_;  // erased lines, latest last
   std::vector<const indexVector*> liveBuffer_;
-  // The lines of the first node holding column c, each once, ascending:
-  // holders_[start_[c] .. holderEnd_[c]).
-  std::vector<std::int32_t> holderEnd_, holders_;
-  // Column-hit table of the present lines: the lines of column c are
-  // hits_[start_[c] .. start_[c] + count_[c]), ascending; start_[c] leaves
-  // room for every occurrence of c in the first node.
-  std::vector<std::int32_t> count_, start_, hits_;
-  std::vector<std::int32_t> distinct_;    // per column: its different lines
-  std::vector<std::int32_t> touched_;     // columns with a non-zero count
-  std::vector<std::int32_t> candidates_;  // columns hit twice or more
-  bool tableValid_ = false;               // the table is that of the present lines
-  // Scratch marks per column, valid where stamp_ equals the generation: the
-  // last line met and the lines shared with the column under test.
+  std::vector<std::uint64_t> liveBits_, lineHash_;
+  std::uint64_t liveHash_ = 0;
+  bool unindexed_ = false;
+
+  // Per line, its distinct indexed columns with how often the line holds
+  // each: lineColumns_[lineStart_[l] .. lineStart_[l + 1]).
+  std::vector<std::int32_t> lineStart_, lineColumns_, lineRepeats_;
+  // Per column, the lines holding it, each once, ascending:
+  // holders_[holderStart_[c] .. holderStart_[c + 1]).
+  std::vector<std::int32_t> holderStart_, holders_;
+  // Column-hit counts of the present lines: occurrences (the hit count of
+  // the column-hit table) and distinct lines.
+  std::vector<std::int32_t> hits_, distinct_;
+  std::int32_t sharedColumns_ = 0;  // columns in two or more present lines
+  std::int32_t usedColumns_ = 0;    // columns in one or more present lines
+  std::int32_t narrowestLine_ = 0;  // fewest indexed columns of a line
+  // The columns hit twice or more, in no order, and where each stands.
+  std::vector<std::int32_t> candidates_, candidateAt_;
+
+  // Type-II bookkeeping. Two columns can strictly intersect only when some
+  // line holds both, so every such pair has a slot with the present lines
+  // it shares and whether the two strictly intersect now; per column, how
+  // many columns strictly intersect it, and the type-II columns as a count
+  // and a sum, so that a lone one is read off at once. Kept only while the
+  // columns of H meet few other columns (kPairSlotsPerEntry and
+  // kNeighboursPerEntry); otherwise each query scans the columns hit twice
+  // or more.
+  bool pairsKept_ = false;
+  std::vector<std::int32_t> neighbourStart_, neighbours_, neighbourSlot_;
+  std::vector<std::int32_t> linePairStart_, linePairs_;
+  std::vector<std::int32_t> pairShared_;
+  std::vector<char> pairStrict_, typeTwo_;
+  std::vector<std::int32_t> crossings_;
+  std::int64_t typeTwoCount_ = 0, typeTwoSum_ = 0;
+
+  // The scan's scratch: per column, marks valid where stamp_ equals the
+  // generation, with the lines shared with the column under test.
   std::vector<std::uint32_t> stamp_;
-  std::vector<std::int32_t> stampLine_, shared_;
-  std::vector<std::int32_t> neighbours_;  // columns marked by the type-II test
+  std::vector<std::int32_t> shared_, marked_;
   std::uint32_t generation_ = 0;
+};
+
+// What the search has learnt about the sub-problems it met: for a set of
+// present lines, a number that every scenario below a node of those lines
+// adds at least to the node's rank. The tree below a node depends on its
+// present lines alone (the front line, the type-II step and the disjoint
+// tests read nothing else), so what one visit proved holds for every later
+// visit of the same lines, at any rank. The table grows up to a fixed size
+// and then overwrites; forgetting a bound loses speed, never a scenario.
+class subproblemBounds {
+ public:
+  // The bound known for the present lines of state; 0 when none is.
+  std::int32_t lookup(const searchState& state) const;
+  // Keeps bound for the present lines of state, or the larger one known.
+  void store(const searchState& state, std::int32_t bound);
+
+ private:
+  std::size_t find(const searchState& state) const;
+  bool holds(std::size_t slot, const searchState& state) const;
+  void grow(std::size_t words);
+
+  std::size_t words_ = 0;  // words of a key: the searchState's liveBits
+  std::size_t used_ = 0;
+  std::vector<std::uint64_t> hashes_, keys_;
+  std::vector<std::int32_t> bounds_;  // 0 marks a free slot
 };

@@ -6,6 +6,7 @@
 // that follows would drop them anyway), so they never pile up.
 #include "solver/solve.hpp"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -15,23 +16,6 @@
 #include "solver/validation.hpp"
 
 namespace {
-
-// Hit counts of the projection: the sizes of its column-hit table, which is
-// all the split reads of it.
-std::vector<std::int32_t> hitCounts(const lineList& lines, std::int32_t p) {
-  std::vector<std::int32_t> counts(static_cast<std::size_t>(p), 0);
-  for (const indexVector& line : lines) {
-    for (std::int32_t c : line) ++counts[static_cast<std::size_t>(c)];
-  }
-  return counts;
-}
-
-bool sharesAColumn(const indexVector& line, const std::vector<std::int32_t>& counts) {
-  for (std::int32_t c : line) {
-    if (counts[static_cast<std::size_t>(c)] >= 2) return true;
-  }
-  return false;
-}
 
 // Scenarios of smallest rank of the shared lines; the lines are left as the
 // decomposition reduced and reordered them.
@@ -46,7 +30,23 @@ lineList solveSharedLines(lineList& shared, std::int32_t p) {
   return Js;
 }
 
+bool sharesAColumn(const indexVector& line, const lineArray& table) {
+  return std::any_of(line.begin(), line.end(), [&table](std::int32_t c) {
+    return table[static_cast<std::size_t>(c)].size() >= 2;
+  });
+}
+
 }  // namespace
+
+mustHitSplit splitMustHitGroups(lineList projection, std::int32_t p) {
+  lineArray table(static_cast<std::size_t>(p));
+  getColumnHits(table, projection);
+  mustHitSplit split;
+  for (indexVector& line : projection) {
+    (sharesAColumn(line, table) ? split.shared : split.groups).push_back(std::move(line));
+  }
+  return split;
+}
 
 // The input and the projection are this call's own, so each is released as
 // soon as the next step has what it needs, and the split moves the projected
@@ -54,14 +54,8 @@ lineList solveSharedLines(lineList& shared, std::int32_t p) {
 hittingScenarios solveH2(lineList H, std::int32_t p) {
   lineList projection = projectH1(H, p);
   H.clear();
-  const std::vector<std::int32_t> counts = hitCounts(projection, p);
-  lineList groups;
-  lineList shared;
-  for (indexVector& line : projection) {
-    (sharesAColumn(line, counts) ? shared : groups).push_back(std::move(line));
-  }
-  projection.clear();
-  lineList Js = solveSharedLines(shared, p);
-  shared.clear();
-  return hittingScenarios(std::move(groups), std::move(Js));
+  mustHitSplit split = splitMustHitGroups(std::move(projection), p);
+  lineList Js = solveSharedLines(split.shared, p);
+  split.shared.clear();
+  return hittingScenarios(std::move(split.groups), std::move(Js));
 }

@@ -5,6 +5,19 @@
 #include "model/hitting_scenarios.hpp"
 #include "model/lines.hpp"
 
+// The projected lines split as solveH2 splits them, each moved, in order, to
+// one of two lists: a line none of whose columns another projected line holds
+// (every hit count at most 1; an empty line too) is a must-hit group, every
+// other line is shared. Hit counts are those of getColumnHits on the
+// projection; every column must lie in 0..p-1.
+struct mustHitSplit {
+  /// Lines that share no column with another line.
+  lineList groups;
+  /// Lines with a column that another line holds too.
+  lineList shared;
+};
+mustHitSplit splitMustHitGroups(lineList projection, std::int32_t p);
+
 // Projects H (its own copy) onto its most-hit columns, sets aside as must-hit
 // groups the projected lines that share no column with another, and searches
 // the others for their hitting scenarios of smallest rank over p columns.

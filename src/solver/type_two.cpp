@@ -8,11 +8,11 @@
 // first. Everything is decided from the column-hit table of H.
 #include "solver/type_two.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <vector>
 
-#include "model/predicates.hpp"
 #include "model/reductions.hpp"
 #include "solver/projection.hpp"
 
@@ -22,11 +22,37 @@ std::size_t hitCount(const lineArray& table, std::int32_t column) {
   return table[static_cast<std::size_t>(column)].size();
 }
 
+// The entries of the table as sets: each sorted, without repeats.
+lineArray entrySets(const lineArray& table) {
+  lineArray sets = table;
+  for (indexVector& entry : sets) {
+    std::sort(entry.begin(), entry.end());
+    entry.erase(std::unique(entry.begin(), entry.end()), entry.end());
+  }
+  return sets;
+}
+
+std::int64_t sharedCount(const indexVector& a, const indexVector& b) {
+  std::int64_t shared = 0;
+  for (auto i = a.begin(), j = b.begin(); i != a.end() && j != b.end();) {
+    if (*i < *j) {
+      ++i;
+    } else if (*j < *i) {
+      ++j;
+    } else {
+      ++shared, ++i, ++j;
+    }
+  }
+  return shared;
+}
+
 // No column hit at least twice has a set that strictly intersects c's.
-bool isTypeTwo(const lineArray& table, std::size_t c) {
+bool isTypeTwo(const lineArray& table, const lineArray& sets, std::size_t c) {
   for (std::size_t d = 0; d < table.size(); ++d) {
     if (table[d].size() < 2) continue;
-    if (areTwoSetsStrictlyIntersecting(table[c], table[d])) return false;
+    const auto linesOfC = static_cast<std::int64_t>(sets[c].size());
+    const auto linesOfD = static_cast<std::int64_t>(sets[d].size());
+    if (linesStrictlyIntersect(sharedCount(sets[c], sets[d]), linesOfC, linesOfD)) return false;
   }
   return true;
 }
@@ -34,8 +60,9 @@ bool isTypeTwo(const lineArray& table, std::size_t c) {
 }  // namespace
 
 void getMHITypeII(const lineArray& table, indexVector& mHITypeII) {
+  const lineArray sets = entrySets(table);
   for (std::size_t c = 0; c < table.size(); ++c) {
-    if (table[c].size() >= 2 && isTypeTwo(table, c)) {
+    if (table[c].size() >= 2 && isTypeTwo(table, sets, c)) {
       mHITypeII.push_back(static_cast<std::int32_t>(c));
     }
   }

@@ -2,7 +2,19 @@
 // order of the recursive decomposition.
 #pragma once
 
+#include <cstdint>
+
 #include "model/lines.hpp"
+
+// The type-II rule on counts. The sets of lines of two columns, of linesOfC
+// and linesOfD distinct lines with shared lines in common, strictly intersect
+// when they share a line and each has one the other lacks. A column hit by
+// two or more lines is a type-II must-hit index when its set strictly
+// intersects the set of no other such column.
+constexpr bool linesStrictlyIntersect(std::int64_t shared, std::int64_t linesOfC,
+                                      std::int64_t linesOfD) {
+  return shared > 0 && shared < linesOfC && shared < linesOfD;
+}
 
 // Appends to mHITypeII, ascending, every column hit by two or more lines whose
 // set of lines strictly intersects the set of no other such column. The table

@@ -14,13 +14,13 @@
 #include "model/dumps.hpp"
 #include "model/predicates.hpp"
 
-namespace {
-
-std::size_t hashOf(const indexVector& J) {
+std::size_t scenarioHash(const indexVector& J) {
   std::size_t h = J.size();
   for (std::int32_t v : J) h = h * 1000003u ^ static_cast<std::uint32_t>(v);
   return h;
 }
+
+namespace {
 
 // Walks Js once, erasing each scenario equal to one kept before it: the
 // first of equal scenarios stays and the survivors keep their order, as with
@@ -29,7 +29,7 @@ void eraseRepeatedScenarios(lineList& Js) {
   std::unordered_multimap<std::size_t, const indexVector*> kept;
   kept.reserve(Js.size());
   for (auto it = Js.begin(); it != Js.end();) {
-    const std::size_t h = hashOf(*it);
+    const std::size_t h = scenarioHash(*it);
     const auto range = kept.equal_range(h);
     const bool repeat = std::any_of(range.first, range.second, [&](const auto& entry) {
       return areTwoSetsSame(*entry.second, *it);

@@ -381,7 +381,7 @@ test_that("a very deep search of the driver stops on an interrupt and R goes on"
     'cat("OUTCOME", message, "\\n")',
     'cat("FAST", proc.time()[["elapsed"]] - started < 30, "\\n")',
     'cat("AFTER", findScenarios(rbind(c(1, 1, 0), c(0, 1, 1)), quiet = TRUE)$groups[[1]], "\\n")'),
-    function(dir) writeMatrixFile(deepSearchLines(45, seed = 1), file.path(dir, "matrix.txt")))
+    function(dir) writeMatrixFile(deepSearchLines(90, seed = 1), file.path(dir, "matrix.txt")))
   on.exit(unlink(child$dir, recursive = TRUE))
   expect_identical(child$status, 0L)
   expect_true("OUTCOME reached elapsed time limit " %in% child$lines)

@@ -132,7 +132,7 @@ regularLines <- function(p, seed) {
 }
 
 test_that("a long solve stops with R's time-limit error and R goes on", {
-  H <- regularLines(45, seed = 1)
+  H <- regularLines(90, seed = 1)
   started <- proc.time()[["elapsed"]]
   setTimeLimit(elapsed = 1, transient = TRUE)
   expect_error(suppressMessages(findScenarios(H, quiet = TRUE)), "reached elapsed time limit",

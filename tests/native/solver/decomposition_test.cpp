@@ -14,7 +14,7 @@ using tarvex_test::ScopedTempDir;
 
 using tarvex_test::kSeparator;
 
-struct EntryCase {
+struct entryCase {
   const char* name;
   lineList H;
   indexVector J;
@@ -26,10 +26,10 @@ struct EntryCase {
   std::string console;
 };
 
-class DecomposeHRv4 : public testing::TestWithParam<EntryCase> {};
+class DecomposeHRv4 : public testing::TestWithParam<entryCase> {};
 
 TEST_P(DecomposeHRv4, FindsScenariosWithSharedBestRank) {
-  const EntryCase& c = GetParam();
+  const entryCase& c = GetParam();
   ScopedTempDir dir;
   lineList H = c.H;
   const indexVector J = c.J;
@@ -46,7 +46,7 @@ TEST_P(DecomposeHRv4, FindsScenariosWithSharedBestRank) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DecomposeHRv4,
-    testing::Values(EntryCase{"chainReorderedThenBranched",
+    testing::Values(entryCase{"chainReorderedThenBranched",
                               {{0, 1}, {1, 2}, {2, 3}},
                               indicator(4, {}),
                               0,
@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                               2,
                               {{1, 0}, {1, 2}, {2, 3}},
                               "reorder H. oTV.\n"},
-                    EntryCase{"typeTwoFixedThenDisjointBlock",
+                    entryCase{"typeTwoFixedThenDisjointBlock",
                               {{0, 1}, {1, 2}, {4, 5}, {6, 7}},
                               indicator(8, {}),
                               0,
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                               3,
                               {{4, 5}, {6, 7}},
                               ""},
-                    EntryCase{"forcedColumnEmptiesHWithoutComparing",
+                    entryCase{"forcedColumnEmptiesHWithoutComparing",
                               {{3}, {3, 4}},
                               indicator(5, {}),
                               0,
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                               1,
                               {},
                               ""},
-                    EntryCase{"bestBelowRankWarns",
+                    entryCase{"bestBelowRankWarns",
                               {{0, 1}, {1, 2}},
                               indicator(3, {}),
                               5,
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                               3,
                               {{0, 1}, {1, 2}},
                               "WARNING!"},
-                    EntryCase{"refusedBlockLowersBestRank",
+                    entryCase{"refusedBlockLowersBestRank",
                               {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
                                {10, 11, 12, 13, 14},
                                {15, 16},
@@ -123,9 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
                                {41, 42}},
                               "reorder H. oTV.\n10 5 2 2 2 2 2 2 2 2 2 2 2 2 2 2 "
                               "Total size of H larger than 819200! Aborted.\n"}),
-    [](const testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<entryCase>& info) { return std::string(info.param.name); });
 
-struct CoreCase {
+struct coreCase {
   const char* name;
   lineList H;
   indexVector J;
@@ -139,10 +139,10 @@ struct CoreCase {
   std::string console;
 };
 
-class DecomposeHRv4Core : public testing::TestWithParam<CoreCase> {};
+class DecomposeHRv4Core : public testing::TestWithParam<coreCase> {};
 
 TEST_P(DecomposeHRv4Core, PrunesShortcutsAndBranches) {
-  const CoreCase& c = GetParam();
+  const coreCase& c = GetParam();
   lineList H = c.H;
   lineList Js;
   std::int32_t best = c.bestRank;
@@ -157,8 +157,8 @@ TEST_P(DecomposeHRv4Core, PrunesShortcutsAndBranches) {
 INSTANTIATE_TEST_SUITE_P(
     Table, DecomposeHRv4Core,
     testing::Values(
-        CoreCase{"emptyHWarns", {}, indicator(2, {}), 0, 2, 0, true, true, {}, 2, "warning!\n"},
-        CoreCase{"countShortcutWithoutPairwiseTest",
+        coreCase{"emptyHWarns", {}, indicator(2, {}), 0, 2, 0, true, true, {}, 2, "warning!\n"},
+        coreCase{"countShortcutWithoutPairwiseTest",
                  {{0, 1}, {2}, {3}},
                  indicator(4, {}),
                  3,
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {indicator(4, {0, 2, 3}), indicator(4, {1, 2, 3})},
                  6,
                  ""},
-        CoreCase{"countShortcutAboveBestGivesNothing",
+        coreCase{"countShortcutAboveBestGivesNothing",
                  {{0, 1}, {2}, {3}},
                  indicator(4, {}),
                  3,
@@ -180,9 +180,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  5,
                  ""},
-        CoreCase{
+        coreCase{
             "rankAtBestIsCutOff", {{0, 1}}, indicator(3, {2}), 2, 2, 0, false, false, {}, 2, ""},
-        CoreCase{"completingBranchesAtBestMinusOne",
+        coreCase{"completingBranchesAtBestMinusOne",
                  {{0, 1}},
                  indicator(3, {2}),
                  1,
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {indicator(3, {0, 2}), indicator(3, {1, 2})},
                  2,
                  ""},
-        CoreCase{"branchesInStoredOrderTypeTwoBelow",
+        coreCase{"branchesInStoredOrderTypeTwoBelow",
                  {{0, 1}, {2, 3}, {1, 2}},
                  indicator(4, {}),
                  0,
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {indicator(4, {0, 2}), indicator(4, {1, 2}), indicator(4, {1, 3})},
                  2,
                  ""},
-        CoreCase{"minusOneColumnStopsTheNode",
+        coreCase{"minusOneColumnStopsTheNode",
                  {{0, -1}},
                  indicator(2, {}),
                  0,
@@ -215,6 +215,6 @@ INSTANTIATE_TEST_SUITE_P(
                  {indicator(2, {0})},
                  1,
                  kSeparator + "[2] 0 -1 \n" + kSeparator + "WRONG! hit == -1!\n"}),
-    [](const testing::TestParamInfo<CoreCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<coreCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -22,17 +22,17 @@ indexVector run(std::int32_t first, std::int32_t size) {
   return line;
 }
 
-struct BlockCase {
+struct blockCase {
   const char* name;
   lineList H;
   indexVector J;
   lineList expected;
 };
 
-class SolveDisjointH : public testing::TestWithParam<BlockCase> {};
+class SolveDisjointH : public testing::TestWithParam<blockCase> {};
 
 TEST_P(SolveDisjointH, AppendsEveryCombinationInOrder) {
-  const BlockCase& c = GetParam();
+  const blockCase& c = GetParam();
   ScopedTempDir dir;
   lineList Js{indicator(static_cast<int>(c.J.size()), {})};
   const std::string out = captureStdout([&] { solveDisjointH(c.H, c.J, Js); });
@@ -45,22 +45,22 @@ TEST_P(SolveDisjointH, AppendsEveryCombinationInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SolveDisjointH,
-    testing::Values(BlockCase{"threeLinesLastFastest",
+    testing::Values(blockCase{"threeLinesLastFastest",
                               {{0, 1}, {2}, {3, 4}},
                               indicator(6, {}),
                               {indicator(6, {0, 2, 3}), indicator(6, {0, 2, 4}),
                                indicator(6, {1, 2, 3}), indicator(6, {1, 2, 4})}},
-                    BlockCase{"keepsTheColumnsOfJ",
+                    blockCase{"keepsTheColumnsOfJ",
                               {{5, 7}},
                               indicator(8, {1}),
                               {indicator(8, {1, 5}), indicator(8, {1, 7})}},
-                    BlockCase{"storedColumnOrder",
+                    blockCase{"storedColumnOrder",
                               {{3, 1}, {0}},
                               indicator(4, {}),
                               {indicator(4, {0, 3}), indicator(4, {0, 1})}},
-                    BlockCase{"emptyH", {}, indicator(3, {}), {}},
-                    BlockCase{"emptyLineGivesNothing", {{0, 1}, {}}, indicator(3, {}), {}}),
-    [](const testing::TestParamInfo<BlockCase>& info) { return std::string(info.param.name); });
+                    blockCase{"emptyH", {}, indicator(3, {}), {}},
+                    blockCase{"emptyLineGivesNothing", {{0, 1}, {}}, indicator(3, {}), {}}),
+    [](const testing::TestParamInfo<blockCase>& info) { return std::string(info.param.name); });
 
 TEST(SolveDisjointH, EnumeratesExactlyAtTheLimit) {
   ScopedTempDir dir;
@@ -78,7 +78,7 @@ TEST(SolveDisjointH, EnumeratesExactlyAtTheLimit) {
   EXPECT_EQ(readFile("Js.txt"), "older ");  // an enumeration leaves it alone
 }
 
-struct RefusalCase {
+struct refusalCase {
   const char* name;
   std::int32_t lines;
   std::int32_t size;
@@ -86,10 +86,10 @@ struct RefusalCase {
   std::string product;
 };
 
-class SolveDisjointHRefusal : public testing::TestWithParam<RefusalCase> {};
+class SolveDisjointHRefusal : public testing::TestWithParam<refusalCase> {};
 
 TEST_P(SolveDisjointHRefusal, PrintsSizesAndWritesTheProduct) {
-  const RefusalCase& c = GetParam();
+  const refusalCase& c = GetParam();
   ScopedTempDir dir;
   lineList H;
   std::string sizes;
@@ -110,10 +110,10 @@ TEST_P(SolveDisjointHRefusal, PrintsSizesAndWritesTheProduct) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SolveDisjointHRefusal,
-    testing::Values(RefusalCase{"justAboveTheLimit", 2, 100, 1001, "100100"},
-                    RefusalCase{"fortyPairs", 40, 2, 2, "1099511627776"},
-                    RefusalCase{"beyondSixtyFourBitsSaturates", 64, 2, 2, "9223372036854775807"}),
-    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+    testing::Values(refusalCase{"justAboveTheLimit", 2, 100, 1001, "100100"},
+                    refusalCase{"fortyPairs", 40, 2, 2, "1099511627776"},
+                    refusalCase{"beyondSixtyFourBitsSaturates", 64, 2, 2, "9223372036854775807"}),
+    [](const testing::TestParamInfo<refusalCase>& info) { return std::string(info.param.name); });
 
 TEST(DisjointSizeProduct, ExactZeroAndSaturated) {
   EXPECT_EQ(disjointSizeProduct({}), 1);

@@ -22,7 +22,7 @@ TEST(GetColumnHits, AppendsBehindWhatTheTableHeld) {
   EXPECT_EQ(table, (lineArray{{7, 0}, {0}}));
 }
 
-struct ProjectionCase {
+struct projectionCase {
   const char* name;
   lineList H;
   std::int32_t p;
@@ -30,10 +30,10 @@ struct ProjectionCase {
   std::string console;
 };
 
-class ProjectH1 : public testing::TestWithParam<ProjectionCase> {};
+class ProjectH1 : public testing::TestWithParam<projectionCase> {};
 
 TEST_P(ProjectH1, KeepsMostHitColumnsDropsEmptyAndRepeatedLines) {
-  const ProjectionCase& c = GetParam();
+  const projectionCase& c = GetParam();
   const lineList before = c.H;
   lineList projection;
   const std::string out = captureStdout([&] { projection = projectH1(c.H, c.p); });
@@ -45,21 +45,21 @@ TEST_P(ProjectH1, KeepsMostHitColumnsDropsEmptyAndRepeatedLines) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ProjectH1,
     testing::Values(
-        ProjectionCase{"emptyH", {}, 3, {}, ""},
-        ProjectionCase{"allLinesEmpty", {{}, {}}, 2, {}, kEmptyLineWarning + kEmptyLineWarning},
-        ProjectionCase{"equalCountsKeepTheLine", {{0, 1}}, 2, {{0, 1}}, ""},
-        ProjectionCase{"everyLineToSharedColumn", {{0, 1}, {1, 2}, {1, 3}}, 4, {{1}}, ""},
-        ProjectionCase{"projectionsStayInOrder", {{0, 2}, {2}, {0, 3}}, 4, {{0, 2}, {2}, {0}}, ""},
-        ProjectionCase{
+        projectionCase{"emptyH", {}, 3, {}, ""},
+        projectionCase{"allLinesEmpty", {{}, {}}, 2, {}, kEmptyLineWarning + kEmptyLineWarning},
+        projectionCase{"equalCountsKeepTheLine", {{0, 1}}, 2, {{0, 1}}, ""},
+        projectionCase{"everyLineToSharedColumn", {{0, 1}, {1, 2}, {1, 3}}, 4, {{1}}, ""},
+        projectionCase{"projectionsStayInOrder", {{0, 2}, {2}, {0, 3}}, 4, {{0, 2}, {2}, {0}}, ""},
+        projectionCase{
             "emptyLineCountsForLineNumbers", {{0}, {}, {0}}, 1, {{0}}, kEmptyLineWarning},
-        ProjectionCase{
+        projectionCase{
             "greaterCountReplacesKeptColumns", {{0, 1, 2}, {2, 3}, {1, 2}}, 4, {{2}}, ""},
-        ProjectionCase{"repeatKeepsFirstAndOrder",
+        projectionCase{"repeatKeepsFirstAndOrder",
                        {{0, 1}, {2}, {0, 1}, {3}, {2}},
                        4,
                        {{0, 1}, {2}, {3}},
                        ""}),
-    [](const testing::TestParamInfo<ProjectionCase>& info) {
+    [](const testing::TestParamInfo<projectionCase>& info) {
       return std::string(info.param.name);
     });
 

@@ -1,10 +1,11 @@
-// The straightforward scenario search as it stood before its fast paths, kept
-// here as the yardstick of the differential tests: type-II detection over all
-// pairs of columns, a fresh column-hit table per node, a pairwise disjoint
-// test, full copies of H and J per branch, and the final checks of the solve.
-// It calls only model functions and the solver steps that have no fast path
-// (projection, the disjoint-block enumeration, checkJs), so any difference
-// between it and the library is a difference of the fast paths.
+// The scenario search written step by step as the algorithm states it, the
+// yardstick of the differential tests: type-II detection over all pairs of
+// columns, a fresh column-hit table per node, a pairwise disjoint test, full
+// copies of H and J per branch, no bounds beyond the best rank, and the
+// final checks of the solve. It calls only model functions and the solver
+// steps that have no shortcut of their own (projection, the disjoint-block
+// enumeration), so any difference between it and the library is a
+// difference of the library's search.
 #pragma once
 
 #include <cstdio>

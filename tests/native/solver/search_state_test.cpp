@@ -1,5 +1,5 @@
-// Differential checks of the in-place search against the copying search it
-// replaced (reference_solver.hpp): on thousands of random small H, under
+// Differential checks of the in-place search against the copying search
+// (reference_solver.hpp): on thousands of random small H, under
 // every flag and count, the scenarios in order, the best rank, the console
 // text, the "Js.txt" file and what is left of the caller's H must all agree.
 // Inputs include what callers are not expected to pass (unsorted lines,
@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "instance_families.hpp"
 #include "reference_solver.hpp"
 #include "solver/search_control.hpp"
 #include "test_support.hpp"
@@ -104,7 +106,7 @@ outcome runCase(const randomCase& c, Body body) {
   return o;
 }
 
-constexpr int kCases = 4000;
+constexpr int kCases = 12000;
 
 TEST(SearchDifferential, CoreMatchesCopyingSearch) {
   caseMaker make(101);
@@ -192,6 +194,66 @@ TEST(SearchDifferential, DeeperSearchesMatch) {
   }
 }
 
+// Structured families at sizes the copying search finishes: vertex covers of
+// cubic graphs (many ties, deep trees), tie-heavy lines of two and three
+// columns, and lines of twenty to thirty columns, too wide for the type-II
+// pair bookkeeping, whose type-II step scans instead. Each through the
+// plain search, the solve's search with its pruning, and the whole solve.
+struct familyCase {
+  std::string name;
+  lineList H;
+  std::int32_t p;
+};
+
+std::vector<familyCase> families() {
+  std::mt19937 rng(808);
+  std::vector<familyCase> out;
+  for (int i = 0; i < 40; ++i) {
+    const int n = 4 + 2 * (i % 10);  // 6 to 39 lines
+    out.push_back({"cubic " + std::to_string(i), tarvex_families::cubicGraphLines(n, rng), n});
+  }
+  for (int i = 0; i < 60; ++i) {
+    const int p = 8 + i % 12, width = 2 + i % 2;
+    out.push_back(
+        {"ties " + std::to_string(i), tarvex_families::tiedLines(p, p + i % 9, width, rng), p});
+  }
+  for (int i = 0; i < 30; ++i) {
+    const int p = 40 + i, width = 20 + i % 11;
+    out.push_back(
+        {"wide " + std::to_string(i), tarvex_families::tiedLines(p, 4 + i % 5, width, rng), p});
+  }
+  return out;
+}
+
+TEST(SearchDifferential, FamiliesMatch) {
+  ScopedTempDir dir;
+  for (const familyCase& f : families()) {
+    randomCase c;
+    c.H = f.H;
+    c.J.assign(static_cast<std::size_t>(f.p), 0);
+    c.bestRank = f.p;
+    const auto run = [&](auto entry, bool prune) {
+      return runCase(c, [&](lineList& H, lineList& Js, std::int32_t& best) {
+        entry(H, c.J, Js, 0, best, true, true, true);
+        if (!prune) return;
+        removeHighRankJs(Js, best);
+        checkJs(H, Js);
+      });
+    };
+    const outcome want = run(tarvex_reference::decomposeHRv4, false);
+    expectSame(run(decomposeHRv4, false), want, f.name);
+    expectSame(run(decomposeHRv4Pruning, true), run(tarvex_reference::decomposeHRv4, true),
+               f.name + " pruning");
+    hittingScenarios got({}, {}), wantSolve({}, {});
+    const std::string gotText = captureStdout([&] { got = solveH2(f.H, f.p); });
+    const std::string wantText =
+        captureStdout([&] { wantSolve = tarvex_reference::solveH2(f.H, f.p); });
+    EXPECT_EQ(got.mustHitGroupIndex, wantSolve.mustHitGroupIndex) << f.name;
+    EXPECT_EQ(got.Js, wantSolve.Js) << f.name;
+    EXPECT_EQ(gotText, wantText) << f.name;
+  }
+}
+
 // A block too large to enumerate is refused with its text and file; an
 // invalid column -1 stops its node with the dump; H given as Js too.
 TEST(SearchDifferential, RareCasesMatch) {
@@ -235,66 +297,107 @@ TEST(SearchDifferential, LinesGivenAsJsToo) {
   EXPECT_EQ(run(decomposeHRv4Core), run(tarvex_reference::decomposeHRv4Core));
 }
 
-// Lines of two columns from shuffled rounds of p columns, so that every
-// column is hit about equally often: searches of tens of thousands of nodes.
-lineList tiedLines(int p, int count, std::mt19937& rng) {
-  lineList H;
-  indexVector pool;
-  for (int l = 0; l < count; ++l) {
-    if (pool.size() < 2) {
-      indexVector round(static_cast<std::size_t>(p));
-      for (int c = 0; c < p; ++c) round[static_cast<std::size_t>(c)] = c;
-      std::shuffle(round.begin(), round.end(), rng);
-      pool.insert(pool.end(), round.begin(), round.end());
-    }
-    indexVector line{pool[0], pool[1]};
-    pool.erase(pool.begin(), pool.begin() + 2);
-    std::sort(line.begin(), line.end());
-    line.erase(std::unique(line.begin(), line.end()), line.end());
-    H.push_back(line);
-  }
-  return H;
-}
-
 struct pollBudget {
   int left;
 };
 
 bool stopWhenSpent(void* data) { return --static_cast<pollBudget*>(data)->left < 0; }
 
-// A search stopped by its poll after a few polls: the solve's search, which
-// here often runs twice (it visits more nodes than the plain one), stops
-// where the plain search stops and keeps what the plain search and the
-// solve's pruning keep.
+// True when every scenario of part stands in whole, in the same order.
+bool isSubsequence(const lineList& part, const lineList& whole) {
+  auto at = whole.begin();
+  for (const indexVector& J : part) {
+    at = std::find(at, whole.end(), J);
+    if (at == whole.end()) return false;
+    ++at;
+  }
+  return true;
+}
+
+// A search stopped by its poll after a few polls: the solve's search stops
+// where the plain search stops, with the same best rank, H, text and file.
+// When it had let scenarios go to stay within its budget it is not run
+// again, so it keeps those of the plain search's that it still held, in
+// order; otherwise it keeps exactly what the plain search and the solve's
+// pruning keep.
 TEST(SearchDifferential, StoppedSearchesMatch) {
   std::mt19937 rng(606);
   ScopedTempDir dir;
-  int stoppedTwice = 0;
+  int stopped = 0, whole = 0;
   for (int i = 0; i < 120; ++i) {
     randomCase c;
-    c.H = tiedLines(24, 48, rng);
-    c.J.assign(24, 0);
-    c.bestRank = 24;
-    bool stopped = false;
-    std::uint64_t nodes = 0;
+    c.H = tarvex_families::tiedLines(32, 64, 2, rng);
+    c.J.assign(32, 0);
+    c.bestRank = 32;
+    bool wasStopped = false;
     const auto run = [&](auto entry) {
       return runCase(c, [&](lineList& H, lineList& Js, std::int32_t& best) {
         pollBudget budget{i % 6};
         tarvex::scopedSearchPoll poll(stopWhenSpent, &budget);
-        tarvex::resetSearchNodeCount();
         entry(H, c.J, Js, 0, best, true, true, true);
-        stopped = tarvex::searchWasStopped();
-        nodes = tarvex::searchNodeCount() - nodes;
+        wasStopped = tarvex::searchWasStopped();
         removeHighRankJs(Js, best);
         checkJs(H, Js);
       });
     };
     const outcome plain = run(decomposeHRv4);
     const outcome pruning = run(decomposeHRv4Pruning);
-    expectSame(pruning, plain, "stopped case " + std::to_string(i));
-    stoppedTwice += stopped && nodes > 0 ? 1 : 0;  // more nodes: a second run
+    const std::string label = "stopped case " + std::to_string(i);
+    EXPECT_EQ(pruning.bestRank, plain.bestRank) << label;
+    EXPECT_EQ(pruning.H, plain.H) << label;
+    EXPECT_EQ(pruning.console, plain.console) << label;
+    EXPECT_EQ(pruning.file, plain.file) << label;
+    EXPECT_TRUE(isSubsequence(pruning.Js, plain.Js)) << label;
+    if (!wasStopped) {
+      EXPECT_EQ(pruning.Js, plain.Js) << label;
+    }
+    stopped += wasStopped ? 1 : 0;
+    whole += wasStopped && pruning.Js == plain.Js ? 1 : 0;
   }
-  EXPECT_GT(stoppedTwice, 10);
+  EXPECT_GT(stopped, 10);
+  EXPECT_GT(whole, 0);
+}
+
+struct pollCount {
+  std::uint64_t polls = 0, stopAt = UINT64_MAX;
+};
+
+bool stopAtPoll(void* data) {
+  auto* count = static_cast<pollCount*>(data);
+  return ++count->polls >= count->stopAt;
+}
+
+// The second run of the solve's search polls too: a stop that comes at its
+// first poll ends it there.
+TEST(SearchDifferential, SecondRunPollsForAStop) {
+  std::mt19937 rng(707);
+  int secondRuns = 0;
+  for (int i = 0; i < 12 && secondRuns < 3; ++i) {
+    const int p = 30 + i % 8;
+    const lineList lines = tarvex_families::tiedLines(p, 2 * p, 2, rng);
+    const auto search = [&](auto entry, pollCount& count) {
+      lineList H = lines, Js;
+      std::int32_t best = p;
+      tarvex::scopedSearchPoll poll(stopAtPoll, &count);
+      tarvex::resetSearchNodeCount();
+      captureStdout([&] {
+        entry(H, indexVector(static_cast<std::size_t>(p), 0), Js, 0, best, true, true, true);
+      });
+      return tarvex::searchNodeCount();
+    };
+    pollCount plainCount, bothCount;
+    const std::uint64_t firstRun = search(decomposeHRv4, plainCount);
+    const std::uint64_t both = search(decomposeHRv4Pruning, bothCount);
+    if (bothCount.polls <= plainCount.polls) continue;  // the second run made no poll
+    ++secondRuns;
+    pollCount count;
+    count.stopAt = plainCount.polls + 1;  // the second run's first poll
+    const std::uint64_t stoppedAfter = search(decomposeHRv4Pruning, count);
+    EXPECT_EQ(count.polls, count.stopAt) << i;
+    EXPECT_LT(stoppedAfter, both) << i;
+    EXPECT_GE(stoppedAfter, firstRun) << i;
+  }
+  EXPECT_GT(secondRuns, 0);
 }
 
 // Every node counts once, the first included, and a reset starts again.

@@ -26,7 +26,7 @@ bool coversWithGroups(const lineList& H, const lineList& groups, const indexVect
   return true;
 }
 
-struct SolveCase {
+struct solveCase {
   const char* name;
   lineList H;
   std::int32_t p;
@@ -35,10 +35,10 @@ struct SolveCase {
   std::string console;
 };
 
-class SolveH2 : public testing::TestWithParam<SolveCase> {};
+class SolveH2 : public testing::TestWithParam<solveCase> {};
 
 TEST_P(SolveH2, GroupsAndBestScenarios) {
-  const SolveCase& c = GetParam();
+  const solveCase& c = GetParam();
   const lineList H = c.H;
   const std::string out = captureStdout([&] {
     const hittingScenarios result = solveH2(H, c.p);
@@ -56,28 +56,28 @@ TEST_P(SolveH2, GroupsAndBestScenarios) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SolveH2,
     testing::Values(
-        SolveCase{"emptyH", {}, 3, {}, {}, ""},
-        SolveCase{
+        solveCase{"emptyH", {}, 3, {}, {}, ""},
+        solveCase{
             "disjointLinesAreGroups", {{0, 1}, {2}, {3, 4}}, 5, {{0, 1}, {2}, {3, 4}}, {}, ""},
-        SolveCase{"triangleAndAGroup",
+        solveCase{"triangleAndAGroup",
                   {{0, 1}, {1, 2}, {0, 2}, {3, 4}},
                   5,
                   {{3, 4}},
                   {indicator(5, {0, 1}), indicator(5, {0, 2}), indicator(5, {1, 2})},
                   "reorder H. oTV.\n"},
-        SolveCase{"forcedColumnsAlone",
+        solveCase{"forcedColumnsAlone",
                   {{0, 1}, {1, 2}, {2, 3}, {4}},
                   5,
                   {{4}},
                   {indicator(5, {1, 2})},
                   ""},
-        SolveCase{"emptyLineWarnedAndIgnored",
+        solveCase{"emptyLineWarnedAndIgnored",
                   {{0}, {}, {0, 1}},
                   2,
                   {{0}},
                   {},
                   "Warning! H has an all-zero line in projectH2().\n"}),
-    [](const testing::TestParamInfo<SolveCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<solveCase>& info) { return std::string(info.param.name); });
 
 // Two blocks of 100 and 1001 columns whose links to the forced columns 0 and
 // 101 go with those columns, leaving a disjoint block above the limit: the

@@ -15,17 +15,17 @@ lineArray tableOf(const lineList& H, std::size_t p) {
   return table;
 }
 
-struct MhiCase {
+struct mhiCase {
   const char* name;
   lineList H;
   std::size_t p;
   indexVector expected;
 };
 
-class GetMHITypeII : public testing::TestWithParam<MhiCase> {};
+class GetMHITypeII : public testing::TestWithParam<mhiCase> {};
 
 TEST_P(GetMHITypeII, FindsColumnsWhoseLinesNeverPartlyOverlap) {
-  const MhiCase& c = GetParam();
+  const mhiCase& c = GetParam();
   indexVector found{9};  // appended to, not cleared
   getMHITypeII(tableOf(c.H, c.p), found);
   indexVector expected{9};
@@ -35,12 +35,12 @@ TEST_P(GetMHITypeII, FindsColumnsWhoseLinesNeverPartlyOverlap) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, GetMHITypeII,
-    testing::Values(MhiCase{"loneSharedColumn", {{0, 1}, {1, 2}, {3}}, 4, {1}},
-                    MhiCase{"chainStrictlyIntersects", {{0, 1}, {1, 2}, {2, 3}}, 4, {}},
-                    MhiCase{"equalLineSetsBothCount", {{0, 1}, {0, 1, 2}}, 3, {0, 1}},
-                    MhiCase{"nestedSetsCount", {{0, 1}, {0, 1}, {0, 2}}, 3, {0, 1}},
-                    MhiCase{"singlyHitColumnsNeverCount", {{0}, {1}}, 2, {}}),
-    [](const testing::TestParamInfo<MhiCase>& info) { return std::string(info.param.name); });
+    testing::Values(mhiCase{"loneSharedColumn", {{0, 1}, {1, 2}, {3}}, 4, {1}},
+                    mhiCase{"chainStrictlyIntersects", {{0, 1}, {1, 2}, {2, 3}}, 4, {}},
+                    mhiCase{"equalLineSetsBothCount", {{0, 1}, {0, 1, 2}}, 3, {0, 1}},
+                    mhiCase{"nestedSetsCount", {{0, 1}, {0, 1}, {0, 2}}, 3, {0, 1}},
+                    mhiCase{"singlyHitColumnsNeverCount", {{0}, {1}}, 2, {}}),
+    [](const testing::TestParamInfo<mhiCase>& info) { return std::string(info.param.name); });
 
 TEST(LineIsDisjoint, EmptyAndSinglyHitLinesAreDisjoint) {
   const lineList H{{0, 1}, {1, 2}, {3}, {}};
@@ -67,7 +67,7 @@ TEST(ReorderHLine, EqualCountsNeverSwap) {
   EXPECT_EQ(line, (indexVector{1, 0}));
 }
 
-struct ReorderCase {
+struct reorderCase {
   const char* name;
   lineList H;
   bool lineSort;
@@ -76,10 +76,10 @@ struct ReorderCase {
   std::string console;
 };
 
-class ReorderH : public testing::TestWithParam<ReorderCase> {};
+class ReorderH : public testing::TestWithParam<reorderCase> {};
 
 TEST_P(ReorderH, MovesDisjointLinesBackAndSortsTheOthers) {
-  const ReorderCase& c = GetParam();
+  const reorderCase& c = GetParam();
   lineList H = c.H;
   const lineArray table = tableOf(H, 8);
   std::int32_t moved = -1;
@@ -91,29 +91,29 @@ TEST_P(ReorderH, MovesDisjointLinesBackAndSortsTheOthers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ReorderH,
-    testing::Values(ReorderCase{"emptyH", {}, true, {}, 0, "reorder H. oTV.\n"},
-                    ReorderCase{"oneLineUntouched", {{5, 4}}, false, {{5, 4}}, 1, "reorder H. \n"},
-                    ReorderCase{"allDisjointKeepOrder",
+    testing::Values(reorderCase{"emptyH", {}, true, {}, 0, "reorder H. oTV.\n"},
+                    reorderCase{"oneLineUntouched", {{5, 4}}, false, {{5, 4}}, 1, "reorder H. \n"},
+                    reorderCase{"allDisjointKeepOrder",
                                 {{0}, {1, 2}, {3}},
                                 true,
                                 {{0}, {1, 2}, {3}},
                                 3,
                                 "reorder H. oTV.\n"},
-                    ReorderCase{"withoutSortLinesKeepColumns",
+                    reorderCase{"withoutSortLinesKeepColumns",
                                 {{4}, {0, 1}, {1, 2}, {5, 6}},
                                 false,
                                 {{0, 1}, {1, 2}, {4}, {5, 6}},
                                 2,
                                 "reorder H. \n"},
-                    ReorderCase{"sortedAndMoved",
+                    reorderCase{"sortedAndMoved",
                                 {{4}, {0, 1}, {1, 2}, {2, 3}, {5, 6}},
                                 true,
                                 {{1, 0}, {1, 2}, {2, 3}, {4}, {5, 6}},
                                 2,
                                 "reorder H. oTV.\n"}),
-    [](const testing::TestParamInfo<ReorderCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<reorderCase>& info) { return std::string(info.param.name); });
 
-struct TypeTwoCase {
+struct typeTwoCase {
   const char* name;
   lineList H;
   indexVector J;
@@ -126,10 +126,10 @@ struct TypeTwoCase {
   std::string console;
 };
 
-class GetMustHitIndexTypeIIv4 : public testing::TestWithParam<TypeTwoCase> {};
+class GetMustHitIndexTypeIIv4 : public testing::TestWithParam<typeTwoCase> {};
 
 TEST_P(GetMustHitIndexTypeIIv4, FixesALoneIndexOrReorders) {
-  const TypeTwoCase& c = GetParam();
+  const typeTwoCase& c = GetParam();
   lineList H = c.H;
   indexVector J = c.J;
   std::int32_t rank = 3;
@@ -146,7 +146,7 @@ TEST_P(GetMustHitIndexTypeIIv4, FixesALoneIndexOrReorders) {
 INSTANTIATE_TEST_SUITE_P(
     Table, GetMustHitIndexTypeIIv4,
     testing::Values(
-        TypeTwoCase{"loneIndexFixedWhateverFlags",
+        typeTwoCase{"loneIndexFixedWhateverFlags",
                     {{0, 1}, {1, 2}, {3}},
                     {0, 0, 0, 0},
                     true,
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                     4,
                     0,
                     ""},
-        TypeTwoCase{"noIndexReorderWithoutSort",
+        typeTwoCase{"noIndexReorderWithoutSort",
                     {{0, 1}, {1, 2}, {2, 3}},
                     {0, 0, 0, 0},
                     true,
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                     3,
                     0,
                     "reorder H. \n"},
-        TypeTwoCase{"twoIndicesNotFixed",
+        typeTwoCase{"twoIndicesNotFixed",
                     {{0, 1}, {0, 1, 2}},
                     {0, 0, 0},
                     true,
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                     3,
                     0,
                     "reorder H. \n"},
-        TypeTwoCase{"twoIndicesNoReorderSilent",
+        typeTwoCase{"twoIndicesNoReorderSilent",
                     {{0, 1}, {0, 1, 2}},
                     {0, 0, 0},
                     false,
@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                     3,
                     0,
                     ""},
-        TypeTwoCase{"reorderReturnsDisjointCount",
+        typeTwoCase{"reorderReturnsDisjointCount",
                     {{4}, {0, 1}, {1, 2}, {2, 3}, {5, 6}},
                     {0, 0, 0, 0, 0, 0, 0},
                     true,
@@ -196,8 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
                     3,
                     2,
                     "reorder H. oTV.\n"},
-        TypeTwoCase{
+        typeTwoCase{
             "oneLineReturnsAtOnce", {{0, 1}}, {0, 0}, true, true, {{0, 1}}, {0, 0}, 3, 0, ""}),
-    [](const testing::TestParamInfo<TypeTwoCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<typeTwoCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -11,7 +11,7 @@ using tarvex_test::indicator;
 
 using tarvex_test::kSeparator;
 
-struct CheckCase {
+struct checkCase {
   const char* name;
   lineList H;
   lineList Js;
@@ -19,10 +19,10 @@ struct CheckCase {
   std::string console;
 };
 
-class CheckJs : public testing::TestWithParam<CheckCase> {};
+class CheckJs : public testing::TestWithParam<checkCase> {};
 
 TEST_P(CheckJs, RemovesRepeatsOrReportsTheFirstNonCover) {
-  const CheckCase& c = GetParam();
+  const checkCase& c = GetParam();
   const lineList H = c.H;
   lineList Js = c.Js;
   const std::string out = captureStdout([&] { checkJs(H, Js); });
@@ -37,27 +37,27 @@ const indexVector C = indicator(3, {0, 1, 2});
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CheckJs,
-    testing::Values(CheckCase{"emptyJs", {{0}}, {}, {}, ""},
-                    CheckCase{"repeatsGoFirstStays", {{0, 1}, {2}}, {A, B, A, C, B}, {A, B, C}, ""},
-                    CheckCase{"singleCoverStays", {{2}}, {A}, {A}, ""},
-                    CheckCase{"nonCoverReportedListKept",
+    testing::Values(checkCase{"emptyJs", {{0}}, {}, {}, ""},
+                    checkCase{"repeatsGoFirstStays", {{0, 1}, {2}}, {A, B, A, C, B}, {A, B, C}, ""},
+                    checkCase{"singleCoverStays", {{2}}, {A}, {A}, ""},
+                    checkCase{"nonCoverReportedListKept",
                               {{0, 1}, {2}},
                               {indicator(3, {0, 2}), indicator(3, {0}), indicator(3, {0, 2})},
                               {indicator(3, {0, 2}), indicator(3, {0}), indicator(3, {0, 2})},
                               "invalid cover detected!\n" + kSeparator + "[2] 0 1 \n[1] 2 \n" +
                                   kSeparator + "J 0 \n"},
-                    CheckCase{"emptyHOnlyRepeatsGo", {}, {A, A, B}, {A, B}, ""},
-                    CheckCase{"lengthsDifferNeverEqual",
+                    checkCase{"emptyHOnlyRepeatsGo", {}, {A, A, B}, {A, B}, ""},
+                    checkCase{"lengthsDifferNeverEqual",
                               {},
                               {indicator(2, {0}), indicator(3, {0})},
                               {indicator(2, {0}), indicator(3, {0})},
                               ""},
-                    CheckCase{"emptyLineFailsTheFirst",
+                    checkCase{"emptyLineFailsTheFirst",
                               {{0}, {}},
                               {C, C},
                               {C, C},
                               "invalid cover detected!\n" + kSeparator + "[1] 0 \n[0] \n" +
                                   kSeparator + "J 0 1 2 \n"}),
-    [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<checkCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
