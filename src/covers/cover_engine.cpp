@@ -9,6 +9,8 @@
 #include <climits>
 #include <iterator>
 #include <queue>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "solver/search_control.hpp"
@@ -32,6 +34,15 @@ constexpr std::int32_t kShortLineWeight = 1 << kShortLineShift;
 /// eliminationOrder), smaller ones on the column of most short lines: on
 /// small ones the bound prunes more than splitting saves.
 constexpr std::size_t kSplitLines = 200;
+/// Deepest nesting of the search, listing and drawing: about 1 KB of stack
+/// a level, so a few MB in all, well inside a thread's usual 8 MB. Deeper
+/// than this the solve gives up with std::length_error rather than risk the
+/// stack.
+constexpr std::int32_t kMaxDepth = 4000;
+/// Past this depth large components branch in the middle of a longest path
+/// instead: the elimination order splits grids well but can peel a long
+/// cycle one column at a time.
+constexpr std::int32_t kDeepSplit = 64;
 /// Fill entries the elimination ordering may add before it stops adding
 /// fill: about 100 MB of adjacency at most.
 constexpr std::size_t kFillBudget = std::size_t(1) << 24;
@@ -108,6 +119,7 @@ coverEngine::coverEngine(std::int32_t columns, const std::vector<std::vector<std
   colDegree_.assign(p, 0);
   lineLabel_.assign(static_cast<std::size_t>(lineCount_), 0);
   colLabel_.assign(p, 0);
+  colParent_.assign(p, -1);
   queue_.reserve(static_cast<std::size_t>(lineCount_));
   bucketHead_.assign(static_cast<std::size_t>(lineCount_) + 1, -1);
   bucketNext_.assign(p, -1);
@@ -416,7 +428,52 @@ void coverEngine::eliminationOrder() {
 
 // The undecided column of the component that hits most of its lines, short
 // lines counting more; the smallest of equals.
+coverEngine::depthGuard::depthGuard(coverEngine& engine) : engine_(engine) {
+  if (++engine_.depth_ > kMaxDepth) {
+    throw std::length_error("findMinimumCovers: the search would nest deeper than " +
+                            std::to_string(kMaxDepth) + " levels");
+  }
+}
+
+coverEngine::depthGuard::~depthGuard() { --engine_.depth_; }
+
+// A column half way along a longest shortest path of component k (found by
+// two breadth-first walks over lines and columns): on long thin components
+// branching there halves them.
+std::int32_t coverEngine::middleColumn(const component& k) {
+  std::int32_t from = colStack_[k.colBegin];
+  std::int32_t reach = 0;
+  for (int walk = 0; walk < 2; ++walk) {
+    nextEpoch();
+    queue_.assign(1, from);
+    colMark_[from] = epoch_;
+    colParent_[from] = -1;
+    for (std::size_t at = 0; at < queue_.size(); ++at) {
+      const std::int32_t c = queue_[at];
+      for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
+        const std::int32_t l = colLines_[t];
+        if (hitBy_[l] != 0 || lineMark_[l] == epoch_) continue;
+        lineMark_[l] = epoch_;
+        for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
+          const std::int32_t d = lineCols_[j];
+          if (decided_[d] != 0 || colMark_[d] == epoch_) continue;
+          colMark_[d] = epoch_;
+          colParent_[d] = c;
+          queue_.push_back(d);
+        }
+      }
+    }
+    if (walk == 0) from = queue_.back();
+    reach = queue_.back();
+  }
+  std::int32_t length = 0;
+  for (std::int32_t c = reach; colParent_[c] >= 0; c = colParent_[c]) ++length;
+  for (std::int32_t step = 0; step < length / 2; ++step) reach = colParent_[reach];
+  return reach;
+}
+
 std::int32_t coverEngine::branchColumn(const component& k) {
+  if (depth_ > kDeepSplit && k.lineEnd - k.lineBegin > kSplitLines) return middleColumn(k);
   const bool splitFirst = k.lineEnd - k.lineBegin > kSplitLines;
   std::int32_t best = -1;
   std::int64_t bestScore = -1;
@@ -539,6 +596,7 @@ coverValue coverEngine::branchOn(const component& k, std::int32_t c, std::int32_
 }
 
 coverValue coverEngine::solveComponent(component k, std::int32_t lower, std::int32_t bound) {
+  const depthGuard guard(*this);
   ++nodes_;
   if (pollStop()) return {false, bound + 1, 0, 0};
   if (k.lineEnd - k.lineBegin == 1) {
@@ -651,6 +709,7 @@ static void addColumns(coverList& covers, const std::int32_t* extra, std::size_t
 // kept or else as the search splits them (splitAndList): the forced columns with the covers of the
 // rest, or the covers through the branch column merged with those without it.
 coverList coverEngine::listComponent(const component& k, std::int32_t rank, std::size_t cap) {
+  const depthGuard guard(*this);
   coverList covers;
   if (k.lineEnd - k.lineBegin == 1) {
     for (std::size_t i = k.colBegin; i < k.colEnd && covers.size() < cap; ++i) {
@@ -743,6 +802,7 @@ void coverEngine::drawChildren(const component& k, std::int32_t rank,
 void coverEngine::drawComponent(const component& k, std::int32_t rank,
                                 const std::function<double()>& uniform,
                                 std::vector<std::int32_t>& cover) {
+  const depthGuard guard(*this);
   if (k.lineEnd - k.lineBegin == 1) {
     long double total = 0;
     for (std::size_t i = k.colBegin; i < k.colEnd; ++i) total += weights_[colStack_[i]];
