@@ -52,40 +52,40 @@ std::int32_t findRoot(std::vector<std::int32_t>& parent, std::int32_t c) {
   return c;
 }
 
-// The parts of H in ascending order of their first column, and for every
-// global column its part (-1 for none) and local number.
-std::vector<partInput> splitParts(const coverProblem& H, std::vector<std::int32_t>& partOf,
-                                  std::vector<std::int32_t>& localOf) {
-  const std::size_t p = static_cast<std::size_t>(H.columns);
-  std::vector<std::int32_t> parent(p);
+// The parts of H in ascending order of their first column. The columns
+// that occur in a line are numbered densely first, so the work and memory
+// follow the number of 1s of H, not p.
+std::vector<partInput> splitParts(const coverProblem& H) {
+  std::vector<std::int32_t> used;
+  for (const auto& line : H.lines) used.insert(used.end(), line.begin(), line.end());
+  std::sort(used.begin(), used.end());
+  used.erase(std::unique(used.begin(), used.end()), used.end());
+  const auto dense = [&](std::int32_t c) {
+    return static_cast<std::int32_t>(std::lower_bound(used.begin(), used.end(), c) - used.begin());
+  };
+  std::vector<std::int32_t> parent(used.size());
   std::iota(parent.begin(), parent.end(), 0);
-  std::vector<bool> used(p, false);
   for (const auto& line : H.lines) {
-    for (std::int32_t c : line) {
-      used[c] = true;
-      parent[findRoot(parent, c)] = findRoot(parent, line.front());
-    }
+    const std::int32_t first = dense(line.front());
+    for (std::int32_t c : line) parent[findRoot(parent, dense(c))] = findRoot(parent, first);
   }
   std::vector<partInput> parts;
-  std::vector<std::int32_t> partOfRoot(p, -1);
-  partOf.assign(p, -1);
-  localOf.assign(p, -1);
-  for (std::size_t c = 0; c < p; ++c) {
-    if (!used[c]) continue;
-    std::int32_t& part = partOfRoot[findRoot(parent, static_cast<std::int32_t>(c))];
+  std::vector<std::int32_t> partOfRoot(used.size(), -1), partOf(used.size()), localOf(used.size());
+  for (std::size_t d = 0; d < used.size(); ++d) {
+    std::int32_t& part = partOfRoot[findRoot(parent, static_cast<std::int32_t>(d))];
     if (part < 0) {
       part = static_cast<std::int32_t>(parts.size());
       parts.emplace_back();
     }
-    partOf[c] = part;
-    localOf[c] = static_cast<std::int32_t>(parts[part].columns.size());
-    parts[part].columns.push_back(static_cast<std::int32_t>(c));
+    partOf[d] = part;
+    localOf[d] = static_cast<std::int32_t>(parts[part].columns.size());
+    parts[part].columns.push_back(used[d]);
   }
   for (const auto& line : H.lines) {
     std::vector<std::int32_t> local;
     local.reserve(line.size());
-    for (std::int32_t c : line) local.push_back(localOf[c]);
-    parts[partOf[line.front()]].lines.push_back(std::move(local));
+    for (std::int32_t c : line) local.push_back(localOf[dense(c)]);
+    parts[partOf[dense(line.front())]].lines.push_back(std::move(local));
   }
   return parts;
 }
@@ -94,14 +94,13 @@ std::vector<partInput> splitParts(const coverProblem& H, std::vector<std::int32_
 struct solvedParts {
   std::vector<partInput> inputs;
   std::vector<std::unique_ptr<coverEngine>> engines;
-  std::vector<std::int32_t> partOf, localOf;
   coverMemory memory;
   bool stopped = false;
 };
 
 void solveParts(const coverProblem& H, const std::vector<double>* weights, std::size_t cacheBytes,
                 solvedParts& solved) {
-  solved.inputs = splitParts(H, solved.partOf, solved.localOf);
+  solved.inputs = splitParts(H);
   solved.memory.limit = cacheBytes;
   for (const partInput& part : solved.inputs) {
     std::vector<long double> w(part.columns.size(), 1.0L);
