@@ -134,6 +134,55 @@ void checkListing(long double covers, std::int32_t rank, std::size_t cap, std::s
   }
 }
 
+// Fills in the parts' columns, ranks and counts and the whole's rank and
+// count; returns the count unrounded.
+long double summariseParts(const solvedParts& solved, minimumCovers& result) {
+  long double count = 1;
+  for (std::size_t i = 0; i < solved.inputs.size(); ++i) {
+    const coverEngine& e = *solved.engines[i];
+    coverPart part;
+    part.columns = solved.inputs[i].columns;
+    part.rank = e.rank();
+    part.count = static_cast<double>(e.count());
+    part.complete = false;
+    result.parts.push_back(std::move(part));
+    count *= e.count();
+    result.rank += e.rank();
+  }
+  result.count = static_cast<double>(count);
+  return count;
+}
+
+// Throws unless the listings of the parts and of the whole fit in the half
+// of the memory budget that the caches leave.
+void checkListings(const minimumCovers& result, long double count, const coverLimits& limits) {
+  const std::size_t budget = limits.maxMemoryBytes - limits.maxMemoryBytes / 2;
+  std::size_t listed = 0;
+  for (const coverPart& part : result.parts) {
+    checkListing(part.count, part.rank, limits.maxListed, budget - listed);
+    listed += static_cast<std::size_t>(std::min<long double>(part.count, limits.maxListed)) *
+              (kListedOverhead + sizeof(std::int32_t) * part.rank);
+  }
+  checkListing(count, result.rank, limits.maxListed, budget - listed);
+}
+
+// Lists the first covers of each part and of the whole.
+void listCovers(solvedParts& solved, long double count, const coverLimits& limits,
+                minimumCovers& result) {
+  checkListings(result, count, limits);
+  std::vector<coverList> partLists;
+  for (std::size_t i = 0; i < result.parts.size() && !result.stopped; ++i) {
+    coverPart& part = result.parts[i];
+    partLists.push_back(globalCovers(solved.engines[i]->list(limits.maxListed), solved.inputs[i]));
+    result.stopped = solved.engines[i]->stopped();
+    part.complete = !result.stopped && static_cast<double>(partLists.back().size()) >= part.count;
+  }
+  if (!result.stopped) result.listed = firstUnions(partLists, limits.maxListed);
+  for (std::size_t i = 0; i < partLists.size(); ++i) {
+    result.parts[i].covers = std::move(partLists[i]);
+  }
+}
+
 }  // namespace
 
 minimumCovers findMinimumCovers(const coverProblem& H, const coverLimits& limits) {
@@ -147,44 +196,9 @@ minimumCovers findMinimumCovers(const coverProblem& H, const coverLimits& limits
   }
   solvedParts solved;
   solveParts(H, nullptr, limits.maxMemoryBytes / 2, solved);
-  long double count = 1;
-  for (std::size_t i = 0; i < solved.inputs.size(); ++i) {
-    coverPart part;
-    part.columns = solved.inputs[i].columns;
-    const coverEngine& e = *solved.engines[i];
-    part.rank = e.rank();
-    part.count = static_cast<double>(e.count());
-    part.complete = false;
-    result.parts.push_back(std::move(part));
-    count *= e.count();
-    result.rank += e.rank();
-  }
-  result.count = static_cast<double>(count);
-  if (solved.stopped) {
-    result.stopped = true;
-    result.complete = false;
-    return result;
-  }
-  const std::size_t listBudget = limits.maxMemoryBytes - limits.maxMemoryBytes / 2;
-  std::size_t listed = 0;
-  for (const coverPart& part : result.parts) {
-    checkListing(part.count, part.rank, limits.maxListed, listBudget - listed);
-    listed += static_cast<std::size_t>(std::min<long double>(part.count, limits.maxListed)) *
-              (kListedOverhead + sizeof(std::int32_t) * part.rank);
-  }
-  checkListing(count, result.rank, limits.maxListed, listBudget - listed);
-  std::vector<coverList> partLists;
-  for (std::size_t i = 0; i < result.parts.size() && !result.stopped; ++i) {
-    coverPart& part = result.parts[i];
-    part.covers = globalCovers(solved.engines[i]->list(limits.maxListed), solved.inputs[i]);
-    result.stopped = solved.engines[i]->stopped();
-    part.complete = !result.stopped && static_cast<double>(part.covers.size()) >= part.count;
-    partLists.push_back(std::move(part.covers));
-  }
-  if (!result.stopped) result.listed = firstUnions(partLists, limits.maxListed);
-  for (std::size_t i = 0; i < partLists.size(); ++i)
-    result.parts[i].covers = std::move(partLists[i]);
-  if (result.stopped) result.listed.clear();
+  const long double count = summariseParts(solved, result);
+  result.stopped = solved.stopped;
+  if (!result.stopped) listCovers(solved, count, limits, result);
   result.complete = !result.stopped && static_cast<long double>(result.listed.size()) >= count;
   return result;
 }
