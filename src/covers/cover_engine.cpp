@@ -22,6 +22,9 @@ namespace {
 constexpr std::size_t kFirstTableSize = 1024;
 /// Bookkeeping bytes charged per kept list and per cover in it.
 constexpr std::size_t kListedEntryBytes = 48;
+/// firstUnions indexes columns by number while the largest is below this
+/// many times the entries of the lists, and sorts them past it.
+constexpr std::size_t kDenseColumns = 8;
 /// Smallest growth of the key store, so small parts do not reallocate often.
 constexpr std::size_t kFirstKeyCapacity = 4096;
 /// A line of n undecided columns counts 2^-n (scaled) towards the branching
@@ -877,22 +880,57 @@ struct walkStep {
   bool untriedLeaveOut;
 };
 
+// Every column of the lists with the list it belongs to, ascending. A table
+// indexed by column does it in one pass where the columns are dense enough;
+// sorting, where they are not.
+std::vector<std::pair<std::int32_t, std::size_t>> unionColumns(
+    const std::vector<coverList>& lists) {
+  std::size_t total = 0;
+  std::int32_t largest = -1;
+  for (const coverList& list : lists) {
+    for (const auto& cover : list) {
+      total += cover.size();
+      if (!cover.empty()) largest = std::max(largest, cover.back());
+    }
+  }
+  std::vector<std::pair<std::int32_t, std::size_t>> columns;
+  if (static_cast<std::size_t>(largest) + 1 > kDenseColumns * (total + 1)) {
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+      for (const auto& cover : lists[i]) {
+        for (std::int32_t c : cover) columns.emplace_back(c, i);
+      }
+    }
+    std::sort(columns.begin(), columns.end());
+    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    return columns;
+  }
+  std::vector<std::size_t> owner(static_cast<std::size_t>(largest + 1), lists.size());
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    for (const auto& cover : lists[i]) {
+      for (std::int32_t c : cover) owner[c] = i;
+    }
+  }
+  for (std::int32_t c = 0; c <= largest; ++c) {
+    if (owner[c] < lists.size()) columns.emplace_back(c, owner[c]);
+  }
+  return columns;
+}
+
 }  // namespace
 
 coverList firstUnions(const std::vector<coverList>& lists, std::size_t cap) {
   coverList out;
   std::vector<std::pair<std::int32_t, std::size_t>> columns;
   std::vector<listCursor> cursor;
-  for (std::size_t i = 0; i < lists.size(); ++i) {
-    if (lists[i].empty()) return out;
-    std::vector<std::int32_t> seen;
-    for (const auto& cover : lists[i]) seen.insert(seen.end(), cover.begin(), cover.end());
-    std::sort(seen.begin(), seen.end());
-    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
-    for (std::int32_t c : seen) columns.emplace_back(c, i);
-    cursor.push_back({0, lists[i].size(), 0});
+  for (const coverList& list : lists) {
+    if (list.empty()) return out;
   }
-  std::sort(columns.begin(), columns.end());
+  if (lists.size() == 1) {
+    const std::size_t n = std::min(cap, lists[0].size());
+    return coverList(lists[0].begin(), lists[0].begin() + static_cast<std::ptrdiff_t>(n));
+  }
+  for (const coverList& list : lists) cursor.push_back({0, list.size(), 0});
+  columns = unionColumns(lists);
   std::vector<walkStep> trail;
   std::vector<std::int32_t> chosen;
   std::size_t next = 0;
