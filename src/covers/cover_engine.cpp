@@ -9,6 +9,8 @@
 #include <climits>
 #include <iterator>
 #include <queue>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "solver/search_control.hpp"
@@ -20,6 +22,9 @@ namespace {
 constexpr std::size_t kFirstTableSize = 1024;
 /// Bookkeeping bytes charged per kept list and per cover in it.
 constexpr std::size_t kListedEntryBytes = 48;
+/// firstUnions indexes columns by number while the largest is below this
+/// many times the entries of the lists, and sorts them past it.
+constexpr std::size_t kDenseColumns = 8;
 /// Smallest growth of the key store, so small parts do not reallocate often.
 constexpr std::size_t kFirstKeyCapacity = 4096;
 /// A line of n undecided columns counts 2^-n (scaled) towards the branching
@@ -32,6 +37,15 @@ constexpr std::int32_t kShortLineWeight = 1 << kShortLineShift;
 /// eliminationOrder), smaller ones on the column of most short lines: on
 /// small ones the bound prunes more than splitting saves.
 constexpr std::size_t kSplitLines = 200;
+/// Deepest nesting of the search, listing and drawing: about 1 KB of stack
+/// a level, so a few MB in all, well inside a thread's usual 8 MB. Deeper
+/// than this the solve gives up with std::length_error rather than risk the
+/// stack.
+constexpr std::int32_t kMaxDepth = 4000;
+/// Past this depth large components branch in the middle of a longest path
+/// instead: the elimination order splits grids well but can peel a long
+/// cycle one column at a time.
+constexpr std::int32_t kDeepSplit = 64;
 /// Fill entries the elimination ordering may add before it stops adding
 /// fill: about 100 MB of adjacency at most.
 constexpr std::size_t kFillBudget = std::size_t(1) << 24;
@@ -108,6 +122,7 @@ coverEngine::coverEngine(std::int32_t columns, const std::vector<std::vector<std
   colDegree_.assign(p, 0);
   lineLabel_.assign(static_cast<std::size_t>(lineCount_), 0);
   colLabel_.assign(p, 0);
+  colParent_.assign(p, -1);
   queue_.reserve(static_cast<std::size_t>(lineCount_));
   bucketHead_.assign(static_cast<std::size_t>(lineCount_) + 1, -1);
   bucketNext_.assign(p, -1);
@@ -416,7 +431,52 @@ void coverEngine::eliminationOrder() {
 
 // The undecided column of the component that hits most of its lines, short
 // lines counting more; the smallest of equals.
+coverEngine::depthGuard::depthGuard(coverEngine& engine) : engine_(engine) {
+  if (++engine_.depth_ > kMaxDepth) {
+    throw std::length_error("findMinimumCovers: the search would nest deeper than " +
+                            std::to_string(kMaxDepth) + " levels");
+  }
+}
+
+coverEngine::depthGuard::~depthGuard() { --engine_.depth_; }
+
+// A column half way along a longest shortest path of component k (found by
+// two breadth-first walks over lines and columns): on long thin components
+// branching there halves them.
+std::int32_t coverEngine::middleColumn(const component& k) {
+  std::int32_t from = colStack_[k.colBegin];
+  std::int32_t reach = 0;
+  for (int walk = 0; walk < 2; ++walk) {
+    nextEpoch();
+    queue_.assign(1, from);
+    colMark_[from] = epoch_;
+    colParent_[from] = -1;
+    for (std::size_t at = 0; at < queue_.size(); ++at) {
+      const std::int32_t c = queue_[at];
+      for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
+        const std::int32_t l = colLines_[t];
+        if (hitBy_[l] != 0 || lineMark_[l] == epoch_) continue;
+        lineMark_[l] = epoch_;
+        for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
+          const std::int32_t d = lineCols_[j];
+          if (decided_[d] != 0 || colMark_[d] == epoch_) continue;
+          colMark_[d] = epoch_;
+          colParent_[d] = c;
+          queue_.push_back(d);
+        }
+      }
+    }
+    if (walk == 0) from = queue_.back();
+    reach = queue_.back();
+  }
+  std::int32_t length = 0;
+  for (std::int32_t c = reach; colParent_[c] >= 0; c = colParent_[c]) ++length;
+  for (std::int32_t step = 0; step < length / 2; ++step) reach = colParent_[reach];
+  return reach;
+}
+
 std::int32_t coverEngine::branchColumn(const component& k) {
+  if (depth_ > kDeepSplit && k.lineEnd - k.lineBegin > kSplitLines) return middleColumn(k);
   const bool splitFirst = k.lineEnd - k.lineBegin > kSplitLines;
   std::int32_t best = -1;
   std::int64_t bestScore = -1;
@@ -539,6 +599,7 @@ coverValue coverEngine::branchOn(const component& k, std::int32_t c, std::int32_
 }
 
 coverValue coverEngine::solveComponent(component k, std::int32_t lower, std::int32_t bound) {
+  const depthGuard guard(*this);
   ++nodes_;
   if (pollStop()) return {false, bound + 1, 0, 0};
   if (k.lineEnd - k.lineBegin == 1) {
@@ -651,6 +712,7 @@ static void addColumns(coverList& covers, const std::int32_t* extra, std::size_t
 // kept or else as the search splits them (splitAndList): the forced columns with the covers of the
 // rest, or the covers through the branch column merged with those without it.
 coverList coverEngine::listComponent(const component& k, std::int32_t rank, std::size_t cap) {
+  const depthGuard guard(*this);
   coverList covers;
   if (k.lineEnd - k.lineBegin == 1) {
     for (std::size_t i = k.colBegin; i < k.colEnd && covers.size() < cap; ++i) {
@@ -743,6 +805,7 @@ void coverEngine::drawChildren(const component& k, std::int32_t rank,
 void coverEngine::drawComponent(const component& k, std::int32_t rank,
                                 const std::function<double()>& uniform,
                                 std::vector<std::int32_t>& cover) {
+  const depthGuard guard(*this);
   if (k.lineEnd - k.lineBegin == 1) {
     long double total = 0;
     for (std::size_t i = k.colBegin; i < k.colEnd; ++i) total += weights_[colStack_[i]];
@@ -817,22 +880,57 @@ struct walkStep {
   bool untriedLeaveOut;
 };
 
+// Every column of the lists with the list it belongs to, ascending. A table
+// indexed by column does it in one pass where the columns are dense enough;
+// sorting, where they are not.
+std::vector<std::pair<std::int32_t, std::size_t>> unionColumns(
+    const std::vector<coverList>& lists) {
+  std::size_t total = 0;
+  std::int32_t largest = -1;
+  for (const coverList& list : lists) {
+    for (const auto& cover : list) {
+      total += cover.size();
+      if (!cover.empty()) largest = std::max(largest, cover.back());
+    }
+  }
+  std::vector<std::pair<std::int32_t, std::size_t>> columns;
+  if (static_cast<std::size_t>(largest) + 1 > kDenseColumns * (total + 1)) {
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+      for (const auto& cover : lists[i]) {
+        for (std::int32_t c : cover) columns.emplace_back(c, i);
+      }
+    }
+    std::sort(columns.begin(), columns.end());
+    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    return columns;
+  }
+  std::vector<std::size_t> owner(static_cast<std::size_t>(largest + 1), lists.size());
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    for (const auto& cover : lists[i]) {
+      for (std::int32_t c : cover) owner[c] = i;
+    }
+  }
+  for (std::int32_t c = 0; c <= largest; ++c) {
+    if (owner[c] < lists.size()) columns.emplace_back(c, owner[c]);
+  }
+  return columns;
+}
+
 }  // namespace
 
 coverList firstUnions(const std::vector<coverList>& lists, std::size_t cap) {
   coverList out;
   std::vector<std::pair<std::int32_t, std::size_t>> columns;
   std::vector<listCursor> cursor;
-  for (std::size_t i = 0; i < lists.size(); ++i) {
-    if (lists[i].empty()) return out;
-    std::vector<std::int32_t> seen;
-    for (const auto& cover : lists[i]) seen.insert(seen.end(), cover.begin(), cover.end());
-    std::sort(seen.begin(), seen.end());
-    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
-    for (std::int32_t c : seen) columns.emplace_back(c, i);
-    cursor.push_back({0, lists[i].size(), 0});
+  for (const coverList& list : lists) {
+    if (list.empty()) return out;
   }
-  std::sort(columns.begin(), columns.end());
+  if (lists.size() == 1) {
+    const std::size_t n = std::min(cap, lists[0].size());
+    return coverList(lists[0].begin(), lists[0].begin() + static_cast<std::ptrdiff_t>(n));
+  }
+  for (const coverList& list : lists) cursor.push_back({0, list.size(), 0});
+  columns = unionColumns(lists);
   std::vector<walkStep> trail;
   std::vector<std::int32_t> chosen;
   std::size_t next = 0;

@@ -136,6 +136,18 @@ class coverEngine {
   void bucketRemove(std::int32_t c);
   std::int32_t shortestFirstPacking(const component& k);
   std::int32_t branchColumn(const component& k);
+  std::int32_t middleColumn(const component& k);
+  /// Counts one level of nesting while alive; throws past kMaxDepth.
+  class depthGuard {
+   public:
+    explicit depthGuard(coverEngine& engine);
+    ~depthGuard();
+    depthGuard(const depthGuard&) = delete;
+    depthGuard& operator=(const depthGuard&) = delete;
+
+   private:
+    coverEngine& engine_;
+  };
   void eliminationOrder();
   std::int32_t greedyBound();
   bool pollStop();
@@ -161,6 +173,8 @@ class coverEngine {
   std::vector<std::int32_t> colDegree_;  ///< scratch of packingBound
   /// Scratch of findComponents: component of each line and column, and the walk.
   std::vector<std::int32_t> lineLabel_, colLabel_, queue_;
+  std::vector<std::int32_t> colParent_;  ///< scratch of middleColumn
+  std::int32_t depth_ = 0;               ///< current nesting, see depthGuard
   /// Scratch of packingBound: columns in buckets by degree, doubly linked.
   std::vector<std::int32_t> bucketHead_, bucketNext_, bucketPrev_;
   std::int32_t lowest_ = 0;

@@ -52,40 +52,40 @@ std::int32_t findRoot(std::vector<std::int32_t>& parent, std::int32_t c) {
   return c;
 }
 
-// The parts of H in ascending order of their first column, and for every
-// global column its part (-1 for none) and local number.
-std::vector<partInput> splitParts(const coverProblem& H, std::vector<std::int32_t>& partOf,
-                                  std::vector<std::int32_t>& localOf) {
-  const std::size_t p = static_cast<std::size_t>(H.columns);
-  std::vector<std::int32_t> parent(p);
+// The parts of H in ascending order of their first column. The columns
+// that occur in a line are numbered densely first, so the work and memory
+// follow the number of 1s of H, not p.
+std::vector<partInput> splitParts(const coverProblem& H) {
+  std::vector<std::int32_t> used;
+  for (const auto& line : H.lines) used.insert(used.end(), line.begin(), line.end());
+  std::sort(used.begin(), used.end());
+  used.erase(std::unique(used.begin(), used.end()), used.end());
+  const auto dense = [&](std::int32_t c) {
+    return static_cast<std::int32_t>(std::lower_bound(used.begin(), used.end(), c) - used.begin());
+  };
+  std::vector<std::int32_t> parent(used.size());
   std::iota(parent.begin(), parent.end(), 0);
-  std::vector<bool> used(p, false);
   for (const auto& line : H.lines) {
-    for (std::int32_t c : line) {
-      used[c] = true;
-      parent[findRoot(parent, c)] = findRoot(parent, line.front());
-    }
+    const std::int32_t first = dense(line.front());
+    for (std::int32_t c : line) parent[findRoot(parent, dense(c))] = findRoot(parent, first);
   }
   std::vector<partInput> parts;
-  std::vector<std::int32_t> partOfRoot(p, -1);
-  partOf.assign(p, -1);
-  localOf.assign(p, -1);
-  for (std::size_t c = 0; c < p; ++c) {
-    if (!used[c]) continue;
-    std::int32_t& part = partOfRoot[findRoot(parent, static_cast<std::int32_t>(c))];
+  std::vector<std::int32_t> partOfRoot(used.size(), -1), partOf(used.size()), localOf(used.size());
+  for (std::size_t d = 0; d < used.size(); ++d) {
+    std::int32_t& part = partOfRoot[findRoot(parent, static_cast<std::int32_t>(d))];
     if (part < 0) {
       part = static_cast<std::int32_t>(parts.size());
       parts.emplace_back();
     }
-    partOf[c] = part;
-    localOf[c] = static_cast<std::int32_t>(parts[part].columns.size());
-    parts[part].columns.push_back(static_cast<std::int32_t>(c));
+    partOf[d] = part;
+    localOf[d] = static_cast<std::int32_t>(parts[part].columns.size());
+    parts[part].columns.push_back(used[d]);
   }
   for (const auto& line : H.lines) {
     std::vector<std::int32_t> local;
     local.reserve(line.size());
-    for (std::int32_t c : line) local.push_back(localOf[c]);
-    parts[partOf[line.front()]].lines.push_back(std::move(local));
+    for (std::int32_t c : line) local.push_back(localOf[dense(c)]);
+    parts[partOf[dense(line.front())]].lines.push_back(std::move(local));
   }
   return parts;
 }
@@ -94,14 +94,13 @@ std::vector<partInput> splitParts(const coverProblem& H, std::vector<std::int32_
 struct solvedParts {
   std::vector<partInput> inputs;
   std::vector<std::unique_ptr<coverEngine>> engines;
-  std::vector<std::int32_t> partOf, localOf;
   coverMemory memory;
   bool stopped = false;
 };
 
 void solveParts(const coverProblem& H, const std::vector<double>* weights, std::size_t cacheBytes,
                 solvedParts& solved) {
-  solved.inputs = splitParts(H, solved.partOf, solved.localOf);
+  solved.inputs = splitParts(H);
   solved.memory.limit = cacheBytes;
   for (const partInput& part : solved.inputs) {
     std::vector<long double> w(part.columns.size(), 1.0L);
@@ -135,6 +134,55 @@ void checkListing(long double covers, std::int32_t rank, std::size_t cap, std::s
   }
 }
 
+// Fills in the parts' columns, ranks and counts and the whole's rank and
+// count; returns the count unrounded.
+long double summariseParts(const solvedParts& solved, minimumCovers& result) {
+  long double count = 1;
+  for (std::size_t i = 0; i < solved.inputs.size(); ++i) {
+    const coverEngine& e = *solved.engines[i];
+    coverPart part;
+    part.columns = solved.inputs[i].columns;
+    part.rank = e.rank();
+    part.count = static_cast<double>(e.count());
+    part.complete = false;
+    result.parts.push_back(std::move(part));
+    count *= e.count();
+    result.rank += e.rank();
+  }
+  result.count = static_cast<double>(count);
+  return count;
+}
+
+// Throws unless the listings of the parts and of the whole fit in the half
+// of the memory budget that the caches leave.
+void checkListings(const minimumCovers& result, long double count, const coverLimits& limits) {
+  const std::size_t budget = limits.maxMemoryBytes - limits.maxMemoryBytes / 2;
+  std::size_t listed = 0;
+  for (const coverPart& part : result.parts) {
+    checkListing(part.count, part.rank, limits.maxListed, budget - listed);
+    listed += static_cast<std::size_t>(std::min<long double>(part.count, limits.maxListed)) *
+              (kListedOverhead + sizeof(std::int32_t) * part.rank);
+  }
+  checkListing(count, result.rank, limits.maxListed, budget - listed);
+}
+
+// Lists the first covers of each part and of the whole.
+void listCovers(solvedParts& solved, long double count, const coverLimits& limits,
+                minimumCovers& result) {
+  checkListings(result, count, limits);
+  std::vector<coverList> partLists;
+  for (std::size_t i = 0; i < result.parts.size() && !result.stopped; ++i) {
+    coverPart& part = result.parts[i];
+    partLists.push_back(globalCovers(solved.engines[i]->list(limits.maxListed), solved.inputs[i]));
+    result.stopped = solved.engines[i]->stopped();
+    part.complete = !result.stopped && static_cast<double>(partLists.back().size()) >= part.count;
+  }
+  if (!result.stopped) result.listed = firstUnions(partLists, limits.maxListed);
+  for (std::size_t i = 0; i < partLists.size(); ++i) {
+    result.parts[i].covers = std::move(partLists[i]);
+  }
+}
+
 }  // namespace
 
 minimumCovers findMinimumCovers(const coverProblem& H, const coverLimits& limits) {
@@ -148,44 +196,9 @@ minimumCovers findMinimumCovers(const coverProblem& H, const coverLimits& limits
   }
   solvedParts solved;
   solveParts(H, nullptr, limits.maxMemoryBytes / 2, solved);
-  long double count = 1;
-  for (std::size_t i = 0; i < solved.inputs.size(); ++i) {
-    coverPart part;
-    part.columns = solved.inputs[i].columns;
-    const coverEngine& e = *solved.engines[i];
-    part.rank = e.rank();
-    part.count = static_cast<double>(e.count());
-    part.complete = false;
-    result.parts.push_back(std::move(part));
-    count *= e.count();
-    result.rank += e.rank();
-  }
-  result.count = static_cast<double>(count);
-  if (solved.stopped) {
-    result.stopped = true;
-    result.complete = false;
-    return result;
-  }
-  const std::size_t listBudget = limits.maxMemoryBytes - limits.maxMemoryBytes / 2;
-  std::size_t listed = 0;
-  for (const coverPart& part : result.parts) {
-    checkListing(part.count, part.rank, limits.maxListed, listBudget - listed);
-    listed += static_cast<std::size_t>(std::min<long double>(part.count, limits.maxListed)) *
-              (kListedOverhead + sizeof(std::int32_t) * part.rank);
-  }
-  checkListing(count, result.rank, limits.maxListed, listBudget - listed);
-  std::vector<coverList> partLists;
-  for (std::size_t i = 0; i < result.parts.size() && !result.stopped; ++i) {
-    coverPart& part = result.parts[i];
-    part.covers = globalCovers(solved.engines[i]->list(limits.maxListed), solved.inputs[i]);
-    result.stopped = solved.engines[i]->stopped();
-    part.complete = !result.stopped && static_cast<double>(part.covers.size()) >= part.count;
-    partLists.push_back(std::move(part.covers));
-  }
-  if (!result.stopped) result.listed = firstUnions(partLists, limits.maxListed);
-  for (std::size_t i = 0; i < partLists.size(); ++i)
-    result.parts[i].covers = std::move(partLists[i]);
-  if (result.stopped) result.listed.clear();
+  const long double count = summariseParts(solved, result);
+  result.stopped = solved.stopped;
+  if (!result.stopped) listCovers(solved, count, limits, result);
   result.complete = !result.stopped && static_cast<long double>(result.listed.size()) >= count;
   return result;
 }

@@ -53,7 +53,9 @@ struct minimumCovers {
 // part, nothing listed). A stop through searchShouldStop() returns early with
 // stopped set: the parts not finished then have count 0 and complete false.
 // Throws std::out_of_range for p < 0 or a column outside 0..p-1, and
-// std::length_error when the listing would exceed limits.maxMemoryBytes.
+// std::length_error when the listing would exceed limits.maxMemoryBytes or
+// the search would nest too deep for the stack (thousands of levels, which
+// only very long thin parts approach).
 minimumCovers findMinimumCovers(const coverProblem& H, const coverLimits& limits = {});
 
 // n minimum covers drawn independently with probability proportional to the

@@ -153,6 +153,16 @@ TEST(FindMinimumCovers, NamedCases) {
   }
 }
 
+// Work and memory follow the 1s of H: a huge p with a few lines is cheap.
+TEST(FindMinimumCovers, HugeColumnCountWithFewLines) {
+  const coverProblem H{2000000000, {{1999999999, 5}, {5, 7}, {7, 1999999999}}};
+  const minimumCovers got = tarvex::findMinimumCovers(H);
+  EXPECT_EQ(got.rank, 2);
+  EXPECT_EQ(got.listed, (coverList{{5, 7}, {5, 1999999999}, {7, 1999999999}}));
+  ASSERT_EQ(got.parts.size(), 1U);
+  EXPECT_EQ(got.parts[0].columns, (std::vector<std::int32_t>{5, 7, 1999999999}));
+}
+
 TEST(FindMinimumCovers, InfeasibleHasNoParts) {
   const minimumCovers got = tarvex::findMinimumCovers({3, {{0, 1}, {}}});
   EXPECT_FALSE(got.feasible);
