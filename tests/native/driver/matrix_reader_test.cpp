@@ -128,12 +128,22 @@ using tarvex_test::referenceReadMatrix;
 // signs, digit runs (some beyond 32 bits), letters, a NUL byte, and stray
 // bytes; often a small header, so that cells are read.
 std::string fuzzedText(std::mt19937& rng) {
-  const std::vector<std::string> pieces = {" ", "\n", "\t", "\r", "\v", "\f", "  ", "-", "+",
-                                           "x", "0x", std::string(1, '\0'), "\xa0", ".", "1",
-                                           "0", "-1", "+1", "007", "2147483647", "-2147483648",
-                                           "2147483648", "-2147483649", "4294967297",
-                                           "99999999999", "000000000000000000000001", "- 1",
-                                           "+-1", "--1", "1-", "12abc", "e5"};
+  const std::vector<std::string> pieces = {" ",           "\n",
+                                           "\t",          "\r",
+                                           "\v",          "\f",
+                                           "  ",          "-",
+                                           "+",           "x",
+                                           "0x",          std::string(1, '\0'),
+                                           "\xa0",        ".",
+                                           "1",           "0",
+                                           "-1",          "+1",
+                                           "007",         "2147483647",
+                                           "-2147483648", "2147483648",
+                                           "-2147483649", "4294967297",
+                                           "99999999999", "000000000000000000000001",
+                                           "- 1",         "+-1",
+                                           "--1",         "1-",
+                                           "12abc",       "e5"};
   std::string text;
   if (rng() % 4 != 0) {
     text += std::to_string(rng() % 4) + " " + std::to_string(rng() % 4) + " ";
