@@ -33,6 +33,16 @@ bool searchShouldStop();
 // long; true when it asks to stop (or asked before).
 bool searchShouldStopNow();
 
+// Milliseconds after the last poll at which searchShouldStopIfDue asks again.
+constexpr int kSearchPollMilliseconds = 50;
+
+// For steps that do not count toward kSearchPollInterval (the scenarios of a
+// disjoint block, whose number differs between the passes of one search):
+// asks the installed poll function once kSearchPollMilliseconds have passed
+// since the last poll, and is false otherwise, so a search whose polls come
+// in time sees exactly the polls it would see without these steps.
+bool searchShouldStopIfDue();
+
 // True when a poll function installed in this thread asked to stop.
 bool searchWasStopped();
 
@@ -61,6 +71,7 @@ class scopedSearchPoll {
   void* previousData_;
   bool previousStopped_;
   std::uint32_t previousCountdown_;
+  std::int64_t previousLastPoll_;
 };
 
 // While alive, a disjoint block refused for its size is recorded here
