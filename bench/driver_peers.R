@@ -3,9 +3,11 @@
 # The driver's time is the best of three wall-clock runs of runDriver() in
 # this process (reading "matrix.txt", writing "matrix1.txt", solving,
 # printing and writing both result files; its console text goes to the null
-# device); clingo enumerates every minimum hitting set of all lines of the
-# same matrix (bench/hitting_sets.lp, --opt-mode=optN), best of three as
-# clingo reports it (grounding and solving) and as wall time of its process.
+# device); clingo finds a minimum hitting set of all lines of the same matrix
+# and proves it optimal (bench/hitting_sets.lp, --opt-mode=opt: listing every
+# optimum of the whole matrix, as optN does, multiplies out the choices of
+# every must-hit group and does not end), best of three as clingo reports it
+# (grounding and solving) and as wall time of its process.
 # The ratio is clingo's own time over the driver's (above 1: the driver is
 # faster). The driver writes its console text to the process's standard
 # output, so run this with standard output sent to /dev/null: the table goes
@@ -86,16 +88,24 @@ factsOf <- function(path, name) {
 
 clingoRun <- function(facts) {
   wall <- system.time(
-    out <- suppressWarnings(system2("clingo", c("--opt-mode=optN", "--models=0", "--quiet=1",
-                                                encoding, facts), stdout = TRUE, stderr = FALSE))
+    out <- suppressWarnings(system2("timeout", c(kClingoSeconds, "clingo", "--opt-mode=opt",
+                                                 "--quiet=1", encoding, facts),
+                                    stdout = TRUE, stderr = FALSE))
   )[["elapsed"]]
   grab <- function(pattern) {
     hit <- grep(pattern, out, value = TRUE)
     if (!length(hit)) return(NA_real_)
     as.numeric(sub(pattern, "\\1", hit[1]))
   }
-  list(ms = 1000 * grab("^Time +: ([0-9.]+)s.*"), wall = 1000 * wall)
+  ms <- 1000 * grab("^Time +: ([0-9.]+)s.*")
+  # A run cut off by the time limit has not proven its optimum; it counts as
+  # the limit itself.
+  finished <- any(grepl("^ *Optimum +: yes", out))
+  list(ms = if (finished) ms else 1000 * kClingoSeconds, wall = 1000 * wall, finished = finished)
 }
+
+# Seconds after which a clingo run is stopped.
+kClingoSeconds <- 20
 
 # Best of three runs of the driver in dir, in ms.
 driverMs <- function(dir) {
@@ -125,21 +135,25 @@ for (name in names(instances)) {
   file.copy(instances[[name]], file.path(dir, "matrix.txt"))
   facts <- factsOf(instances[[name]], name)
   ms <- driverMs(dir)
-  runs <- lapply(1:3, function(i) clingoRun(facts$facts))
+  runs <- list(clingoRun(facts$facts))
+  if (runs[[1]]$ms < 5000) runs <- c(runs, lapply(1:2, function(i) clingoRun(facts$facts)))
   clingoMs <- min(sapply(runs, `[[`, "ms"))
+  finished <- all(sapply(runs, `[[`, "finished"))
   rows[[name]] <- data.frame(
     instance = name, lines = facts$lines, driver.ms = round(ms, 1),
     before.ms = if (is.na(before)) NA_real_ else round(driverMsWith(before, dir), 1),
     clingo.ms = clingoMs, clingo.wall.ms = round(min(sapply(runs, `[[`, "wall")), 1),
-    ratio = round(clingoMs / ms, 2))
+    ratio = round(clingoMs / ms, 2), finished = finished)
 }
 table <- do.call(rbind, rows)
 cat(file = stderr(), "| instance | lines | driver ms | driver before ms | clingo ms | clingo wall ms |",
     "clingo / driver |\n|---|---:|---:|---:|---:|---:|---:|\n", sep = "")
 for (i in seq_len(nrow(table))) {
   r <- table[i, ]
-  cat(file = stderr(), sprintf("| %s | %d | %.1f | %s | %.0f | %.1f | %.2f |\n", r$instance, r$lines, r$driver.ms,
-              if (is.na(r$before.ms)) "" else sprintf("%.1f", r$before.ms), r$clingo.ms,
-              r$clingo.wall.ms, r$ratio))
+  above <- if (r$finished) "" else "> "
+  cat(file = stderr(), sprintf("| %s | %d | %.1f | %s | %s%.0f | %s%.1f | %s%.2f |\n", r$instance,
+                               r$lines, r$driver.ms,
+                               if (is.na(r$before.ms)) "" else sprintf("%.1f", r$before.ms),
+                               above, r$clingo.ms, above, r$clingo.wall.ms, above, r$ratio))
 }
 unlink(work, recursive = TRUE)

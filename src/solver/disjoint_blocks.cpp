@@ -22,6 +22,10 @@ namespace {
 // Scenarios between two clock reads of the stop poll, less one (a mask).
 constexpr std::uint32_t kScenariosPerClockRead = 255;
 
+// Scenarios enumerated in this thread, over all blocks: a search may hand
+// thousands of small blocks to the enumeration.
+thread_local std::uint32_t scenariosTaken = 0;
+
 constexpr std::int64_t kProductCeiling = std::numeric_limits<std::int64_t>::max();
 
 // Sets the working scenario at the column of position `choice` in `line`.
@@ -45,7 +49,6 @@ void enumerateDisjointLines(const std::vector<const indexVector*>& lines, const 
   indexVector working = J;
   std::vector<std::int32_t> choice(lines.size(), -1);
   std::size_t j = 0;
-  std::uint32_t taken = 0;
   for (;;) {
     const indexVector& line = *lines[j];
     if (choice[j] >= 0) mark(working, line, choice[j], 0);
@@ -61,7 +64,9 @@ void enumerateDisjointLines(const std::vector<const indexVector*>& lines, const 
       // Taking a scenario copies p entries and may check it against every
       // line, so a long enumeration asks for a stop on the clock, leaving
       // the search's own count of polls alone.
-      if ((++taken & kScenariosPerClockRead) == 0 && tarvex::searchShouldStopIfDue()) return;
+      if ((++scenariosTaken & kScenariosPerClockRead) == 0 && tarvex::searchShouldStopIfDue()) {
+        return;
+      }
     } else {
       ++j;
     }
