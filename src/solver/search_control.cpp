@@ -11,6 +11,7 @@ namespace {
 
 struct pollState {
   searchPoll poll = nullptr;
+  searchPoll clockPoll = nullptr;
   void* data = nullptr;
   bool stopped = false;
   std::uint32_t countdown = kSearchPollInterval;
@@ -50,11 +51,11 @@ bool searchShouldStopNow() {
 }
 
 bool searchShouldStopIfDue() {
-  if (state.poll == nullptr || state.stopped) return false;
-  if (nowMilliseconds() - state.lastPoll < kSearchPollMilliseconds) return false;
-  const std::uint32_t countdown = state.countdown;
-  askPoll();
-  state.countdown = countdown;
+  if (state.clockPoll == nullptr || state.stopped) return false;
+  const std::int64_t now = nowMilliseconds();
+  if (now - state.lastPoll < kSearchPollMilliseconds) return false;
+  state.lastPoll = now;
+  state.stopped = state.clockPoll(state.data);
   return state.stopped;
 }
 
@@ -66,13 +67,15 @@ std::uint64_t searchNodeCount() { return nodeCount; }
 
 void resetSearchNodeCount() { nodeCount = 0; }
 
-scopedSearchPoll::scopedSearchPoll(searchPoll poll, void* data)
+scopedSearchPoll::scopedSearchPoll(searchPoll poll, void* data, searchPoll clockPoll)
     : previousPoll_(state.poll),
+      previousClockPoll_(state.clockPoll),
       previousData_(state.data),
       previousStopped_(state.stopped),
       previousCountdown_(state.countdown),
       previousLastPoll_(state.lastPoll) {
   state.poll = poll;
+  state.clockPoll = clockPoll;
   state.data = data;
   state.stopped = false;
   state.countdown = kSearchPollInterval;
@@ -81,6 +84,7 @@ scopedSearchPoll::scopedSearchPoll(searchPoll poll, void* data)
 
 scopedSearchPoll::~scopedSearchPoll() {
   state.poll = previousPoll_;
+  state.clockPoll = previousClockPoll_;
   state.data = previousData_;
   state.stopped = previousStopped_;
   state.countdown = previousCountdown_;

@@ -38,9 +38,10 @@ constexpr int kSearchPollMilliseconds = 50;
 
 // For steps that do not count toward kSearchPollInterval (the scenarios of a
 // disjoint block, whose number differs between the passes of one search):
-// asks the installed poll function once kSearchPollMilliseconds have passed
-// since the last poll, and is false otherwise, so a search whose polls come
-// in time sees exactly the polls it would see without these steps.
+// once kSearchPollMilliseconds have passed since the last poll, asks the
+// clock poll installed beside the poll function, and is false otherwise or
+// without one. A clock poll only looks (R's flags): the polls that the poll
+// function sees are the same with or without these steps.
 bool searchShouldStopIfDue();
 
 // True when a poll function installed in this thread asked to stop.
@@ -58,16 +59,18 @@ std::uint64_t searchNodeCount();
 void resetSearchNodeCount();
 
 // Installs poll (called with data) until the object goes out of scope, and
-// restores what was installed before.
+// restores what was installed before; clockPoll, when given, is what
+// searchShouldStopIfDue asks.
 class scopedSearchPoll {
  public:
-  scopedSearchPoll(searchPoll poll, void* data);
+  scopedSearchPoll(searchPoll poll, void* data, searchPoll clockPoll = nullptr);
   ~scopedSearchPoll();
   scopedSearchPoll(const scopedSearchPoll&) = delete;
   scopedSearchPoll& operator=(const scopedSearchPoll&) = delete;
 
  private:
   searchPoll previousPoll_;
+  searchPoll previousClockPoll_;
   void* previousData_;
   bool previousStopped_;
   std::uint32_t previousCountdown_;
