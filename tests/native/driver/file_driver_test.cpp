@@ -140,7 +140,7 @@ std::string randomMatrixText(std::mt19937& rng) {
   return text;
 }
 
-// The driver's run as the specified steps give it, from the lines of the
+// The driver's run through the plain pipeline, from the rows of the
 // matrix read into rows: the counts, solveH2 of getH, show, and the three
 // files by their own writers.
 std::string referenceRun(const std::string& groupsPath, const std::string& scenariosPath) {
@@ -158,8 +158,8 @@ std::string referenceRun(const std::string& groupsPath, const std::string& scena
 }
 
 // The driver holds its lines packed and projects them from there; on random
-// matrices its console text and files equal those of the specified steps.
-TEST(DriverDifferential, PackedLinesGiveTheSolveOfTheSpecifiedSteps) {
+// matrices its console text and files equal those of the plain pipeline.
+TEST(DriverDifferential, PackedLinesGiveTheSolveOfThePlainPipeline) {
   std::mt19937 rng(1616);
   ScopedTempDir dir;
   for (int i = 0; i < 300; ++i) {
