@@ -140,9 +140,9 @@ std::string randomMatrixText(std::mt19937& rng) {
   return text;
 }
 
-// The driver's run through the plain pipeline, from the rows of the
-// matrix read into rows: the counts, solveH2 of getH, show, and the three
-// files by their own writers.
+// The driver's run through the plain pipeline, from the matrix read into
+// rows: the counts, solveH2 of getH, show, and the three files by their own
+// writers.
 std::string referenceRun(const std::string& groupsPath, const std::string& scenariosPath) {
   std::int32_t nr = 0;
   std::int32_t nc = 0;
