@@ -108,8 +108,14 @@ fileDriverOutcome readSolveAndWrite() {
     matrix = matrixCells();
     projection = projectPackedLines(lines, p);
   }
+  // A stop asked for between two polls still ends the run before the search
+  // and before anything is written.
+  if (tarvex::searchShouldStopNow()) {
+    outcome.stopped = true;
+    return outcome;
+  }
   const hittingScenarios result = solveProjection(std::move(projection), p);
-  if (tarvex::searchWasStopped()) {
+  if (tarvex::searchShouldStopNow()) {
     outcome.stopped = true;
     return outcome;
   }

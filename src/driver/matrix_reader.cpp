@@ -169,10 +169,13 @@ std::size_t readDescriptor(void* source, char* buffer, std::size_t size) {
 
 }  // namespace
 
-matrixCells readMatrixCells(std::size_t (*read)(void*, char*, std::size_t), void* source) {
+matrixCells readMatrixCells(std::size_t (*read)(void*, char*, std::size_t), void* source,
+                            std::int32_t rows, std::int32_t cols) {
   byteStream in(read, source);
   std::string written;
   matrixCells out;
+  out.rows = rows;
+  out.cols = cols;
   // The header "%d %d ": a failed row count is reported, a failed column
   // count is not (the pattern has then converted one number).
   readOutcome got = readNumber(in, out.rows, written);
@@ -200,7 +203,9 @@ matrixCells readMatrixCells(std::size_t (*read)(void*, char*, std::size_t), void
   return out;
 }
 
-matrixCells readMatrixCells(std::FILE* in) { return readMatrixCells(readStream, in); }
+matrixCells readMatrixCells(std::FILE* in, std::int32_t rows, std::int32_t cols) {
+  return readMatrixCells(readStream, in, rows, cols);
+}
 
 namespace {
 
@@ -222,7 +227,7 @@ lineArray rowsOf(const matrixCells& read, std::int32_t& nr, std::int32_t& nc) {
 }  // namespace
 
 lineArray readMatrix(std::FILE* in, std::int32_t& nr, std::int32_t& nc) {
-  return rowsOf(readMatrixCells(in), nr, nc);
+  return rowsOf(readMatrixCells(in, nr, nc), nr, nc);
 }
 
 matrixCells readMatrixFile() {
@@ -247,7 +252,7 @@ matrixCells readMatrixFile() {
 #if defined(O_NONBLOCK) && !defined(_WIN32)
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 #endif
-  matrixCells out = readMatrixCells(readDescriptor, &fd);
+  matrixCells out = readMatrixCells(readDescriptor, &fd, 0, 0);
   tarvex_close(fd);
   return out;
 }

@@ -41,13 +41,14 @@ struct matrixCells {
 // Refused, with a printed line naming the cause and no cells: a number
 // outside the 32-bit range (named as written), a negative count, and a
 // matrix above kMaxMatrixCells. read pulls bytes as fread does: it fills up to
-// size bytes and returns the count, 0 at the end. A caller's stop request
-// (searchShouldStop) ends the read with a refusal.
+// size bytes and returns the count, 0 at the end. A header whose row count
+// converts nothing keeps the counts rows and cols given. A caller's stop
+// request (searchShouldStop) ends the read with a refusal.
 matrixCells readMatrixCells(std::size_t (*read)(void* source, char* buffer, std::size_t size),
-                            void* source);
+                            void* source, std::int32_t rows, std::int32_t cols);
 
 // readMatrixCells from an open stream (not closed here).
-matrixCells readMatrixCells(std::FILE* in);
+matrixCells readMatrixCells(std::FILE* in, std::int32_t rows = 0, std::int32_t cols = 0);
 
 // Reads the counts into nr and nc, then nr rows of nc entries each, from an
 // open stream (not closed here), as readMatrixCells does. A refused file

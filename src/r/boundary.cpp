@@ -115,7 +115,7 @@ bool stopRequested() {
 
 bool stopPending() { return pendingCause != stopCause::none; }
 
-scopedStopPoll::scopedStopPoll() : poll_(pollStop, nullptr) {
+scopedStopPoll::scopedStopPoll() : poll_(pollStop, nullptr, pollStop) {
   pendingCause = stopCause::none;
   nextProbe =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeLimitProbeMilliseconds);

@@ -19,6 +19,13 @@
 
 namespace {
 
+// Scenarios between two clock reads of the stop poll, less one (a mask).
+constexpr std::uint32_t kScenariosPerClockRead = 255;
+
+// Scenarios enumerated in this thread, over all blocks: a search may hand
+// thousands of small blocks to the enumeration.
+thread_local std::uint32_t scenariosTaken = 0;
+
 constexpr std::int64_t kProductCeiling = std::numeric_limits<std::int64_t>::max();
 
 // Sets the working scenario at the column of position `choice` in `line`.
@@ -42,7 +49,6 @@ void enumerateDisjointLines(const std::vector<const indexVector*>& lines, const 
   indexVector working = J;
   std::vector<std::int32_t> choice(lines.size(), -1);
   std::size_t j = 0;
-  std::uint64_t taken = 0;
   for (;;) {
     const indexVector& line = *lines[j];
     if (choice[j] >= 0) mark(working, line, choice[j], 0);
@@ -55,9 +61,12 @@ void enumerateDisjointLines(const std::vector<const indexVector*>& lines, const 
     mark(working, line, choice[j], 1);
     if (j == last) {
       take(working);
-      // Each scenario copies p entries; a caller's stop request ends a large
-      // block here, which small blocks never reach.
-      if (++taken % tarvex::kSearchPollInterval == 0 && tarvex::searchShouldStopNow()) return;
+      // Taking a scenario copies p entries and may check it against every
+      // line, so a long enumeration asks for a stop on the clock, leaving
+      // the search's own count of polls alone.
+      if ((++scenariosTaken & kScenariosPerClockRead) == 0 && tarvex::searchShouldStopIfDue()) {
+        return;
+      }
     } else {
       ++j;
     }

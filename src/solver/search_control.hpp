@@ -33,6 +33,17 @@ bool searchShouldStop();
 // long; true when it asks to stop (or asked before).
 bool searchShouldStopNow();
 
+// Milliseconds after the last poll at which searchShouldStopIfDue asks again.
+constexpr int kSearchPollMilliseconds = 50;
+
+// For steps that do not count toward kSearchPollInterval (the scenarios of a
+// disjoint block, whose number differs between the passes of one search):
+// once kSearchPollMilliseconds have passed since the last poll, asks the
+// clock poll installed beside the poll function, and is false otherwise or
+// without one. A clock poll only looks (R's flags): the polls that the poll
+// function sees are the same with or without these steps.
+bool searchShouldStopIfDue();
+
 // True when a poll function installed in this thread asked to stop.
 bool searchWasStopped();
 
@@ -48,19 +59,22 @@ std::uint64_t searchNodeCount();
 void resetSearchNodeCount();
 
 // Installs poll (called with data) until the object goes out of scope, and
-// restores what was installed before.
+// restores what was installed before; clockPoll, when given, is what
+// searchShouldStopIfDue asks.
 class scopedSearchPoll {
  public:
-  scopedSearchPoll(searchPoll poll, void* data);
+  scopedSearchPoll(searchPoll poll, void* data, searchPoll clockPoll = nullptr);
   ~scopedSearchPoll();
   scopedSearchPoll(const scopedSearchPoll&) = delete;
   scopedSearchPoll& operator=(const scopedSearchPoll&) = delete;
 
  private:
   searchPoll previousPoll_;
+  searchPoll previousClockPoll_;
   void* previousData_;
   bool previousStopped_;
   std::uint32_t previousCountdown_;
+  std::int64_t previousLastPoll_;
 };
 
 // While alive, a disjoint block refused for its size is recorded here

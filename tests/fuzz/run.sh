@@ -23,7 +23,7 @@ root=$(pwd)
 seconds=${1:-25}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(driver solve solvers)
+[ ${#targets[@]} -gt 0 ] || targets=(driver reader solve solvers)
 workers=${FUZZ_WORKERS:-1}
 out="$root/build/fuzz"
 mkdir -p "$out/obj" "$out/artifacts"
@@ -63,6 +63,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$out/corpus/$target"
   max_len=64
   [ "$target" = driver ] && max_len=4096
+  [ "$target" = reader ] && max_len=512
   parallel=()
   [ "$workers" -gt 1 ] && parallel=(-jobs="$workers" -workers="$workers")
   # Parallel workers write their fuzz-<n>.log into the working directory.

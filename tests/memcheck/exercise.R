@@ -27,13 +27,20 @@ for (name in examples) {
   plot(res)
   grDevices::dev.off()
 }
-# Files the driver cannot read, or refuses, still end in a clean run.
+# Files the driver cannot read, refuses or cannot write end in a clean run
+# or a clean R error.
 writeLines("x 3", file.path(dir, "matrix.txt"))
 runDriver(dir)
 writeLines("2147483647 2147483647", file.path(dir, "matrix.txt"))
-runDriver(dir)
+expectError(runDriver(dir))
+writeLines("1 2 1 4294967297", file.path(dir, "matrix.txt"))
+expectError(runDriver(dir))
 unlink(file.path(dir, "matrix.txt"))
-runDriver(dir)
+expectError(runDriver(dir))
+writeLines("2 3 0 1 1 1 0 0", file.path(dir, "matrix.txt"))
+unlink(file.path(dir, "HHJs.txt"))
+dir.create(file.path(dir, "HHJs.txt"))
+expectError(runDriver(dir))
 unlink(dir, recursive = TRUE)
 
 # Long solves stopped by an interrupt unwind and release their copies: every
@@ -53,7 +60,7 @@ expectInterrupted <- function(expr) {
   setTimeLimit(elapsed = 2, transient = TRUE)
   on.exit(setTimeLimit())
   message <- tryCatch({ expr; "" }, error = conditionMessage)
-  if (!grepl("interrupted", message, fixed = TRUE)) stop("an interrupt was expected")
+  if (!grepl("time limit", message, fixed = TRUE)) stop("a time-limit error was expected")
 }
 H <- regularLines(45, seed = 1)
 expectInterrupted(findScenarios(H, quiet = TRUE))
@@ -65,6 +72,11 @@ unlink(dir, recursive = TRUE)
 findScenarios(matrix(0, 0, 3), quiet = TRUE)
 findScenarios(rbind(c(1, 1), c(0, 0)), quiet = TRUE)
 expectError(findScenarios(matrix(2)))
+expectError(findScenarios(matrix(c(TRUE, NA))))
+findScenarios(matrix(c(TRUE, FALSE, TRUE, TRUE), 2), quiet = TRUE)
+findScenarios(matrix(c(1L, 0L, 1L, 1L), 2), quiet = TRUE)
+expectError(.Call("tarvex_bandExceedance", 1, 100000000L, 1L, 0, 1, PACKAGE = "tarvex"))
+expectError(.Call("tarvex_findScenariosExact", matrix(1), NaN, PACKAGE = "tarvex"))
 
 x <- c(2, 3, NaN)
 y <- c(4, 1, 5)

@@ -1,9 +1,18 @@
 // Native checks of the driver run: the console text (time value masked, its
 // format checked) and the three result files, on small matrices and on the
 // shipped examples against the same expected files the R suite uses.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <iterator>
+#include <random>
 #include <regex>
 #include <string>
+#include <vector>
 
+#include "solver/search_control.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -89,5 +98,231 @@ TEST_P(ShippedExample, MatchesTheExpectedFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ShippedExample, testing::Values("groups", "typetwo", "blocks"));
+
+// The names in the working directory, sorted; a temporary file left behind
+// shows up here.
+std::vector<std::string> directoryNames() {
+  std::vector<std::string> names;
+  DIR* dir = opendir(".");
+  while (dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A random matrix file: cells mostly 0 and 1, with a few other numbers, some
+// rows repeated and some empty, so the projection drops repeats and warns.
+std::string randomMatrixText(std::mt19937& rng) {
+  const int nr = static_cast<int>(rng() % 14);
+  const int nc = static_cast<int>(rng() % 11);
+  std::vector<std::vector<int>> rows;
+  for (int i = 0; i < nr; ++i) {
+    if (i > 0 && rng() % 4 == 0) {
+      rows.push_back(rows[rng() % rows.size()]);
+      continue;
+    }
+    std::vector<int> row;
+    const unsigned density = 1 + rng() % 3;
+    for (int j = 0; j < nc; ++j) {
+      const unsigned pick = rng() % 16;
+      row.push_back(pick == 0 ? 2 : pick == 1 ? -1 : (rng() % 4 < density ? 1 : 0));
+    }
+    rows.push_back(row);
+  }
+  std::string text = std::to_string(nr) + " " + std::to_string(nc) + "\n";
+  for (const auto& row : rows) {
+    for (int v : row) text += std::to_string(v) + " ";
+    text += "\n";
+  }
+  return text;
+}
+
+// The driver's run through the plain pipeline, from the matrix read into
+// rows: the counts, solveH2 of getH, show, and the three files by their own
+// writers.
+std::string referenceRun(const std::string& groupsPath, const std::string& scenariosPath) {
+  std::int32_t nr = 0;
+  std::int32_t nc = 0;
+  return captureStdout([&] {
+    const lineArray matrix = readMatrix(nr, nc);
+    std::printf("%d,%d\n", nr, nc);
+    saveMatrix(matrix, nr, nc);
+    const hittingScenarios result = solveH2(getH(matrix), nc);
+    result.show();
+    result.saveFile(groupsPath.c_str(), scenariosPath.c_str());
+    std::printf("time = X\n");
+  });
+}
+
+// The driver holds its lines packed and projects them from there; on random
+// matrices its console text and files equal those of the plain pipeline.
+TEST(DriverDifferential, PackedLinesGiveTheSolveOfThePlainPipeline) {
+  std::mt19937 rng(1616);
+  ScopedTempDir dir;
+  for (int i = 0; i < 300; ++i) {
+    writeFile("matrix.txt", randomMatrixText(rng));
+    const std::string console = runMasked();
+    const std::string matrix1 = readFile("matrix1.txt");
+    const std::string groups = readFile("MHGI.txt");
+    const std::string scenarios = readFile("HHJs.txt");
+    ASSERT_EQ(referenceRun("groups.txt", "scenarios.txt"), console) << readFile("matrix.txt");
+    ASSERT_EQ(readFile("matrix1.txt"), matrix1);
+    ASSERT_EQ(readFile("groups.txt"), groups);
+    ASSERT_EQ(readFile("scenarios.txt"), scenarios);
+  }
+}
+
+struct WriteFault {
+  const char* name;
+  void (*prepare)();
+  std::string line;
+  // The files that must still hold "previous".
+  std::vector<std::string> kept;
+};
+
+void writePrevious() {
+  for (const char* name : {"matrix1.txt", "MHGI.txt", "HHJs.txt"}) writeFile(name, "previous");
+}
+
+class DriverWriteFault : public testing::TestWithParam<WriteFault> {};
+
+// A result file that cannot be written keeps its previous content, prints
+// one line naming it before the time line, and makes the outcome a failure;
+// the other files are written and no temporary file is left.
+TEST_P(DriverWriteFault, NamesTheFileAndKeepsThePreviousOne) {
+  const WriteFault& c = GetParam();
+  ScopedTempDir dir;
+  writeFile("matrix.txt", "2 3\n0 1 1\n1 0 0\n");
+  writePrevious();
+  c.prepare();
+  fileDriverOutcome outcome;
+  const std::string out = captureStdout([&] { outcome = runFileDriver(); });
+  EXPECT_EQ(outcome.failure, c.line);
+  EXPECT_FALSE(outcome.stopped);
+  EXPECT_NE(out.find("\n" + c.line + "\n"), std::string::npos) << out;
+  EXPECT_TRUE(std::regex_search(out, std::regex("\ntime = [0-9.]+\n$"))) << out;
+  for (const std::string& name : c.kept) EXPECT_EQ(readFile(name), "previous") << name;
+  EXPECT_EQ(directoryNames(),
+            (std::vector<std::string>{"HHJs.txt", "MHGI.txt", "matrix.txt", "matrix1.txt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DriverWriteFault,
+    testing::Values(WriteFault{"scenariosNameIsADirectory",
+                               [] {
+                                 unlink("HHJs.txt");
+                                 mkdir("HHJs.txt", 0755);
+                               },
+                               "cannot write HHJs.txt: Is a directory",
+                               {}},
+                    WriteFault{"groupsOnAFullDevice",
+                               [] {
+                                 unlink("MHGI.txt");
+                                 if (symlink("/dev/full", "MHGI.txt") != 0) std::abort();
+                               },
+                               "cannot write MHGI.txt: No space left on device",
+                               {}},
+                    WriteFault{"copyNameIsADirectory",
+                               [] {
+                                 unlink("matrix1.txt");
+                                 mkdir("matrix1.txt", 0755);
+                               },
+                               "cannot write matrix1.txt: Is a directory",
+                               {}},
+                    WriteFault{"groupsNameIsADirectoryKeepsTheScenarios",
+                               [] {
+                                 unlink("MHGI.txt");
+                                 mkdir("MHGI.txt", 0755);
+                               },
+                               "cannot write MHGI.txt: Is a directory",
+                               {}}),
+    [](const testing::TestParamInfo<WriteFault>& info) { return std::string(info.param.name); });
+
+bool stopAtOnce(void*) { return true; }
+
+// A run stopped by its caller writes no result file: the previous ones stay
+// whole, and nothing after the counts is printed.
+TEST(DriverStop, AStoppedRunWritesNoResultFile) {
+  ScopedTempDir dir;
+  writeFile("matrix.txt", "3 3 1 1 0 0 1 1 1 0 1");
+  writePrevious();
+  fileDriverOutcome outcome;
+  const std::string out = captureStdout([&] {
+    const tarvex::scopedSearchPoll poll(stopAtOnce, nullptr);
+    outcome = runFileDriver();
+  });
+  EXPECT_TRUE(outcome.stopped);
+  EXPECT_EQ(out, "3,3\n");
+  EXPECT_EQ(readFile("MHGI.txt"), "previous");
+  EXPECT_EQ(readFile("HHJs.txt"), "previous");
+  EXPECT_EQ(directoryNames(),
+            (std::vector<std::string>{"HHJs.txt", "MHGI.txt", "matrix.txt", "matrix1.txt"}));
+}
+
+// The projection drops repeats through a hash of the kept lines; on random
+// line lists it gives what erasing every later equal line pairwise gives,
+// from a list and from packed lines alike, with the same warnings.
+TEST(ProjectionDifferential, HashedRepeatRemovalEqualsPairwiseRemoval) {
+  std::mt19937 rng(1626);
+  for (int i = 0; i < 2000; ++i) {
+    const std::int32_t p = 1 + static_cast<std::int32_t>(rng() % 8);
+    lineList H;
+    packedLines packed;
+    const int count = static_cast<int>(rng() % 30);
+    for (int r = 0; r < count; ++r) {
+      indexVector line;
+      for (std::int32_t c = 0; c < p; ++c) {
+        if (rng() % 3 == 0) line.push_back(c);
+      }
+      H.push_back(line);
+      packed.columns.insert(packed.columns.end(), line.begin(), line.end());
+      packed.starts.push_back(packed.columns.size());
+    }
+    // The pairwise reference: project every line, then erase later repeats.
+    std::vector<std::size_t> counts(static_cast<std::size_t>(p), 0);
+    for (const indexVector& line : H) {
+      for (std::int32_t c : line) ++counts[static_cast<std::size_t>(c)];
+    }
+    lineList want;
+    std::string wantOut;
+    for (const indexVector& line : H) {
+      if (line.empty()) {
+        wantOut += "Warning! H has an all-zero line in projectH2().\n";
+        continue;
+      }
+      std::size_t best = 0;
+      for (std::int32_t c : line) best = std::max(best, counts[static_cast<std::size_t>(c)]);
+      indexVector kept;
+      for (std::int32_t c : line) {
+        if (counts[static_cast<std::size_t>(c)] == best) kept.push_back(c);
+      }
+      want.push_back(kept);
+    }
+    for (auto a = want.begin(); a != want.end(); ++a) {
+      for (auto b = std::next(a); b != want.end();) b = *a == *b ? want.erase(b) : std::next(b);
+    }
+    lineList got;
+    EXPECT_EQ(captureStdout([&] { got = projectH1(H, p); }), wantOut);
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(captureStdout([&] { got = projectPackedLines(packed, p); }), wantOut);
+    EXPECT_EQ(got, want);
+  }
+}
+
+// A stop request ends the projection at the line where it comes.
+TEST(ProjectionStop, AStopEndsTheProjectionEarly) {
+  lineList H;
+  for (std::int32_t k = 0; k < 10000; ++k) H.push_back({k % 5000, 5000 + k % 4999});
+  lineList got;
+  {
+    const tarvex::scopedSearchPoll poll(stopAtOnce, nullptr);
+    got = projectH1(H, 10000);
+  }
+  EXPECT_LE(got.size(), std::size_t{tarvex::kSearchPollInterval});
+  EXPECT_GT(projectH1(H, 10000).size(), std::size_t{tarvex::kSearchPollInterval});
+}
 
 }  // namespace

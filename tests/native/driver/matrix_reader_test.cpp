@@ -1,9 +1,15 @@
 // Native checks of the matrix reader on text fed through a stream: layouts,
 // early ends, tokens that are not numbers, refused sizes, and the missing
 // file, with the console text byte for byte.
-#include <cstdio>
-#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "reference_reader.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -113,3 +119,162 @@ TEST(ReadMatrixFile, MissingFileIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+using tarvex_test::referenceReadMatrix;
+
+// Text in the alphabet that matters to "%d ": every blank of the C locale,
+// signs, digit runs (some beyond 32 bits), letters, a NUL byte, and stray
+// bytes; often a small header, so that cells are read.
+std::string fuzzedText(std::mt19937& rng) {
+  const std::vector<std::string> pieces = {" ",           "\n",
+                                           "\t",          "\r",
+                                           "\v",          "\f",
+                                           "  ",          "-",
+                                           "+",           "x",
+                                           "0x",          std::string(1, '\0'),
+                                           "\xa0",        ".",
+                                           "1",           "0",
+                                           "-1",          "+1",
+                                           "007",         "2147483647",
+                                           "-2147483648", "2147483648",
+                                           "-2147483649", "4294967297",
+                                           "99999999999", "000000000000000000000001",
+                                           "- 1",         "+-1",
+                                           "--1",         "1-",
+                                           "12abc",       "e5"};
+  std::string text;
+  if (rng() % 4 != 0) {
+    text += std::to_string(rng() % 4) + " " + std::to_string(rng() % 4) + " ";
+  }
+  const int count = static_cast<int>(rng() % 24);
+  for (int k = 0; k < count; ++k) {
+    if (rng() % 3 == 0) {
+      text += std::to_string(static_cast<int>(rng() % 5) - 1);
+    } else {
+      text += pieces[rng() % pieces.size()];
+    }
+    if (rng() % 2 == 0) text += " ";
+  }
+  return text;
+}
+
+std::FILE* streamOf(const std::string& text) {
+  std::FILE* in = std::tmpfile();
+  std::fwrite(text.data(), 1, text.size(), in);
+  std::rewind(in);
+  return in;
+}
+
+}  // namespace
+
+// The hand-written reader against the C library's formatted input on fuzzed
+// text: the same counts, cells and console text wherever the reference reads
+// only numbers within 32 bits; beyond them the reader refuses and names the
+// number.
+TEST(ReadMatrixDifferential, AgreesWithFormattedInputOnFuzzedText) {
+  std::mt19937 rng(1606);
+  int compared = 0;
+  int refused = 0;
+  for (int i = 0; i < 8000; ++i) {
+    const std::string text = fuzzedText(rng);
+    std::FILE* in = streamOf(text);
+    tarvex_test::referenceMatrix want;
+    const std::string wantOut = captureStdout([&] { want = referenceReadMatrix(in); });
+    std::fclose(in);
+    in = streamOf(text);
+    matrixCells got;
+    const std::string gotOut = captureStdout([&] { got = readMatrixCells(in); });
+    std::fclose(in);
+    if (got.refusal.find("outside the 32-bit range") != std::string::npos) {
+      ++refused;
+      EXPECT_NE(got.refusal.find("the number "), std::string::npos);
+      continue;
+    }
+    if (!got.refusal.empty()) {
+      // A size the reference refuses too.
+      ASSERT_FALSE(want.usable) << got.refusal;
+      ASSERT_EQ(gotOut, wantOut + got.refusal + "\n");
+      continue;
+    }
+    ++compared;
+    ASSERT_EQ(got.rows, want.rows) << testing::PrintToString(text);
+    ASSERT_EQ(got.cols, want.cols) << testing::PrintToString(text);
+    ASSERT_EQ(got.cells, want.cells) << testing::PrintToString(text);
+    ASSERT_EQ(gotOut, wantOut) << testing::PrintToString(text);
+  }
+  EXPECT_GT(compared, 4000);
+  EXPECT_GT(refused, 40);
+}
+
+struct RangeCase {
+  const char* name;
+  std::string text;
+  std::string number;
+};
+
+class ReadMatrixRange : public testing::TestWithParam<RangeCase> {};
+
+TEST_P(ReadMatrixRange, RefusesNumbersBeyondThirtyTwoBitsNamingThem) {
+  const RangeCase& c = GetParam();
+  std::FILE* in = streamOf(c.text);
+  std::int32_t nr = 3;
+  std::int32_t nc = 3;
+  lineArray matrix;
+  const std::string out = captureStdout([&] { matrix = readMatrix(in, nr, nc); });
+  std::fclose(in);
+  EXPECT_TRUE(matrix.empty());
+  EXPECT_EQ(nr, 0);
+  EXPECT_EQ(nc, 0);
+  EXPECT_EQ(out, "matrix.txt: the number " + c.number +
+                     " is outside the 32-bit range of the reader; the matrix is refused.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReadMatrixRange,
+    testing::Values(RangeCase{"rowsWrapToOne", "4294967297 3", "4294967297"},
+                    RangeCase{"rowsNamedAsWritten", "99999999999 1", "99999999999"},
+                    RangeCase{"columns", "1 2147483648", "2147483648"},
+                    RangeCase{"negativeCell", "1 2 0 -2147483649", "-2147483649"},
+                    RangeCase{"plusSign", "1 1 +4294967296", "+4294967296"},
+                    RangeCase{"longNumberCut", "1 1 " + std::string(60, '9'),
+                              std::string(40, '9') + "..."}),
+    [](const testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
+
+// The limits themselves are numbers within range.
+TEST(ReadMatrixRange, ReadsTheLimitsOfThirtyTwoBits) {
+  std::FILE* in = streamOf("1 3 2147483647 -2147483648 -0");
+  std::int32_t nr = 0;
+  std::int32_t nc = 0;
+  const lineArray matrix = readMatrix(in, nr, nc);
+  std::fclose(in);
+  EXPECT_EQ(matrix, (lineArray{{2147483647, -2147483647 - 1, 0}}));
+}
+
+// A header whose row count converts nothing keeps the counts the caller
+// passed in, as the formatted input leaves its targets alone.
+TEST(ReadMatrixFile, FailedHeaderKeepsTheCallersCounts) {
+  std::FILE* in = streamOf("x");
+  std::int32_t nr = 1;
+  std::int32_t nc = 2;
+  lineArray matrix;
+  const std::string out = captureStdout([&] { matrix = readMatrix(in, nr, nc); });
+  std::fclose(in);
+  EXPECT_EQ(matrix, (lineArray{{0, 0}}));
+  EXPECT_EQ(out, repeat(kReadError, 3));
+}
+
+TEST(ReadMatrixFile, RefusesWhatIsNotARegularFile) {
+  ScopedTempDir dir;
+  ASSERT_EQ(mkdir("matrix.txt", 0755), 0);
+  matrixCells read;
+  const std::string out = captureStdout([&] { read = readMatrixFile(); });
+  EXPECT_EQ(out, "matrix.txt is not a regular file; the matrix is refused.\n");
+  EXPECT_EQ(read.refusal, "matrix.txt is not a regular file; the matrix is refused.");
+  rmdir("matrix.txt");
+  ASSERT_EQ(mkfifo("matrix.txt", 0644), 0);
+  // Without O_NONBLOCK this open would wait for a writer for ever.
+  const std::string fifo = captureStdout([&] { read = readMatrixFile(); });
+  EXPECT_EQ(fifo, "matrix.txt is not a regular file; the matrix is refused.\n");
+}

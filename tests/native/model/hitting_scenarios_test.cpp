@@ -1,6 +1,10 @@
 // Checks of the result record: copies taken at construction, the console
 // report byte for byte, and the groups and scenarios files written 1-based in
 // a fresh working directory.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string>
 
 #include "test_support.hpp"
@@ -102,6 +106,44 @@ TEST(HittingScenarios, SaveFileOverwritesAndSkipsUnopenableFilesIndependently) {
   record.saveFile("groups.txt", "missing/HHJs.txt");
   EXPECT_EQ(readFile("groups.txt"), "1 1 1 1 \n");
   record.saveFile(nullptr, nullptr);
+}
+
+// saveFileReporting names the file that could not be written and why; the
+// other file is written whole, and a file that fails keeps what it held.
+TEST(HittingScenarios, SaveFileReportingNamesTheFileThatFailed) {
+  const hittingScenarios record({{0}}, {{0, 1}});
+  ScopedTempDir dir;
+  EXPECT_EQ(record.saveFileReporting("MHGI.txt", "HHJs.txt"), "");
+  ASSERT_EQ(mkdir("taken", 0755), 0);
+  EXPECT_EQ(record.saveFileReporting("taken", "scenarios.txt"), "taken: Is a directory");
+  EXPECT_EQ(readFile("scenarios.txt"), "1 2 \n");
+  EXPECT_EQ(record.saveFileReporting("groups.txt", "missing/HHJs.txt"),
+            "missing/HHJs.txt: No such file or directory");
+  EXPECT_EQ(readFile("groups.txt"), "1 1 1 1 \n");
+  EXPECT_EQ(record.saveFileReporting(nullptr, "HHJs.txt"), "(no file name): Invalid argument");
+  if (access("/dev/full", W_OK) == 0) {
+    tarvex_test::writeFile("kept.txt", "kept");
+    ASSERT_EQ(symlink("/dev/full", "full.txt"), 0);
+    EXPECT_EQ(record.saveFileReporting("full.txt", "kept.txt"),
+              "full.txt: No space left on device");
+    EXPECT_EQ(readFile("kept.txt"), "1 2 \n");
+  }
+}
+
+// Writing through a symbolic link replaces the file it points to and keeps
+// the link; no temporary file is left beside either.
+TEST(HittingScenarios, SaveFileKeepsASymbolicLink) {
+  const hittingScenarios record({{0}}, {{0, 1}});
+  ScopedTempDir dir;
+  ASSERT_EQ(mkdir("target", 0755), 0);
+  tarvex_test::writeFile("target/HHJs.txt", "old");
+  ASSERT_EQ(symlink("target/HHJs.txt", "HHJs.txt"), 0);
+  EXPECT_EQ(record.saveFileReporting("MHGI.txt", "HHJs.txt"), "");
+  struct stat info;
+  ASSERT_EQ(lstat("HHJs.txt", &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(readFile("target/HHJs.txt"), "1 2 \n");
+  EXPECT_EQ(std::system("test $(ls -A . target | grep -c part) -eq 0"), 0);
 }
 
 }  // namespace
