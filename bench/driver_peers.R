@@ -146,7 +146,8 @@ for (name in names(instances)) {
     ratio = round(clingoMs / ms, 2), finished = finished)
 }
 table <- do.call(rbind, rows)
-cat(file = stderr(), "| instance | lines | driver ms | driver before ms | clingo ms | clingo wall ms |",
+cat(file = stderr(), "| instance | lines | driver ms | driver before ms | clingo ms |",
+    " clingo wall ms |",
     "clingo / driver |\n|---|---:|---:|---:|---:|---:|---:|\n", sep = "")
 for (i in seq_len(nrow(table))) {
   r <- table[i, ]

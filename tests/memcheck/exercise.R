@@ -62,7 +62,7 @@ expectInterrupted <- function(expr) {
   message <- tryCatch({ expr; "" }, error = conditionMessage)
   if (!grepl("time limit", message, fixed = TRUE)) stop("a time-limit error was expected")
 }
-H <- regularLines(45, seed = 1)
+H <- regularLines(90, seed = 1)
 expectInterrupted(findScenarios(H, quiet = TRUE))
 dir <- tempfile("tarvex-memcheck-")
 dir.create(dir)
@@ -81,7 +81,7 @@ expectError(.Call("tarvex_findScenariosExact", matrix(1), NaN, PACKAGE = "tarvex
 x <- c(2, 3, NaN)
 y <- c(4, 1, 5)
 maxTimesInner(x, y)
-maxTimesProduct(matrix(1:6, 3), matrix(c(5, 6, 7), 3))
+maxTimesProduct(t(matrix(1:6, 3)), matrix(c(5, 6, 7), 3))
 expectError(maxTimesInner(1, 1:2))
 w <- cumulativeWeights(matrix(c(1, 2, 2, 3), 2), zHat = c(1, -2, 3), code = 0)
 cumulativeWeights(matrix(c(1, 2), 1), zHat = c(1, 3), code = 1, lambda = c(0.5, 2))

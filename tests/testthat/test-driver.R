@@ -82,7 +82,8 @@ test_that("without matrix.txt the driver says so, writes nothing and fails", {
   dir <- tempfile("tarvex-driver-")
   dir.create(dir)
   on.exit(unlink(dir, recursive = TRUE))
-  code <- sprintf("e <- tryCatch({ tarvex::runDriver(%s); 'none' }, error = conditionMessage); cat('ERROR', e, '\\n')",
+  code <- sprintf(paste("e <- tryCatch({ tarvex::runDriver(%s); 'none' },",
+                        "error = conditionMessage); cat('ERROR', e, '\\n')"),
                   deparse(dir))
   out <- system2(file.path(R.home("bin"), "Rscript"), c("--vanilla", "-e", shQuote(code)),
                  stdout = TRUE, stderr = FALSE,
@@ -114,7 +115,8 @@ test_that("running out of memory in the driver is an R error, not a crash", {
   # space allowed.
   writeLines("4096 4096 1", file.path(dir, "matrix.txt"))
   code <- sprintf(
-    "r <- try(tarvex::runDriver(%s), silent = TRUE); cat('\\nafter:', conditionMessage(attr(r, 'condition')), '\\n')",
+    paste("r <- try(tarvex::runDriver(%s), silent = TRUE);",
+          "cat('\\nafter:', conditionMessage(attr(r, 'condition')), '\\n')"),
     deparse(dir))
   script <- sprintf("ulimit -v 230000; R_LIBS=%s %s --vanilla -e %s",
                     shQuote(paste(.libPaths(), collapse = .Platform$path.sep)),

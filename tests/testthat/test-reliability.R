@@ -65,7 +65,8 @@ interruptAfter <- function(after) {
 # Peak and current resident memory of this process, in megabytes.
 memoryMb <- function(key) {
   status <- readLines("/proc/self/status")
-  as.numeric(sub("[^0-9]*([0-9]+).*", "\\\\1", grep(paste0("^", key, ":"), status, value = TRUE))) / 1024
+  line <- grep(paste0("^", key, ":"), status, value = TRUE)
+  as.numeric(sub("[^0-9]*([0-9]+).*", "\\\\1", line)) / 1024
 }
 '
 
@@ -93,12 +94,13 @@ expectOnly <- function(dir, names, label = "") {
 
 test_that("an interrupt ends a long search as R's interrupt condition, quickly", {
   run <- runLimited(c(generators,
-    "H <- regularLines(45, 1)",
+    "H <- regularLines(90, 1)",
     "for (k in 1:3) {",
     "  interruptAfter(0.4)",
     "  started <- proc.time()[['elapsed']]",
     "  got <- tryCatch({ findScenarios(H, quiet = TRUE); 'returned' },",
-    "                  interrupt = function(i) 'interrupt', error = function(e) conditionMessage(e))",
+    "                  interrupt = function(i) 'interrupt',",
+    "                  error = function(e) conditionMessage(e))",
     "  cat('OUTCOME', got, '\\n')",
     "  cat('LATENCY', proc.time()[['elapsed']] - started - 0.4, '\\n')",
     "  if (k == 1) first <- memoryMb('VmRSS')",
@@ -115,7 +117,7 @@ test_that("an interrupt ends a long search as R's interrupt condition, quickly",
 
 test_that("a time limit gives R's own error once, inside tryCatch, with no hook and no text", {
   run <- runLimited(c(generators,
-    "H <- regularLines(45, 1)",
+    "H <- regularLines(90, 1)",
     "options(error = function() { cat('HOOK RAN\\n'); q(status = 3) })",
     "got <- local({",
     "  setTimeLimit(elapsed = 0.5, transient = TRUE)",
@@ -134,8 +136,11 @@ test_that("a time limit gives R's own error once, inside tryCatch, with no hook 
 
 test_that("a time limit outside tryCatch is reported once", {
   run <- runLimited(c(generators,
-    "H <- regularLines(45, 1)",
-    "f <- function() { setTimeLimit(elapsed = 0.5, transient = TRUE); findScenarios(H, quiet = TRUE) }",
+    "H <- regularLines(90, 1)",
+    "f <- function() {",
+    "  setTimeLimit(elapsed = 0.5, transient = TRUE)",
+    "  findScenarios(H, quiet = TRUE)",
+    "}",
     "try(f())",
     "setTimeLimit()",
     "cat('AFTER\\n')"))
@@ -156,7 +161,7 @@ test_that("an interrupted driver run keeps the previous result files whole", {
     setup = function(dir) {
       writePrevious(dir)
       source(textConnection(generators), local = TRUE)
-      writeMatrixFile(regularLines(45, 1), file.path(dir, "matrix.txt"))
+      writeMatrixFile(regularLines(90, 1), file.path(dir, "matrix.txt"))
     })
   on.exit(unlink(run$dir, recursive = TRUE))
   expect_identical(run$status, 0L)
@@ -255,7 +260,8 @@ test_that("a read-only directory gives an error and keeps the previous files", {
   writePrevious(dir)
   writeLines(c("2 3", "0 1 1", "1 0 0"), file.path(dir, "matrix.txt"))
   code <- sprintf(
-    "got <- tryCatch({ tarvex::runDriver(%s); 'returned' }, error = function(e) conditionMessage(e)); cat('OUTCOME', got, '\\n')",
+    paste("got <- tryCatch({ tarvex::runDriver(%s); 'returned' },",
+          "error = function(e) conditionMessage(e)); cat('OUTCOME', got, '\\n')"),
     deparse(dir))
   child <- sprintf("R_LIBS=%s %s --vanilla -e %s", shQuote(libs), shQuote(rscript), shQuote(code))
   root <- identical(unname(Sys.info()[["effective_user"]]), "root")
