@@ -234,7 +234,6 @@ extern "C" SEXP tarvex_findScenariosExact(SEXP matrix, SEXP maxScenarios) {
     const tarvex::scopedStopPoll poll;
     exactCoverLimits limits;
     limits.coverLimit = static_cast<std::uint64_t>(limit);
-    limits.interrupt = [] { return tarvex::searchShouldStopNow(); };
     const exactSolveResult result = solveExactBounded(std::move(lines), nc, limits);
     if (result.interrupted) {
       stop = result.coverCount > limits.coverLimit && !tarvex::searchWasStopped()

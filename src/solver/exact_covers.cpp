@@ -26,6 +26,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "model/column_range.hpp"
 #include "solver/projection.hpp"
 #include "solver/search_control.hpp"
 
@@ -54,14 +55,11 @@ void clearBit(std::uint64_t* bits, std::int32_t c) {
   bits[c / kWordBits] &= ~(std::uint64_t{1} << (c % kWordBits));
 }
 
-// Throws unless p >= 0 and every column of every line lies in 0..p-1.
+// Throws unless p >= 0 and every column of every line lies in 0..p-1 (the
+// column-range rule of model/column_range.hpp).
 void checkColumns(const lineList& lines, std::int32_t p) {
   if (p < 0) throw std::invalid_argument("the column count p must not be negative");
-  for (const indexVector& line : lines) {
-    for (std::int32_t c : line) {
-      if (c < 0 || c >= p) throw std::invalid_argument("a line holds a column outside 0..p-1");
-    }
-  }
+  tarvex::requireColumnsBelow(lines, static_cast<std::size_t>(p), "findMinimumCoversExact");
 }
 
 // The lines as a flat array of bitsets, one row of `words` words per line.
@@ -415,9 +413,6 @@ bool stopRequested(coverSearch& s) {
   if (tarvex::searchShouldStop()) {
     s.stopped = true;
     return true;
-  }
-  if (s.limits->interrupt && s.nodes % kExactCoverPollInterval == 0) {
-    s.stopped = s.limits->interrupt();
   }
   return s.stopped;
 }

@@ -7,13 +7,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "model/hitting_scenarios.hpp"
 #include "model/lines.hpp"
-
-/// Search nodes between two polls of exactCoverLimits::interrupt.
-constexpr std::uint64_t kExactCoverPollInterval = 4096;
 
 /// Limits of one exact search; the defaults set none.
 struct exactCoverLimits {
@@ -22,11 +18,6 @@ struct exactCoverLimits {
   /// Largest number of scenarios to hand back; 0 means no limit. More
   /// minimum covers than this leave Js empty and mark the result interrupted.
   std::uint64_t coverLimit = 0;
-  /// Polled every kExactCoverPollInterval nodes when set; true stops the
-  /// search. The search also stops when tarvex::searchShouldStop() says so,
-  /// which is the one stop of every other search; this poll serves callers
-  /// that install no scopedSearchPoll.
-  std::function<bool()> interrupt;
 };
 
 /// The minimum covers of a set of lines.
@@ -68,7 +59,9 @@ struct exactSolveResult {
 // (then without scenarios); no lines give rank 0 and the one empty scenario,
 // an empty line rank -1 and no scenario. The scenarios can be exponentially
 // many: a caller that cannot hold them sets coverLimit.
-// Throws std::invalid_argument for a negative p or a column outside 0..p-1.
+// Throws std::invalid_argument for a negative p and std::out_of_range for a
+// column outside 0..p-1. Stops, like every search, when
+// tarvex::searchShouldStop() says so.
 exactCoverResult findMinimumCoversExact(const lineList& sharedLines, std::int32_t p,
                                         const exactCoverLimits& limits = {});
 
@@ -78,7 +71,7 @@ exactCoverResult findMinimumCoversExact(const lineList& sharedLines, std::int32_
 // lines, in canonical order. Prints nothing: empty lines are dropped before
 // the projection, which leaves it unchanged and silences its warning. With no
 // shared lines Js is empty, as with solveH2. Throws std::invalid_argument for
-// a negative p or a column outside 0..p-1.
+// a negative p and std::out_of_range for a column outside 0..p-1.
 exactSolveResult solveExactBounded(lineList H, std::int32_t p, const exactCoverLimits& limits);
 
 // solveExactBounded without limits, returning only the record.

@@ -97,6 +97,8 @@ const std::vector<Solver>& solvers() {
          std::int32_t best = p;
          decomposeHR(asArray(sets), zeros(p), 0, best);
        }},
+      {"exact mode",
+       [](const ColumnSets& sets, int p, ColumnSets&) { findMinimumCoversExact(asList(sets), p); }},
       {"array checkJs", [](const ColumnSets& sets, int p,
                            ColumnSets&) { checkJs(asArray(sets), lineArray{zeros(p)}); }},
   };

@@ -236,7 +236,7 @@ TEST(FindMinimumCoversExact, NodeLimitStopsTheSearch) {
   const exactCoverResult full = findMinimumCoversExact(congruentialLines(), 60);
   EXPECT_FALSE(full.interrupted);
   EXPECT_EQ(full.rank, 25);
-  ASSERT_GT(full.nodes, 2 * kExactCoverPollInterval);
+  ASSERT_GT(full.nodes, 2 * tarvex::kSearchPollInterval);
   exactCoverLimits limits;
   limits.nodeLimit = 100;
   const exactCoverResult got = findMinimumCoversExact(congruentialLines(), 60, limits);
@@ -244,17 +244,6 @@ TEST(FindMinimumCoversExact, NodeLimitStopsTheSearch) {
   EXPECT_EQ(got.nodes, 100U);
   EXPECT_GE(got.rank, 25);
   EXPECT_EQ(got.coverCount, 0U);
-  EXPECT_TRUE(got.Js.empty());
-}
-
-TEST(FindMinimumCoversExact, InterruptIsPolledAndStops) {
-  int polls = 0;
-  exactCoverLimits limits;
-  limits.interrupt = [&polls] { return ++polls == 2; };
-  const exactCoverResult got = findMinimumCoversExact(congruentialLines(), 60, limits);
-  EXPECT_TRUE(got.interrupted);
-  EXPECT_EQ(polls, 2);
-  EXPECT_EQ(got.nodes, 2 * kExactCoverPollInterval);
   EXPECT_TRUE(got.Js.empty());
 }
 
@@ -309,7 +298,6 @@ TEST(FindMinimumCoversExact, CoverLimitLeavesTheScenariosOut) {
 TEST(FindMinimumCoversExact, LimitsThatAreNotReachedChangeNothing) {
   exactCoverLimits limits;
   limits.nodeLimit = 1U << 30;
-  limits.interrupt = [] { return false; };
   const exactCoverResult got = findMinimumCoversExact(congruentialLines(), 60, limits);
   const exactCoverResult free = findMinimumCoversExact(congruentialLines(), 60);
   EXPECT_FALSE(got.interrupted);
@@ -318,10 +306,10 @@ TEST(FindMinimumCoversExact, LimitsThatAreNotReachedChangeNothing) {
 }
 
 TEST(FindMinimumCoversExact, RejectsColumnsOutsideTheRange) {
-  EXPECT_THROW(findMinimumCoversExact({{0, 3}}, 3), std::invalid_argument);
-  EXPECT_THROW(findMinimumCoversExact({{-1}}, 3), std::invalid_argument);
+  EXPECT_THROW(findMinimumCoversExact({{0, 3}}, 3), std::out_of_range);
+  EXPECT_THROW(findMinimumCoversExact({{-1}}, 3), std::out_of_range);
   EXPECT_THROW(findMinimumCoversExact({}, -1), std::invalid_argument);
-  EXPECT_THROW(solveExact({{0}, {5}}, 5), std::invalid_argument);
+  EXPECT_THROW(solveExact({{0}, {5}}, 5), std::out_of_range);
 }
 
 // Projection and split from their definitions: each line cut to its columns
