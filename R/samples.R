@@ -21,6 +21,10 @@ gaussianKernel2d <- function(P, Q, rho = 0, s1 = 1, s2 = 1) {
   checkPoints(P, "P")
   checkPoints(Q, "Q")
   for (arg in c("rho", "s1", "s2")) checkNumber(get(arg), arg)
+  # The routine indexes the result with 32-bit integers.
+  if (as.double(ncol(P)) * ncol(Q) > .Machine$integer.max) {
+    stopArg("Q", "must give at most 2^31 - 1 kernel values with 'P' (ncol(P) * ncol(Q))")
+  }
   out <- .C("HP2dC", as.double(rho), as.double(s1), as.double(s2), ncol(P),
             doubleData(P), ncol(Q), doubleData(Q), k = double(ncol(P) * ncol(Q)),
             NAOK = TRUE, PACKAGE = "tarvex")$k

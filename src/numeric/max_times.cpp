@@ -47,37 +47,37 @@ constexpr long long kGroupBytes = 256 * 1024;
 
 #if defined(__SSE2__)
 // Two running maxima, one per lane.
-struct LanePair {
+struct lanePair {
   __m128d v;
 };
 
-LanePair broadcast(double x) { return {_mm_set1_pd(x)}; }
+lanePair broadcast(double x) { return {_mm_set1_pd(x)}; }
 
 // Lanes are products of a[0]*b[0] and a[1]*b[1], compared with acc: MAXPD
 // returns its first operand only when it is strictly greater, its second on
 // a tie or a NaN, which is exactly the rule of the cell.
-LanePair raise(LanePair acc, const double* a, const double* b) {
+lanePair raise(lanePair acc, const double* a, const double* b) {
   return {_mm_max_pd(_mm_mul_pd(_mm_loadu_pd(a), _mm_loadu_pd(b)), acc.v)};
 }
 
-double evenLane(LanePair x) { return _mm_cvtsd_f64(x.v); }
-double oddLane(LanePair x) { return _mm_cvtsd_f64(_mm_unpackhi_pd(x.v, x.v)); }
+double evenLane(lanePair x) { return _mm_cvtsd_f64(x.v); }
+double oddLane(lanePair x) { return _mm_cvtsd_f64(_mm_unpackhi_pd(x.v, x.v)); }
 #else
 // Two running maxima, one per lane (portable form).
-struct LanePair {
+struct lanePair {
   double even, odd;
 };
 
-LanePair broadcast(double x) { return {x, x}; }
+lanePair broadcast(double x) { return {x, x}; }
 
-LanePair raise(LanePair acc, const double* a, const double* b) {
+lanePair raise(lanePair acc, const double* a, const double* b) {
   const double p0 = a[0] * b[0];
   const double p1 = a[1] * b[1];
   return {p0 > acc.even ? p0 : acc.even, p1 > acc.odd ? p1 : acc.odd};
 }
 
-double evenLane(LanePair x) { return x.even; }
-double oddLane(LanePair x) { return x.odd; }
+double evenLane(lanePair x) { return x.even; }
+double oddLane(lanePair x) { return x.odd; }
 #endif
 
 // One cell the plain way: from the floor, each product in order of k.
@@ -93,7 +93,7 @@ double cellInOrder(int n, const double* a, const double* b, double floor) {
 // The cell's result from its two lanes: merged by the strict rule, the odd
 // last product added, and a zero result under a negative floor recomputed
 // in order (its sign depends on which zero product came first).
-double finishCell(LanePair lanes, int n, const double* a, const double* b, double floor) {
+double finishCell(lanePair lanes, int n, const double* a, const double* b, double floor) {
   double best = evenLane(lanes);
   const double odd = oddLane(lanes);
   if (odd > best) best = odd;
@@ -109,7 +109,7 @@ double finishCell(LanePair lanes, int n, const double* a, const double* b, doubl
 // b), accumulated into C from c (rows 1 apart, columns m apart).
 template <int JA, int JB>
 void productBlock(int n, long long m, const double* a, const double* b, double* c) {
-  LanePair lanes[JB][JA];
+  lanePair lanes[JB][JA];
   for (int ib = 0; ib < JB; ++ib) {
     for (int ja = 0; ja < JA; ++ja) lanes[ib][ja] = broadcast(c[ib * m + ja]);
   }
@@ -159,7 +159,7 @@ void sweepColumns(int n, int m, int j0, int j1, const double* A, const double* b
 double baselineInner(int n, const double* x, const double* y) {
   // The floor is 0.0, so no zero product can change the result: the two
   // lanes give the value of the in-order loop.
-  LanePair lanes = broadcast(0.0);
+  lanePair lanes = broadcast(0.0);
   for (int k = 0; k + 1 < n; k += 2) lanes = raise(lanes, x + k, y + k);
   return finishCell(lanes, n, x, y, 0.0);
 }

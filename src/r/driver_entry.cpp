@@ -19,11 +19,11 @@
 
 namespace {
 
-struct FlushStdout {
-  FlushStdout() = default;
-  FlushStdout(const FlushStdout&) = delete;
-  FlushStdout& operator=(const FlushStdout&) = delete;
-  ~FlushStdout() { std::fflush(stdout); }
+struct flushStdout {
+  flushStdout() = default;
+  flushStdout(const flushStdout&) = delete;
+  flushStdout& operator=(const flushStdout&) = delete;
+  ~flushStdout() { std::fflush(stdout); }
 };
 
 }  // namespace
@@ -32,7 +32,7 @@ extern "C" void tests(void) {
   bool stopped = false;
   char failure[tarvex::kErrorBufferSize] = "";
   tarvex::callGuarded("tests", [&] {
-    const FlushStdout flush;
+    const flushStdout flush;
     const tarvex::scopedStopPoll poll;
     const fileDriverOutcome outcome = runFileDriver();
     stopped = outcome.stopped;

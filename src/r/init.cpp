@@ -19,6 +19,14 @@
 
 namespace {
 
+// A routine's address as R's registration table holds it. The detour
+// through void (*)() is the cast that the compiler accepts between function
+// types; R calls the routine with the arguments its table entry declares.
+template <typename Function>
+DL_FUNC routine(Function* f) {
+  return reinterpret_cast<DL_FUNC>(reinterpret_cast<void (*)()>(f));
+}
+
 R_NativePrimitiveArgType tarvexInner_t[] = {INTSXP, REALSXP, REALSXP, REALSXP};
 R_NativePrimitiveArgType tarvexInner2_t[] = {INTSXP, INTSXP, INTSXP, REALSXP, REALSXP, REALSXP};
 // The first argument of getWeights is never read. R cannot take "any type"
@@ -32,11 +40,8 @@ R_NativePrimitiveArgType getGridC_t[] = {REALSXP, REALSXP, INTSXP, REALSXP};
 R_NativePrimitiveArgType getMedianC_t[] = {INTSXP, INTSXP, REALSXP, REALSXP};
 R_NativePrimitiveArgType getMDPC_t[] = {INTSXP, INTSXP, REALSXP, REALSXP, REALSXP, REALSXP};
 
-#define TARVEX_CDEF(name)                                                    \
-  {                                                                          \
-#name, reinterpret_cast < DL_FUNC>(&name),                               \
-        static_cast < int>(sizeof(name##_t) / sizeof(name##_t[0])), name##_t \
-  }
+#define TARVEX_CDEF(name) \
+  { #name, routine(&name), static_cast < int>(sizeof(name##_t) / sizeof(name##_t[0])), name##_t }
 
 const R_CMethodDef cMethods[] = {TARVEX_CDEF(tarvexInner),
                                  TARVEX_CDEF(tarvexInner2),
@@ -47,24 +52,24 @@ const R_CMethodDef cMethods[] = {TARVEX_CDEF(tarvexInner),
                                  TARVEX_CDEF(getMedianC),
                                  TARVEX_CDEF(getMDPC),
                                  // The driver takes no arguments: no type array, count 0.
-                                 {"tests", reinterpret_cast<DL_FUNC>(&tests), 0, nullptr},
+                                 {"tests", routine(&tests), 0, nullptr},
                                  {nullptr, nullptr, 0, nullptr}};
 
 const R_CallMethodDef callMethods[] = {
-    {"tarvex_findScenarios", reinterpret_cast<DL_FUNC>(&tarvex_findScenarios), 2},
-    {"tarvex_bandExceedance", reinterpret_cast<DL_FUNC>(&tarvex_bandExceedance), 5},
-    {"tarvex_findScenariosExact", reinterpret_cast<DL_FUNC>(&tarvex_findScenariosExact), 2},
-    {"tarvex_maxTimesInner", reinterpret_cast<DL_FUNC>(&tarvex_maxTimesInner), 2},
-    {"tarvex_maxTimesProduct", reinterpret_cast<DL_FUNC>(&tarvex_maxTimesProduct), 3},
-    {"tarvex_pickScenarios", reinterpret_cast<DL_FUNC>(&tarvex_pickScenarios), 2},
-    {"tarvex_cumulativeWeights", reinterpret_cast<DL_FUNC>(&tarvex_cumulativeWeights), 5},
-    {"tarvex_sampleMedians", reinterpret_cast<DL_FUNC>(&tarvex_sampleMedians), 1},
-    {"tarvex_emptyRows", reinterpret_cast<DL_FUNC>(&tarvex_emptyRows), 1},
-    {"tarvex_findMinimumCovers", reinterpret_cast<DL_FUNC>(&tarvex_findMinimumCovers), 4},
-    {"tarvex_drawMinimumCovers", reinterpret_cast<DL_FUNC>(&tarvex_drawMinimumCovers), 5},
-    {"tarvex_hittingMatrix", reinterpret_cast<DL_FUNC>(&tarvex_hittingMatrix), 3},
-    {"tarvex_checkObservations", reinterpret_cast<DL_FUNC>(&tarvex_checkObservations), 4},
-    {"tarvex_conditionalSample", reinterpret_cast<DL_FUNC>(&tarvex_conditionalSample), 9},
+    {"tarvex_findScenarios", routine(&tarvex_findScenarios), 2},
+    {"tarvex_bandExceedance", routine(&tarvex_bandExceedance), 5},
+    {"tarvex_findScenariosExact", routine(&tarvex_findScenariosExact), 2},
+    {"tarvex_maxTimesInner", routine(&tarvex_maxTimesInner), 2},
+    {"tarvex_maxTimesProduct", routine(&tarvex_maxTimesProduct), 3},
+    {"tarvex_pickScenarios", routine(&tarvex_pickScenarios), 2},
+    {"tarvex_cumulativeWeights", routine(&tarvex_cumulativeWeights), 5},
+    {"tarvex_sampleMedians", routine(&tarvex_sampleMedians), 1},
+    {"tarvex_emptyRows", routine(&tarvex_emptyRows), 1},
+    {"tarvex_findMinimumCovers", routine(&tarvex_findMinimumCovers), 4},
+    {"tarvex_drawMinimumCovers", routine(&tarvex_drawMinimumCovers), 5},
+    {"tarvex_hittingMatrix", routine(&tarvex_hittingMatrix), 3},
+    {"tarvex_checkObservations", routine(&tarvex_checkObservations), 4},
+    {"tarvex_conditionalSample", routine(&tarvex_conditionalSample), 9},
     {nullptr, nullptr, 0}};
 
 #undef TARVEX_CDEF
