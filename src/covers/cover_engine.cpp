@@ -937,6 +937,7 @@ coverList firstUnions(const std::vector<coverList>& lists, std::size_t cap) {
   while (out.size() < cap) {
     if (next < columns.size()) {
       const auto [c, i] = columns[next];
+      const std::int32_t column = c;  // a lambda may not capture a structured binding in C++17
       listCursor& u = cursor[i];
       const coverList& list = lists[i];
       const auto first = list.begin() + static_cast<std::ptrdiff_t>(u.lo);
@@ -945,7 +946,7 @@ coverList firstUnions(const std::vector<coverList>& lists, std::size_t cap) {
           u.lo + static_cast<std::size_t>(
                      std::partition_point(first, last,
                                           [&](const std::vector<std::int32_t>& cover) {
-                                            return cover.size() > u.at && cover[u.at] == c;
+                                            return cover.size() > u.at && cover[u.at] == column;
                                           }) -
                      first);
       walkStep step{next, u, split, split > u.lo, split > u.lo && split < u.hi};
