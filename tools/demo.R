@@ -25,5 +25,18 @@ print(findScenarios(H, quiet = TRUE))
 
 A <- matrix(c(1, 2, 3, 4), 2)
 B <- matrix(c(5, 6, -1, 0.5), 2)
-cat("\nmax-times product of t(A) and B:\n")
+cat("\nmax-times product of A and B (the analogue of A %*% B):\n")
 print(maxTimesProduct(A, B))
+
+cat("\nconditional draws of a max-linear model X = max_j A[i, j] Z_j given X = x:\n")
+set.seed(1)
+A <- rbind(c(1, 0.5, 0, 0.2), c(0, 1, 2, 0.2), c(0.3, 0, 1, 1))
+Z <- matrix(1 / -log(runif(4)), 4)            # unit Frechet factors
+x <- drop(maxTimesProduct(A, Z))
+Zs <- conditionalSample(A, x, n = 2000, family = "frechet")
+cat("observation x:", format(x, digits = 4), "\n")
+cat("every draw reproduces x:",
+    isTRUE(all.equal(apply(Zs, 2, function(z) drop(maxTimesProduct(A, matrix(z)))),
+                     matrix(x, length(x), ncol(Zs)))), "\n")
+cat("how often each factor attained its bound:\n")
+print(table(factor(attr(Zs, "scenarios"), levels = seq_len(ncol(A)))) / ncol(Zs))
