@@ -36,6 +36,8 @@
 
 namespace {
 
+using tarvex::cellInOrder;
+
 // The register block: 4 columns of A times 2 columns of B are 8 cells of two
 // lanes each, which with their operands fit the 16 vector registers of the
 // baseline x86-64 instruction set.
@@ -79,16 +81,6 @@ lanePair raise(lanePair acc, const double* a, const double* b) {
 double evenLane(lanePair x) { return x.even; }
 double oddLane(lanePair x) { return x.odd; }
 #endif
-
-// One cell the plain way: from the floor, each product in order of k.
-double cellInOrder(int n, const double* a, const double* b, double floor) {
-  double best = floor;
-  for (int k = 0; k < n; ++k) {
-    const double product = a[k] * b[k];
-    if (product > best) best = product;
-  }
-  return best;
-}
 
 // The cell's result from its two lanes: merged by the strict rule, the odd
 // last product added, and a zero result under a negative floor recomputed

@@ -337,16 +337,6 @@ TARVEX_AVX2 __m256d raiseLanes(__m256d lanes, const double* a, const double* b) 
   return _mm256_max_pd(_mm256_mul_pd(_mm256_loadu_pd(a), _mm256_loadu_pd(b)), lanes);
 }
 
-// One cell the plain way: from the floor, each product in order of k.
-double cellInOrder(int n, const double* a, const double* b, double floor) {
-  double best = floor;
-  for (int k = 0; k < n; ++k) {
-    const double product = a[k] * b[k];
-    if (product > best) best = product;
-  }
-  return best;
-}
-
 // A cell's result from its four lanes and the products past the last full
 // group of four. Under the strict rule a cell ends with the largest of its
 // floor and its non-NaN products, the one met first among equals; equal

@@ -17,6 +17,17 @@
 
 namespace tarvex {
 
+// One cell the plain way, shared by every path for its edges: from the floor,
+// each product in order of k, taken only when strictly greater.
+inline double cellInOrder(int n, const double* a, const double* b, double floor) {
+  double best = floor;
+  for (int k = 0; k < n; ++k) {
+    const double product = a[k] * b[k];
+    if (product > best) best = product;
+  }
+  return best;
+}
+
 // An instruction-set path: baseline is what every x86-64 (or any other)
 // processor runs, avx2 the 256-bit path chosen at run time.
 enum class maxTimesPath { baseline, avx2 };

@@ -1,8 +1,7 @@
 // Helpers of the R boundary that must not be inlined into every entry point:
 // the stop requests of R (interrupts and time limits) seen without a
 // long-jump and raised after the C++ scope, R allocations run where an R
-// error cannot long-jump over C++ frames, and the optional silencing of
-// standard output.
+// error cannot long-jump over C++ frames.
 //
 // R checks its time limits only inside R_ProcessEvents, which raises an R
 // error when one is reached. The probe calls it in a top-level context of its
@@ -13,31 +12,13 @@
 // so the message is kept and raised again, once, after the C++ scope.
 #include "r/boundary.hpp"
 
-#include <chrono>
-#include <cstdio>
-#include <cstring>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#define tarvex_dup _dup
-#define tarvex_dup2 _dup2
-#define tarvex_close _close
-#define tarvex_open _open
-static const char* const kNullDevice = "NUL";
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#define tarvex_dup dup
-#define tarvex_dup2 dup2
-#define tarvex_close close
-#define tarvex_open open
-static const char* const kNullDevice = "/dev/null";
-#endif
-
 #include <R.h>
 #include <R_ext/GraphicsEngine.h>
 #include <R_ext/Utils.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 
 namespace tarvex {
 namespace {
@@ -146,28 +127,6 @@ SEXP releaseBuilt(SEXP built) {
   PROTECT(built);
   R_ReleaseObject(built);
   return built;
-}
-
-scopedStdoutSilence::scopedStdoutSilence(bool active) {
-  if (!active) return;
-  std::fflush(stdout);
-  saved_ = tarvex_dup(1);
-  if (saved_ < 0) return;
-  const int sink = tarvex_open(kNullDevice, O_WRONLY);
-  if (sink < 0 || tarvex_dup2(sink, 1) < 0) {
-    if (sink >= 0) tarvex_close(sink);
-    tarvex_close(saved_);
-    saved_ = -1;
-    return;
-  }
-  tarvex_close(sink);
-}
-
-scopedStdoutSilence::~scopedStdoutSilence() {
-  if (saved_ < 0) return;
-  std::fflush(stdout);
-  tarvex_dup2(saved_, 1);
-  tarvex_close(saved_);
 }
 
 }  // namespace tarvex

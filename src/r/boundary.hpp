@@ -103,17 +103,4 @@ SEXP buildProtected(SEXP (*build)(void* data), void* data);
 // the protect stack; the caller UNPROTECTs it.
 SEXP releaseBuilt(SEXP built);
 
-// While alive, standard output (file descriptor 1) goes to the null device;
-// used to keep the solvers' console text off the screen on request.
-class scopedStdoutSilence {
- public:
-  explicit scopedStdoutSilence(bool active);
-  ~scopedStdoutSilence();
-  scopedStdoutSilence(const scopedStdoutSilence&) = delete;
-  scopedStdoutSilence& operator=(const scopedStdoutSilence&) = delete;
-
- private:
-  int saved_ = -1;
-};
-
 }  // namespace tarvex

@@ -153,8 +153,17 @@ SEXP buildResult(void* data) {
 }
 
 // Copies the message of a refused argument out of the C++ scope.
-void keepMessage(char (&buffer)[tarvex::kErrorBufferSize], const std::exception& e) {
-  std::snprintf(buffer, sizeof buffer, "%s", e.what());
+// The lines of H in lines, or false with the refusal's message in buffer
+// (a cell that is not 0 or 1), raised as an R error after the C++ scope.
+bool linesOrRefusal(const hittingMatrix& H, lineList& lines,
+                    char (&buffer)[tarvex::kErrorBufferSize]) {
+  try {
+    lines = linesOf(H);
+    return true;
+  } catch (const std::invalid_argument& e) {
+    std::snprintf(buffer, sizeof buffer, "%s", e.what());
+    return false;
+  }
 }
 
 }  // namespace
@@ -169,12 +178,7 @@ extern "C" SEXP tarvex_findScenarios(SEXP matrix, SEXP quiet) {
   const bool silent = LOGICAL(quiet)[0] == TRUE;
   tarvex::callGuarded("findScenarios", [&] {
     lineList lines;
-    try {
-      lines = linesOf(H);
-    } catch (const std::invalid_argument& e) {
-      keepMessage(refusal, e);
-      return;
-    }
+    if (!linesOrRefusal(H, lines, refusal)) return;
     const tarvex::scopedConsoleRelay relay(!silent);
     const tarvex::scopedStopPoll poll;
     const tarvex::scopedRefusalRecord refusals;
@@ -225,12 +229,7 @@ extern "C" SEXP tarvex_findScenariosExact(SEXP matrix, SEXP maxScenarios) {
   const int nc = H.nc;
   tarvex::callGuarded("findScenarios", [&] {
     lineList lines;
-    try {
-      lines = linesOf(H);
-    } catch (const std::invalid_argument& e) {
-      keepMessage(refusal, e);
-      return;
-    }
+    if (!linesOrRefusal(H, lines, refusal)) return;
     const tarvex::scopedStopPoll poll;
     exactCoverLimits limits;
     limits.coverLimit = static_cast<std::uint64_t>(limit);
