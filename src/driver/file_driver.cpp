@@ -7,7 +7,7 @@
 // of columns, so that a long matrix of short lines (the reader's cap allows
 // 2^24 of them) costs a few bytes per line instead of a list node each; the
 // lines are projected from that form, which gives the projection of solveH2,
-// and the rest of the solve runs as in solveH2.
+// and the rest of the solve is solveH2's own (solveProjectedH2).
 #include "driver/file_driver.hpp"
 
 #include <cstdio>
@@ -22,6 +22,7 @@
 #include "solver/decomposition.hpp"
 #include "solver/projection.hpp"
 #include "solver/search_control.hpp"
+#include "solver/solve.hpp"
 #include "solver/validation.hpp"
 
 namespace {
@@ -49,38 +50,6 @@ packedLines linesOf(const matrixCells& matrix) {
     lines.starts.push_back(lines.columns.size());
   }
   return lines;
-}
-
-bool sharesAColumn(const indexVector& line, const std::vector<std::int32_t>& counts) {
-  for (std::int32_t c : line) {
-    if (counts[static_cast<std::size_t>(c)] >= 2) return true;
-  }
-  return false;
-}
-
-// What solveH2 does once it has projected H: the projected lines that share
-// no column with another are the must-hit groups, the search finds the
-// scenarios of smallest rank of the others.
-hittingScenarios solveProjection(lineList projection, std::int32_t p) {
-  std::vector<std::int32_t> counts(static_cast<std::size_t>(p), 0);
-  for (const indexVector& line : projection) {
-    for (std::int32_t c : line) ++counts[static_cast<std::size_t>(c)];
-  }
-  lineList groups;
-  lineList shared;
-  for (indexVector& line : projection) {
-    (sharesAColumn(line, counts) ? shared : groups).push_back(std::move(line));
-  }
-  projection.clear();
-  lineList Js;
-  if (!shared.empty()) {
-    std::int32_t bestRank = p;
-    decomposeHRv4Pruning(shared, indexVector(static_cast<std::size_t>(p), 0), Js, 0, bestRank, true,
-                         true, true);
-    removeHighRankJs(Js, bestRank);
-    checkJs(shared, Js);
-  }
-  return hittingScenarios(std::move(groups), std::move(Js));
 }
 
 // Prints the line that names a file not written and keeps the first failure.
@@ -114,7 +83,7 @@ fileDriverOutcome readSolveAndWrite() {
     outcome.stopped = true;
     return outcome;
   }
-  const hittingScenarios result = solveProjection(std::move(projection), p);
+  const hittingScenarios result = solveProjectedH2(std::move(projection), p);
   if (tarvex::searchShouldStopNow()) {
     outcome.stopped = true;
     return outcome;

@@ -29,6 +29,7 @@
 #include "model/column_range.hpp"
 #include "solver/projection.hpp"
 #include "solver/search_control.hpp"
+#include "solver/solve.hpp"
 
 namespace {
 
@@ -647,20 +648,6 @@ std::vector<coverSearch> searchParts(const lineList& lines, std::int32_t p,
   return parts;
 }
 
-// Splits the projection as solveH2 does: a line all of whose columns are hit
-// by at most one projected line is a must-hit group, any other is shared.
-std::pair<lineList, lineList> splitProjection(const lineList& projection, std::int32_t p) {
-  lineArray table(static_cast<std::size_t>(p));
-  getColumnHits(table, projection);
-  std::pair<lineList, lineList> parts;
-  for (const indexVector& line : projection) {
-    const bool shared =
-        std::any_of(line.begin(), line.end(), [&](std::int32_t c) { return table[c].size() >= 2; });
-    (shared ? parts.second : parts.first).push_back(line);
-  }
-  return parts;
-}
-
 }  // namespace
 
 exactCoverResult findMinimumCoversExact(const lineList& sharedLines, std::int32_t p,
@@ -687,11 +674,11 @@ exactCoverResult findMinimumCoversExact(const lineList& sharedLines, std::int32_
 exactSolveResult solveExactBounded(lineList H, std::int32_t p, const exactCoverLimits& limits) {
   checkColumns(H, p);
   H.remove_if([](const indexVector& line) { return line.empty(); });
-  std::pair<lineList, lineList> parts = splitProjection(projectH1(H, p), p);
+  mustHitSplit parts = splitMustHitGroups(projectH1(H, p), p);
   exactCoverResult covers;
   covers.rank = 0;
-  if (!parts.second.empty()) covers = findMinimumCoversExact(parts.second, p, limits);
-  return exactSolveResult{hittingScenarios(std::move(parts.first), std::move(covers.Js)),
+  if (!parts.shared.empty()) covers = findMinimumCoversExact(parts.shared, p, limits);
+  return exactSolveResult{hittingScenarios(std::move(parts.groups), std::move(covers.Js)),
                           covers.rank, covers.nodes, covers.coverCount, covers.interrupted};
 }
 

@@ -51,11 +51,15 @@ mustHitSplit splitMustHitGroups(lineList projection, std::int32_t p) {
 // The input and the projection are this call's own, so each is released as
 // soon as the next step has what it needs, and the split moves the projected
 // lines instead of copying them.
-hittingScenarios solveH2(lineList H, std::int32_t p) {
-  lineList projection = projectH1(H, p);
-  H.clear();
+hittingScenarios solveProjectedH2(lineList projection, std::int32_t p) {
   mustHitSplit split = splitMustHitGroups(std::move(projection), p);
   lineList Js = solveSharedLines(split.shared, p);
   split.shared.clear();
   return hittingScenarios(std::move(split.groups), std::move(Js));
+}
+
+hittingScenarios solveH2(lineList H, std::int32_t p) {
+  lineList projection = projectH1(H, p);
+  H.clear();
+  return solveProjectedH2(std::move(projection), p);
 }

@@ -18,6 +18,13 @@ struct mustHitSplit {
 };
 mustHitSplit splitMustHitGroups(lineList projection, std::int32_t p);
 
+// What solveH2 does once H is projected: the projected lines (this call's
+// own) that share no column with another are the must-hit groups, and the
+// others are searched for their hitting scenarios of smallest rank over p
+// columns. For callers that project H from another form (the file driver
+// projects its packed lines).
+hittingScenarios solveProjectedH2(lineList projection, std::int32_t p);
+
 // Projects H (its own copy) onto its most-hit columns, sets aside as must-hit
 // groups the projected lines that share no column with another, and searches
 // the others for their hitting scenarios of smallest rank over p columns.
