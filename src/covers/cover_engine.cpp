@@ -128,7 +128,9 @@ coverEngine::coverEngine(std::int32_t columns, const std::vector<std::vector<std
   bucketNext_.assign(p, -1);
   bucketPrev_.assign(p, -1);
   uncoveredCount_ = lineCount_;
-  eliminationOrder();
+  // Only components of more than kSplitLines lines consult the order, so a
+  // part without one skips its cost, which dominates the solve of small parts.
+  if (static_cast<std::size_t>(lineCount_) > kSplitLines) eliminationOrder();
   key_.reserve(static_cast<std::size_t>(lineCount_) + p + 2);
   lineStack_.reserve(4 * static_cast<std::size_t>(lineCount_) + 16);
   colStack_.reserve(4 * p + 16);
