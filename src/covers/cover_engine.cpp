@@ -306,13 +306,13 @@ std::int32_t coverEngine::otherOpen(std::int32_t l, std::int32_t c) const {
 // an optimum of half the largest matching of the bipartite double cover
 // (each column once as a left and once as a right end, each edge {u, v} as
 // u-v and v-u), since the relaxation is half-integral; the rank is at least
-// its ceiling. That is never below the largest matching of the graph
-// itself, and above it wherever odd cycles are left unmatched.
+// its ceiling. A largest matching of the double cover is found (greedy,
+// then augmenting paths) and read as vertex-disjoint pieces of the graph
+// (matchingPieces), which bound the rank at least as well.
 std::int32_t coverEngine::pairBound(const component& k) {
   for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
     mateLeft_[colStack_[i]] = mateRight_[colStack_[i]] = -1;
   }
-  std::int32_t matched = 0;
   bool any = false;
   for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
     const std::int32_t c = colStack_[i];
@@ -324,7 +324,6 @@ std::int32_t coverEngine::pairBound(const component& k) {
       if (mateRight_[d] < 0) {
         mateLeft_[c] = d;
         mateRight_[d] = c;
-        ++matched;
       }
     }
   }
@@ -337,13 +336,43 @@ std::int32_t coverEngine::pairBound(const component& k) {
     }
     for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
       const std::int32_t c = colStack_[i];
-      if (mateLeft_[c] < 0 && augment(c)) {
-        ++matched;
-        grew = true;
-      }
+      if (mateLeft_[c] < 0 && augment(c)) grew = true;
     }
   }
-  return (matched + 1) / 2;
+  return matchingPieces(k);
+}
+
+// The matching of the double cover read as a map from each column to the
+// column it is matched to: it splits the columns into vertex-disjoint paths
+// and cycles of the graph (a cycle of two being one edge). Every cover needs
+// floor(n / 2) columns on a path of n columns and ceil(n / 2) on a cycle of
+// n, and the pieces share no column, so the sum bounds the rank. It is at
+// least half the matching's size, and half a column more for every odd
+// cycle.
+std::int32_t coverEngine::matchingPieces(const component& k) {
+  nextEpoch();
+  std::int32_t bound = 0;
+  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
+    std::int32_t c = colStack_[i];
+    if (mateRight_[c] >= 0) continue;
+    std::int32_t n = 0;
+    for (; c >= 0; c = mateLeft_[c]) {
+      colMark_[c] = epoch_;
+      ++n;
+    }
+    bound += n / 2;
+  }
+  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
+    std::int32_t c = colStack_[i];
+    if (colMark_[c] == epoch_) continue;
+    std::int32_t n = 0;
+    for (; colMark_[c] != epoch_; c = mateLeft_[c]) {
+      colMark_[c] = epoch_;
+      ++n;
+    }
+    bound += (n + 1) / 2;
+  }
+  return bound;
 }
 
 // Looks for an alternating path from the unmatched left end `root` to an

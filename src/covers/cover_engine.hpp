@@ -133,6 +133,7 @@ class coverEngine {
   std::int32_t lowerBound(const component& k);
   std::int32_t pairBound(const component& k);
   bool augment(std::int32_t root);
+  std::int32_t matchingPieces(const component& k);
   std::int32_t otherOpen(std::int32_t l, std::int32_t c) const;
   std::int32_t leastBlockingLine(std::int32_t c) const;
   void packLine(std::int32_t l);
