@@ -290,6 +290,10 @@ std::int32_t coverEngine::packingBound(const component& k) {
 std::int32_t coverEngine::lowerBound(const component& k) {
   const std::int32_t packed = packingBound(k);
   if (k.lineEnd - k.lineBegin < 3) return packed;
+  // The pieces of the two-column lines need at most one column per line.
+  std::int32_t pairs = 0;
+  for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) pairs += open_[lineStack_[i]] == 2;
+  if (pairs <= packed) return packed;
   return std::max(packed, pairBound(k));
 }
 
