@@ -287,13 +287,18 @@ std::int32_t coverEngine::packingBound(const component& k) {
 }
 
 // The stronger of the packing bound and the bound of the two-column lines.
+// Where every line has two undecided columns the packing is a matching of
+// the graph, and the pair bound is never below a largest one, so the
+// packing is not needed.
 std::int32_t coverEngine::lowerBound(const component& k) {
-  const std::int32_t packed = packingBound(k);
-  if (k.lineEnd - k.lineBegin < 3) return packed;
-  // The pieces of the two-column lines need at most one column per line.
-  std::int32_t pairs = 0;
+  const std::size_t lines = k.lineEnd - k.lineBegin;
+  if (lines < 3) return packingBound(k);
+  std::size_t pairs = 0;
   for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) pairs += open_[lineStack_[i]] == 2;
-  if (pairs <= packed) return packed;
+  if (pairs == lines) return pairBound(k);
+  const std::int32_t packed = packingBound(k);
+  // The pieces of the two-column lines need at most one column per line.
+  if (pairs <= static_cast<std::size_t>(packed)) return packed;
   return std::max(packed, pairBound(k));
 }
 

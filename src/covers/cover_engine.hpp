@@ -12,9 +12,11 @@
 // by its lines and undecided columns, so a component met again along
 // another path costs one look-up: this is what counts millions of covers
 // without meeting them one by one. A component is cut once a lower bound (a
-// packing of lines that share no undecided column) exceeds the rank still
-// allowed; the cut is never taken on equality, so ties survive and the
-// counts stay exact. The whole part is searched under bounds rising from its
+// packing of lines that share no undecided column, or, for its lines of two
+// undecided columns, a largest matching of their bipartite double cover read
+// as vertex-disjoint paths and cycles, which is at least the ceiling of the
+// relaxed cover) exceeds the rank still allowed; the cut is never taken on equality, so ties
+// survive and the counts stay exact. The whole part is searched under bounds rising from its
 // packing bound, so the first bound that admits a cover is its rank and
 // every cut is as tight as it can be. Column dominance is not used: a
 // dominated column can be in a minimum cover.
