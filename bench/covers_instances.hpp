@@ -167,6 +167,7 @@ inline std::vector<namedInstance> instances() {
       {"vc_random_10000", randomGraph(10000, 12000, 3)},
       {"vc_cubic_60", cubicGraph(60, 4)},
       {"vc_cubic_100", cubicGraph(100, 5)},
+      {"vc_cubic_132", cubicGraph(132, 13)},
       {"vc_cubic_1000", cubicGraph(1000, 6)},
       {"cycles_5x40", cycles(40, 5)},
       {"cycles_7x300", cycles(300, 7)},
