@@ -395,7 +395,18 @@ bool coverEngine::augment(std::int32_t root) {
     augmentFrame& f = augmentStack_.back();
     const std::int32_t c = f.column;
     std::int32_t next = -1;
-    while (f.at < colStart_[c + 1]) {
+    if (f.at == colStart_[c] && f.via >= 0) {
+      // A free right end next to a column just reached ends the path at
+      // once: looking for one first keeps the walks short.
+      for (std::int32_t t = colStart_[c]; t < colStart_[c + 1] && next < 0; ++t) {
+        const std::int32_t l = colLines_[t];
+        if (hitBy_[l] != 0 || open_[l] != 2) continue;
+        const std::int32_t d = otherOpen(l, c);
+        if (mateRight_[d] < 0 && rightSeen_[d] != seenStamp_) next = d;
+      }
+      if (next >= 0) rightSeen_[next] = seenStamp_;
+    }
+    while (next < 0 && f.at < colStart_[c + 1]) {
       const std::int32_t l = colLines_[f.at++];
       if (hitBy_[l] != 0 || open_[l] != 2) continue;
       const std::int32_t d = otherOpen(l, c);
