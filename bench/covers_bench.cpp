@@ -29,6 +29,24 @@ void runInstance(benchmark::State& state, const tarvex::coverProblem& H) {
   state.counters["parts"] = static_cast<double>(result.parts.size());
 }
 
+// One max-linear observation (d = 50, p = 500, 10% nonzero coefficients)
+// solved as the conditional sampler solves it, listing state.range(0)
+// covers at most.
+void observation(benchmark::State& state) {
+  const tarvex::coverProblem H =
+      coversBench::maxLinearObservation(50, 500, 0.1, static_cast<unsigned>(state.range(1)));
+  tarvex::coverLimits limits;
+  limits.maxListed = static_cast<std::size_t>(state.range(0));
+  tarvex::minimumCovers result;
+  for (auto _ : state) {
+    result = tarvex::findMinimumCovers(H, limits);
+    benchmark::DoNotOptimize(result.rank);
+  }
+  state.counters["rank"] = result.rank;
+  state.counters["count"] = result.count;
+  state.counters["parts"] = static_cast<double>(result.parts.size());
+}
+
 void drawInstance(benchmark::State& state, const tarvex::coverProblem& H) {
   const std::vector<double> weights(static_cast<std::size_t>(H.columns), 1.5);
   std::mt19937_64 rng(1);
@@ -94,6 +112,10 @@ int main(int argc, char** argv) {
       }
     }
   }
+  benchmark::RegisterBenchmark("observation/maxlinear_50x500", observation)
+      ->ArgsProduct({{0, 16, 100000}, {1, 2, 3}})
+      ->ArgNames({"listed", "seed"})
+      ->Unit(benchmark::kMicrosecond);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <numeric>
 #include <random>
@@ -113,6 +114,52 @@ inline tarvex::coverProblem cliques(int k, int n) {
   return H;
 }
 
+// The hitting matrix of one observation of a max-linear model: A is d x p
+// with a fraction `density` of coefficients uniform on (0, 1] and the rest
+// 0 (every column keeps at least one), Z has unit Frechet margins,
+// x_i = max_j A_ij Z_j, zHat_j = min over A_ij > 0 of x_i / A_ij, and line
+// i holds the columns j with A_ij zHat_j == x_i to a relative 1e-12. This is
+// the H the conditional sampler solves once per observation: mostly tiny
+// parts.
+inline tarvex::coverProblem maxLinearObservation(int d, int p, double density, unsigned seed) {
+  std::mt19937_64 rng(seed);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::vector<double> A(static_cast<std::size_t>(d) * p, 0.0);
+  for (int j = 0; j < p; ++j) {
+    bool any = false;
+    for (int i = 0; i < d; ++i) {
+      if (unit(rng) < density) {
+        A[static_cast<std::size_t>(i) * p + j] = 1.0 - unit(rng);
+        any = true;
+      }
+    }
+    if (!any) A[static_cast<std::size_t>(rng() % d) * p + j] = 1.0 - unit(rng);
+  }
+  std::vector<double> z(static_cast<std::size_t>(p)), x(static_cast<std::size_t>(d), 0.0);
+  for (double& zj : z) zj = 1.0 / -std::log(1.0 - unit(rng));
+  for (int i = 0; i < d; ++i) {
+    for (int j = 0; j < p; ++j)
+      x[i] = std::max(x[i], A[static_cast<std::size_t>(i) * p + j] * z[j]);
+  }
+  std::vector<double> zHat(static_cast<std::size_t>(p), INFINITY);
+  for (int i = 0; i < d; ++i) {
+    for (int j = 0; j < p; ++j) {
+      const double a = A[static_cast<std::size_t>(i) * p + j];
+      if (a > 0) zHat[j] = std::min(zHat[j], x[i] / a);
+    }
+  }
+  tarvex::coverProblem H{p, {}};
+  for (int i = 0; i < d; ++i) {
+    std::vector<std::int32_t> line;
+    for (int j = 0; j < p; ++j) {
+      const double a = A[static_cast<std::size_t>(i) * p + j];
+      if (a > 0 && std::fabs(a * zHat[j] - x[i]) <= 1e-12 * x[i]) line.push_back(j);
+    }
+    H.lines.push_back(line);
+  }
+  return H;
+}
+
 inline std::vector<namedInstance> instances() {
   return {
       {"vc_random_100", randomGraph(100, 150, 1)},
@@ -120,6 +167,7 @@ inline std::vector<namedInstance> instances() {
       {"vc_random_10000", randomGraph(10000, 12000, 3)},
       {"vc_cubic_60", cubicGraph(60, 4)},
       {"vc_cubic_100", cubicGraph(100, 5)},
+      {"vc_cubic_132", cubicGraph(132, 13)},
       {"vc_cubic_1000", cubicGraph(1000, 6)},
       {"cycles_5x40", cycles(40, 5)},
       {"cycles_7x300", cycles(300, 7)},

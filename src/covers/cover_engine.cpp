@@ -123,12 +123,17 @@ coverEngine::coverEngine(std::int32_t columns, const std::vector<std::vector<std
   lineLabel_.assign(static_cast<std::size_t>(lineCount_), 0);
   colLabel_.assign(p, 0);
   colParent_.assign(p, -1);
+  mateLeft_.assign(p, -1);
+  mateRight_.assign(p, -1);
+  rightSeen_.assign(p, 0);
   queue_.reserve(static_cast<std::size_t>(lineCount_));
   bucketHead_.assign(static_cast<std::size_t>(lineCount_) + 1, -1);
   bucketNext_.assign(p, -1);
   bucketPrev_.assign(p, -1);
   uncoveredCount_ = lineCount_;
-  eliminationOrder();
+  // Only components of more than kSplitLines lines consult the order, so a
+  // part without one skips its cost, which dominates the solve of small parts.
+  if (static_cast<std::size_t>(lineCount_) > kSplitLines) eliminationOrder();
   key_.reserve(static_cast<std::size_t>(lineCount_) + p + 2);
   lineStack_.reserve(4 * static_cast<std::size_t>(lineCount_) + 16);
   colStack_.reserve(4 * p + 16);
@@ -279,6 +284,157 @@ std::int32_t coverEngine::packingBound(const component& k) {
     ++packed;
   }
   return std::max(packed, shortestFirstPacking(k));
+}
+
+// The stronger of the packing bound and the bound of the two-column lines.
+// Where every line has two undecided columns the packing is a matching of
+// the graph, and the pair bound is never below a largest one, so the
+// packing is not needed.
+std::int32_t coverEngine::lowerBound(const component& k) {
+  const std::size_t lines = k.lineEnd - k.lineBegin;
+  if (lines < 3) return packingBound(k);
+  std::size_t pairs = 0;
+  for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) pairs += open_[lineStack_[i]] == 2;
+  if (pairs == lines) return pairBound(k);
+  const std::int32_t packed = packingBound(k);
+  // The pieces of the two-column lines need at most one column per line.
+  if (pairs <= static_cast<std::size_t>(packed)) return packed;
+  return std::max(packed, pairBound(k));
+}
+
+// The undecided column of line l other than c; the line has two.
+std::int32_t coverEngine::otherOpen(std::int32_t l, std::int32_t c) const {
+  for (std::int32_t j = lineStart_[l];; ++j) {
+    const std::int32_t d = lineCols_[j];
+    if (d != c && decided_[d] == 0) return d;
+  }
+}
+
+// The lines of k with two undecided columns form a graph, and every cover
+// of k covers its edges. The linear relaxation of covering those edges has
+// an optimum of half the largest matching of the bipartite double cover
+// (each column once as a left and once as a right end, each edge {u, v} as
+// u-v and v-u), since the relaxation is half-integral; the rank is at least
+// its ceiling. A largest matching of the double cover is found (greedy,
+// then augmenting paths) and read as vertex-disjoint pieces of the graph
+// (matchingPieces), which bound the rank at least as well.
+std::int32_t coverEngine::pairBound(const component& k) {
+  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
+    mateLeft_[colStack_[i]] = mateRight_[colStack_[i]] = -1;
+  }
+  bool any = false;
+  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
+    const std::int32_t c = colStack_[i];
+    for (std::int32_t t = colStart_[c]; t < colStart_[c + 1] && mateLeft_[c] < 0; ++t) {
+      const std::int32_t l = colLines_[t];
+      if (hitBy_[l] != 0 || open_[l] != 2) continue;
+      any = true;
+      const std::int32_t d = otherOpen(l, c);
+      if (mateRight_[d] < 0) {
+        mateLeft_[c] = d;
+        mateRight_[d] = c;
+      }
+    }
+  }
+  if (!any) return 0;
+  for (bool grew = true; grew;) {
+    grew = false;
+    if (++seenStamp_ == 0) {
+      std::fill(rightSeen_.begin(), rightSeen_.end(), 0);
+      seenStamp_ = 1;
+    }
+    for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
+      const std::int32_t c = colStack_[i];
+      if (mateLeft_[c] < 0 && augment(c)) grew = true;
+    }
+  }
+  return matchingPieces(k);
+}
+
+// The matching of the double cover read as a map from each column to the
+// column it is matched to: it splits the columns into vertex-disjoint paths
+// and cycles of the graph (a cycle of two being one edge). Every cover needs
+// floor(n / 2) columns on a path of n columns and ceil(n / 2) on a cycle of
+// n, and the pieces share no column, so the sum bounds the rank. It is at
+// least half the matching's size, and half a column more for every odd
+// cycle.
+std::int32_t coverEngine::matchingPieces(const component& k) {
+  nextEpoch();
+  std::int32_t bound = 0;
+  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
+    std::int32_t c = colStack_[i];
+    if (mateRight_[c] >= 0) continue;
+    std::int32_t n = 0;
+    for (; c >= 0; c = mateLeft_[c]) {
+      colMark_[c] = epoch_;
+      ++n;
+    }
+    bound += n / 2;
+  }
+  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
+    std::int32_t c = colStack_[i];
+    if (colMark_[c] == epoch_) continue;
+    std::int32_t n = 0;
+    for (; colMark_[c] != epoch_; c = mateLeft_[c]) {
+      colMark_[c] = epoch_;
+      ++n;
+    }
+    bound += (n + 1) / 2;
+  }
+  return bound;
+}
+
+// Looks for an alternating path from the unmatched left end `root` to an
+// unmatched right end, among right ends not yet seen in this round, and
+// flips it; a depth-first walk on an explicit stack, so long paths cost no
+// call stack.
+bool coverEngine::augment(std::int32_t root) {
+  augmentStack_.clear();
+  augmentStack_.push_back({root, colStart_[root], -1});
+  while (!augmentStack_.empty()) {
+    augmentFrame& f = augmentStack_.back();
+    const std::int32_t c = f.column;
+    std::int32_t next = -1;
+    if (f.at == colStart_[c] && f.via >= 0) {
+      // A free right end next to a column just reached ends the path at
+      // once: looking for one first keeps the walks short.
+      for (std::int32_t t = colStart_[c]; t < colStart_[c + 1] && next < 0; ++t) {
+        const std::int32_t l = colLines_[t];
+        if (hitBy_[l] != 0 || open_[l] != 2) continue;
+        const std::int32_t d = otherOpen(l, c);
+        if (mateRight_[d] < 0 && rightSeen_[d] != seenStamp_) next = d;
+      }
+      if (next >= 0) rightSeen_[next] = seenStamp_;
+    }
+    while (next < 0 && f.at < colStart_[c + 1]) {
+      const std::int32_t l = colLines_[f.at++];
+      if (hitBy_[l] != 0 || open_[l] != 2) continue;
+      const std::int32_t d = otherOpen(l, c);
+      if (rightSeen_[d] == seenStamp_) continue;
+      rightSeen_[d] = seenStamp_;
+      next = d;
+      break;
+    }
+    if (next < 0) {
+      augmentStack_.pop_back();
+      continue;
+    }
+    if (mateRight_[next] < 0) {
+      // Flip the path: each frame's column takes the right end it went through.
+      std::int32_t right = next;
+      for (std::size_t i = augmentStack_.size(); i-- > 0;) {
+        const std::int32_t left = augmentStack_[i].column;
+        const std::int32_t previous = mateLeft_[left];
+        mateLeft_[left] = right;
+        mateRight_[right] = left;
+        right = previous;
+      }
+      return true;
+    }
+    const std::int32_t m = mateRight_[next];
+    augmentStack_.push_back({m, colStart_[m], next});
+  }
+  return false;
 }
 
 void coverEngine::bucketInsert(std::int32_t c) {
@@ -508,7 +664,7 @@ coverValue coverEngine::solveAll(std::size_t first, std::size_t last, std::int32
   for (std::size_t i = first; i < last; ++i) {
     const component& k = compStack_[i];
     const slot* known = k.lineEnd - k.lineBegin > 1 ? lookup(makeKey(k)) : nullptr;
-    lowerStack_.push_back(known != nullptr && known->exact ? known->rank : packingBound(k));
+    lowerStack_.push_back(known != nullptr && known->exact ? known->rank : lowerBound(k));
     rest += lowerStack_.back();
   }
   if (rest > bound) {
@@ -680,7 +836,7 @@ void coverEngine::forEachChild(const component& k, std::int32_t rank, Visit&& vi
   const std::size_t first = findComponents(k), last = compStack_.size();
   for (std::size_t i = first; i < last && !stopped_; ++i) {
     const component child = compStack_[i];
-    const coverValue v = solveComponent(child, packingBound(child), rank);
+    const coverValue v = solveComponent(child, lowerBound(child), rank);
     if (!stopped_) visit(child, v.rank);
   }
   lineStack_.resize(lines);

@@ -12,9 +12,11 @@
 // by its lines and undecided columns, so a component met again along
 // another path costs one look-up: this is what counts millions of covers
 // without meeting them one by one. A component is cut once a lower bound (a
-// packing of lines that share no undecided column) exceeds the rank still
-// allowed; the cut is never taken on equality, so ties survive and the
-// counts stay exact. The whole part is searched under bounds rising from its
+// packing of lines that share no undecided column, or, for its lines of two
+// undecided columns, a largest matching of their bipartite double cover read
+// as vertex-disjoint paths and cycles, which is at least the ceiling of the
+// relaxed cover) exceeds the rank still allowed; the cut is never taken on equality, so ties
+// survive and the counts stay exact. The whole part is searched under bounds rising from its
 // packing bound, so the first bound that admits a cover is its rank and
 // every cut is as tight as it can be. Column dominance is not used: a
 // dominated column can be in a minimum cover.
@@ -130,6 +132,11 @@ class coverEngine {
   coverValue branchOn(const component& k, std::int32_t c, std::int32_t bound);
   coverValue childrenAfter(const component& k, std::int32_t bound);
   std::int32_t packingBound(const component& k);
+  std::int32_t lowerBound(const component& k);
+  std::int32_t pairBound(const component& k);
+  bool augment(std::int32_t root);
+  std::int32_t matchingPieces(const component& k);
+  std::int32_t otherOpen(std::int32_t l, std::int32_t c) const;
   std::int32_t leastBlockingLine(std::int32_t c) const;
   void packLine(std::int32_t l);
   void bucketInsert(std::int32_t c);
@@ -178,6 +185,16 @@ class coverEngine {
   /// Scratch of packingBound: columns in buckets by degree, doubly linked.
   std::vector<std::int32_t> bucketHead_, bucketNext_, bucketPrev_;
   std::int32_t lowest_ = 0;
+  /// Scratch of pairBound: a matching of the bipartite double cover of the
+  /// two-column lines (column as left end, column as right end), the right
+  /// ends met by the current search, and its explicit stack.
+  std::vector<std::int32_t> mateLeft_, mateRight_;
+  std::vector<std::uint32_t> rightSeen_;
+  std::uint32_t seenStamp_ = 0;
+  struct augmentFrame {
+    std::int32_t column, at, via;
+  };
+  std::vector<augmentFrame> augmentStack_;
   std::uint32_t epoch_ = 0;
   std::int32_t uncoveredCount_ = 0;
   std::int32_t emptied_ = 0;  ///< lines not hit with no undecided column left

@@ -1,5 +1,5 @@
 // Native checks of findMinimumCovers and drawMinimumCovers. The reference is
-// an exhaustive walk over every subset of at most 14 columns, which gives the
+// an exhaustive walk over every subset of at most 18 columns, which gives the
 // smallest rank and every cover of it in ascending lexicographic order
 // without sharing any step with the engine; counts of block-structured H are
 // checked against the product of the blocks' counts worked out by hand.
@@ -224,6 +224,94 @@ TEST(FindMinimumCovers, MatchesExhaustiveOnRandomGraphs) {
       H.lines.push_back(a == b ? std::vector<std::int32_t>{a} : std::vector<std::int32_t>{a, b});
     }
     expectSameAsExhaustive(H, "graph " + std::to_string(trial));
+  }
+}
+
+// Lines of two columns whose relaxed cover is half-integral and whose odd
+// cycles lift the bound above half a matching, next to lines of three
+// columns that the bound of two-column lines leaves out: each against the
+// exhaustive walk.
+TEST(FindMinimumCovers, MatchesExhaustiveWhereOddCyclesBound) {
+  const std::pair<const char*, coverProblem> cases[] = {
+      {"five-cycle", {5, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 0}}}},
+      {"seven-cycle", {7, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 0}}}},
+      {"two triangles on a path",
+       {7, {{0, 1}, {1, 2}, {2, 0}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 4}}}},
+      {"four-clique", {4, {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}}}},
+      {"Petersen graph",
+       {10,
+        {{0, 1},
+         {1, 2},
+         {2, 3},
+         {3, 4},
+         {4, 0},
+         {0, 5},
+         {1, 6},
+         {2, 7},
+         {3, 8},
+         {4, 9},
+         {5, 7},
+         {7, 9},
+         {9, 6},
+         {6, 8},
+         {8, 5}}}},
+      {"five-cycle with pendants",
+       {8, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 0}, {0, 5}, {2, 6}, {6, 7}}}},
+      {"five-cycle crossed by three-column lines",
+       {8, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 0}, {0, 5, 6}, {2, 6, 7}, {5, 6, 7}, {1, 7, 3}}}},
+      {"odd wheel",
+       {6, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 0}, {5, 0}, {5, 1}, {5, 2}, {5, 3}, {5, 4}}}},
+      {"two nine-cycles sharing a column",
+       {17,
+        {{0, 1},
+         {1, 2},
+         {2, 3},
+         {3, 4},
+         {4, 5},
+         {5, 6},
+         {6, 7},
+         {7, 8},
+         {8, 0},
+         {0, 9},
+         {9, 10},
+         {10, 11},
+         {11, 12},
+         {12, 13},
+         {13, 14},
+         {14, 15},
+         {15, 16},
+         {16, 0}}}},
+  };
+  for (const auto& [name, H] : cases) expectSameAsExhaustive(H, name);
+}
+
+// Random cubic multigraphs (three stubs a column, paired at random) and
+// random mixtures of two- and three-column lines of up to 18 columns:
+// components large enough for the bounds to decide the search.
+TEST(FindMinimumCovers, MatchesExhaustiveOnCubicAndMixedLines) {
+  std::mt19937 rng(31);
+  for (int trial = 0; trial < 60; ++trial) {
+    const int p = 2 * (3 + trial % 7);
+    std::vector<std::int32_t> stubs;
+    for (int v = 0; v < p; ++v) stubs.insert(stubs.end(), {v, v, v});
+    std::shuffle(stubs.begin(), stubs.end(), rng);
+    coverProblem H{p, {}};
+    for (std::size_t i = 0; i + 1 < stubs.size(); i += 2) {
+      if (stubs[i] != stubs[i + 1]) H.lines.push_back({stubs[i], stubs[i + 1]});
+    }
+    expectSameAsExhaustive(H, "cubic " + std::to_string(trial));
+  }
+  for (int trial = 0; trial < 120; ++trial) {
+    const int p = 6 + trial % 13;
+    std::uniform_int_distribution<int> column(0, p - 1);
+    coverProblem H{p, {}};
+    const int count = p + static_cast<int>(rng() % (2 * p));
+    for (int e = 0; e < count; ++e) {
+      std::vector<std::int32_t> line{column(rng), column(rng)};
+      if (rng() % 4 == 0) line.push_back(column(rng));
+      H.lines.push_back(line);
+    }
+    expectSameAsExhaustive(H, "mixed " + std::to_string(trial));
   }
 }
 
