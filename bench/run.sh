@@ -34,8 +34,8 @@ installPackage() {
   [ "$installed" -eq 1 ] && return 0
   local tree="$root/build/bench-tree"
   rm -rf "$tree" && mkdir -p "$tree" "$rlib"
-  tar --exclude=./build --exclude=./.git -cf - . | tar -xf - -C "$tree"
-  R CMD INSTALL --no-multiarch --library="$rlib" "$tree" >"$root/build/bench-install.log" 2>&1 ||
+  tar --exclude=./build --exclude=./.git --exclude="*.o" --exclude="*.so" -cf - . | tar -xf - -C "$tree"
+  R CMD INSTALL --preclean --no-multiarch --library="$rlib" "$tree" >"$root/build/bench-install.log" 2>&1 ||
     { cat "$root/build/bench-install.log"; exit 1; }
   installed=1
 }

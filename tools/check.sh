@@ -26,7 +26,9 @@ ctest --preset sanitize -j "$jobs"
 echo "== R tests"
 lib="$root/build/rlib"
 mkdir -p "$lib"
-MAKEFLAGS="-j$jobs" R CMD INSTALL --no-multiarch --library="$lib" . >"$root/build/r-install.log" 2>&1 ||
+# --preclean: R's make knows no header dependencies, so objects left in
+# src/ by an earlier build of other headers must not be reused.
+MAKEFLAGS="-j$jobs" R CMD INSTALL --preclean --no-multiarch --library="$lib" . >"$root/build/r-install.log" 2>&1 ||
   { cat "$root/build/r-install.log"; exit 1; }
 R_LIBS="$lib" Rscript --vanilla -e '
   library(testthat)

@@ -4,5 +4,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install_deps.sh core
-mkdir -p build && MAKEFLAGS="-j$(nproc 2>/dev/null || echo 2)" R CMD INSTALL . >build/demo-install.log 2>&1 || { cat build/demo-install.log; exit 1; }
+mkdir -p build && MAKEFLAGS="-j$(nproc 2>/dev/null || echo 2)" R CMD INSTALL --preclean . >build/demo-install.log 2>&1 || { cat build/demo-install.log; exit 1; }
 Rscript --vanilla tools/demo.R
