@@ -159,7 +159,7 @@ bool cannotReachBest(searchRun& run, std::int32_t rank) {
   const std::int32_t room = run.bestRank - rank;
   if (run.bounds.lookup(run.state) > room) return true;
   if (run.state.disjointLinesCeiling() <= room) return false;
-  const std::int32_t disjoint = run.state.disjointLinesBound();
+  const std::int32_t disjoint = run.state.disjointLinesBound(room);
   if (disjoint <= room) return false;
   run.bounds.store(run.state, disjoint);
   return true;

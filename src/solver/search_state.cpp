@@ -2,19 +2,32 @@
 // place ("dancing links"), with a fixed index of the lines holding each
 // column, so that erasing the lines of a column visits only those lines.
 //
-// The counts a node reads are updated line by line as lines go and come
-// back: per column its occurrences and its distinct present lines, and the
-// number of columns in two or more present lines (zero exactly when the lines
-// are pairwise disjoint). For the type-II test every pair of columns that
-// some line holds together has a slot counting the present lines holding
-// both; two columns strictly intersect (linesStrictlyIntersect) exactly when
-// that count lies strictly between zero and both columns' line counts, and
-// pairs without a slot share no line, so they never do. Erasing a line
-// changes the counts of its columns only, hence only the slots of those
-// columns are looked at again, and with them how many columns strictly
-// intersect each column and whether it is a type-II must-hit index. The
-// type-II columns are kept as a count and a sum of their indices: when the
-// count is 1 the sum is the lone index, which is all the search asks.
+// The counts a node reads are updated line by line as lines go: per column
+// its occurrences and its distinct present lines, and the number of columns
+// in two or more present lines (zero exactly when the lines are pairwise
+// disjoint). For the type-II test every pair of columns that some line holds
+// together has a slot counting the present lines holding both; two columns
+// strictly intersect (linesStrictlyIntersect) exactly when that count lies
+// strictly between zero and both columns' line counts, and pairs without a
+// slot share no line, so they never do.
+//
+// Taking a line away never makes two columns strictly intersect: a pair
+// with one column in the line keeps its shared count while that column's
+// line count drops, and a pair with both loses one line from all three
+// counts, which keeps the shared count below both and can only bring it to
+// zero. So an erasure looks again only at the slots of the line's columns
+// that are strict now, and a column can only become type-II through it
+// (its crossings reaching zero) or stop being one (its hit count falling
+// below two). Each such flip is logged, and a restoration undoes the flips
+// of its line, in reverse, after adding the line back to the counts: the
+// state is then exactly what it was before the erasure. The type-II columns
+// are kept as a count and a sum of their indices: when the count is 1 the
+// sum is the lone index, which is all the search asks.
+//
+// Where the slots are not tracked, a column's erasure that touches more
+// counts than the state holds columns saves the counts first; its
+// restoration links the lines back and copies the counts, instead of adding
+// each line again.
 //
 // Lines are numbered by their position in the first node's H, which orders
 // them as every node's own numbering does, so the subset and overlap
@@ -35,10 +48,18 @@ namespace {
 constexpr std::size_t kPairSlotsPerEntry = 16;
 
 // Columns met, on average over the entries of H, by the bookkeeping of one
-// erasure before the pairs give way to a scan per query: a column meeting
-// many others (wide lines, or few columns in many lines) costs more to keep
-// up to date on every erasure than to scan at every node.
+// erasure before strictness is no longer tracked per slot: a column meeting
+// many others costs more to keep up to date on every erasure than to read.
 constexpr std::size_t kNeighboursPerEntry = 6;
+
+// Lines holding each pair slot, on average, from which a query reads every
+// slot rather than scanning the present lines of each column: the slots are
+// then far fewer than what the scan visits.
+constexpr std::size_t kLinesPerCountedSlot = 4;
+
+// An erasure saves the counts first when copying them back costs at most
+// this many words per count its lines would change.
+constexpr std::size_t kSavedWordsPerCount = 4;
 
 // Seed of the line hashes; any fixed value serves, as the hashes only pick
 // buckets and equal sets are always compared in full.
@@ -64,6 +85,7 @@ searchState::searchState(const lineList& H, indexVector working) : J(std::move(w
   for (std::uint64_t& h : lineHash_) h = draw();
   trail_.reserve(lines_.size());
   liveBuffer_.reserve(lines_.size());
+  sharedLines_.reserve(lines_.size());
   indexLines();
   indexPairs();
   for (std::int32_t id = 0; id < m; ++id) {
@@ -71,14 +93,12 @@ searchState::searchState(const lineList& H, indexVector working) : J(std::move(w
     countLine(id, 1);
   }
   liveCount_ = m;
-  if (pairsKept_) {
-    for (std::size_t slot = 0; slot < pairShared_.size(); ++slot) pairStrict_[slot] = 0;
-    for (std::int32_t c = 0; c < static_cast<std::int32_t>(J.size()); ++c) {
-      for (std::int32_t k = neighbourStart_[at(c)]; k < neighbourStart_[at(c) + 1]; ++k) {
-        refreshPair(at(neighbourSlot_[at(k)]), c, neighbours_[at(k)]);
-      }
+  if (mode_ == typeTwoMode::tracked) {
+    for (std::size_t slot = 0; slot < pairShared_.size(); ++slot) {
+      refreshPair(slot, slotEnds_[2 * slot], slotEnds_[2 * slot + 1]);
     }
     for (std::int32_t c = 0; c < static_cast<std::int32_t>(J.size()); ++c) refreshColumn(c);
+    flipStart_.reserve(lines_.size());
   }
 }
 
@@ -135,8 +155,7 @@ void searchState::indexPairs() {
     const auto k = static_cast<std::size_t>(lineStart_[id + 1] - lineStart_[id]);
     slots += k * (k - 1) / 2;
   }
-  pairsKept_ = slots <= kPairSlotsPerEntry * std::max<std::size_t>(lineColumns_.size(), 1);
-  if (!pairsKept_) return;
+  if (slots > kPairSlotsPerEntry * std::max<std::size_t>(lineColumns_.size(), 1)) return;
   std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
   pairs.reserve(slots);
   for (std::size_t id = 0; id < lines_.size(); ++id) {
@@ -150,6 +169,25 @@ void searchState::indexPairs() {
   std::vector<std::pair<std::int32_t, std::int32_t>> unique = pairs;
   std::sort(unique.begin(), unique.end());
   unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
+  const std::size_t p = J.size();
+  neighbourStart_.assign(p + 1, 0);
+  for (const auto& pair : unique) {
+    ++neighbourStart_[at(pair.first) + 1];
+    ++neighbourStart_[at(pair.second) + 1];
+  }
+  for (std::size_t c = 0; c < p; ++c) neighbourStart_[c + 1] += neighbourStart_[c];
+  std::size_t refreshes = 0;  // what erasing every line once would look at
+  for (std::int32_t c : lineColumns_) {
+    refreshes += static_cast<std::size_t>(neighbourStart_[at(c) + 1] - neighbourStart_[at(c)]);
+  }
+  if (refreshes <= kNeighboursPerEntry * lineColumns_.size()) {
+    mode_ = typeTwoMode::tracked;
+  } else if (kLinesPerCountedSlot * unique.size() <= pairs.size()) {
+    mode_ = typeTwoMode::counted;
+  } else {
+    neighbourStart_.clear();
+    return;
+  }
   const auto slotOf = [&unique](std::pair<std::int32_t, std::int32_t> pair) {
     return static_cast<std::int32_t>(std::lower_bound(unique.begin(), unique.end(), pair) -
                                      unique.begin());
@@ -162,32 +200,24 @@ void searchState::indexPairs() {
     for (std::size_t n = 0; n < k * (k - 1) / 2; ++n) linePairs_.push_back(slotOf(pairs[next++]));
     linePairStart_.push_back(static_cast<std::int32_t>(linePairs_.size()));
   }
-  const std::size_t p = J.size();
-  neighbourStart_.assign(p + 1, 0);
-  for (const auto& pair : unique) {
-    ++neighbourStart_[at(pair.first) + 1];
-    ++neighbourStart_[at(pair.second) + 1];
+  slotEnds_.resize(2 * unique.size());
+  for (std::size_t slot = 0; slot < unique.size(); ++slot) {
+    slotEnds_[2 * slot] = unique[slot].first;
+    slotEnds_[2 * slot + 1] = unique[slot].second;
   }
-  for (std::size_t c = 0; c < p; ++c) neighbourStart_[c + 1] += neighbourStart_[c];
-  neighbours_.resize(2 * unique.size());
-  neighbourSlot_.resize(2 * unique.size());
+  pairShared_.assign(unique.size(), 0);
+  if (mode_ == typeTwoMode::counted) {
+    neighbourStart_.clear();
+    return;
+  }
+  adjacent_.resize(2 * unique.size());
   std::vector<std::int32_t> fill(neighbourStart_.begin(), neighbourStart_.end() - 1);
   for (std::size_t slot = 0; slot < unique.size(); ++slot) {
     const auto [c, d] = unique[slot];
-    neighbours_[at(fill[at(c)])] = d;
-    neighbourSlot_[at(fill[at(c)]++)] = static_cast<std::int32_t>(slot);
-    neighbours_[at(fill[at(d)])] = c;
-    neighbourSlot_[at(fill[at(d)]++)] = static_cast<std::int32_t>(slot);
+    const auto s = static_cast<std::int32_t>(slot);
+    adjacent_[at(fill[at(c)]++)] = adjacency{d, s};
+    adjacent_[at(fill[at(d)]++)] = adjacency{c, s};
   }
-  std::size_t refreshes = 0;  // what erasing every line once would look at
-  for (std::int32_t c : lineColumns_) {
-    refreshes += static_cast<std::size_t>(neighbourStart_[at(c) + 1] - neighbourStart_[at(c)]);
-  }
-  if (refreshes > kNeighboursPerEntry * lineColumns_.size()) {
-    pairsKept_ = false;
-    return;
-  }
-  pairShared_.assign(unique.size(), 0);
   pairStrict_.assign(unique.size(), 0);
   typeTwo_.assign(p, 0);
   crossings_.assign(p, 0);
@@ -217,12 +247,17 @@ void searchState::flipLive(std::int32_t id) {
 
 void searchState::countColumn(std::int32_t c, std::int32_t repeats, std::int32_t step) {
   const std::int32_t before = hits_[at(c)];
-  hits_[at(c)] += step * repeats;
-  distinct_[at(c)] += step;
-  if (distinct_[at(c)] == (step > 0 ? 1 : 0)) usedColumns_ += step;
-  if (distinct_[at(c)] == 2 && step > 0) ++sharedColumns_;
-  if (distinct_[at(c)] == 1 && step < 0) --sharedColumns_;
-  if (pairsKept_) return;
+  const std::int32_t lines = distinct_[at(c)] + step;
+  hits_[at(c)] = before + step * repeats;
+  distinct_[at(c)] = lines;
+  if (step > 0) {
+    usedColumns_ += lines == 1;
+    sharedColumns_ += lines == 2;
+  } else {
+    usedColumns_ -= lines == 0;
+    sharedColumns_ -= lines == 1;
+  }
+  if (mode_ == typeTwoMode::tracked) return;
   const bool wasCandidate = before >= 2, isCandidate = hits_[at(c)] >= 2;
   if (isCandidate && !wasCandidate) {
     candidateAt_[at(c)] = static_cast<std::int32_t>(candidates_.size());
@@ -241,7 +276,7 @@ void searchState::countLine(std::int32_t id, std::int32_t step) {
   for (std::int32_t k = lineStart_[at(id)]; k < lineStart_[at(id) + 1]; ++k) {
     countColumn(lineColumns_[at(k)], lineRepeats_[at(k)], step);
   }
-  if (!pairsKept_) return;
+  if (mode_ == typeTwoMode::scanned) return;
   for (std::int32_t k = linePairStart_[at(id)]; k < linePairStart_[at(id) + 1]; ++k) {
     pairShared_[at(linePairs_[at(k)])] += step;
   }
@@ -264,20 +299,50 @@ void searchState::refreshColumn(std::int32_t c) {
   typeTwoSum_ += typeTwo ? c : -c;
 }
 
-// After line id went or came back: its columns' counts changed, so their
-// slots, and the columns at the other end of those slots, are looked at
-// again; each column is looked at after the last change to its crossings.
-void searchState::refreshAround(std::int32_t id) {
-  if (!pairsKept_) return;
-  for (std::int32_t k = lineStart_[at(id)]; k < lineStart_[at(id) + 1]; ++k) {
+void searchState::refreshColumnLogged(std::int32_t c) {
+  const char before = typeTwo_[at(c)];
+  refreshColumn(c);
+  if (typeTwo_[at(c)] != before) flips_.push_back(-1 - c);
+}
+
+// After line id went (its counts already taken away): the strict slots of
+// its columns that are strict no more, and the columns that this makes or
+// unmakes type-II, each flip logged.
+void searchState::dropStrictPairs(std::int32_t id) {
+  flipStart_.push_back(static_cast<std::int32_t>(flips_.size()));
+  const std::int32_t first = lineStart_[at(id)], last = lineStart_[at(id) + 1];
+  for (std::int32_t k = first; k < last; ++k) {
     const std::int32_t c = lineColumns_[at(k)];
+    const std::int32_t linesOfC = distinct_[at(c)];
     for (std::int32_t n = neighbourStart_[at(c)]; n < neighbourStart_[at(c) + 1]; ++n) {
-      refreshPair(at(neighbourSlot_[at(n)]), c, neighbours_[at(n)]);
-      refreshColumn(neighbours_[at(n)]);
+      const auto [d, slot] = adjacent_[at(n)];
+      if (pairStrict_[at(slot)] == 0) continue;
+      if (linesStrictlyIntersect(pairShared_[at(slot)], linesOfC, distinct_[at(d)])) continue;
+      pairStrict_[at(slot)] = 0;
+      --crossings_[at(c)];
+      flips_.push_back(slot);
+      if (--crossings_[at(d)] == 0) refreshColumnLogged(d);
     }
   }
-  for (std::int32_t k = lineStart_[at(id)]; k < lineStart_[at(id) + 1]; ++k) {
-    refreshColumn(lineColumns_[at(k)]);
+  for (std::int32_t k = first; k < last; ++k) refreshColumnLogged(lineColumns_[at(k)]);
+}
+
+// Undoes the flips logged from mark on, latest first.
+void searchState::undoFlips(std::size_t mark) {
+  while (flips_.size() > mark) {
+    const std::int32_t flip = flips_.back();
+    flips_.pop_back();
+    if (flip >= 0) {
+      pairStrict_[at(flip)] = 1;
+      ++crossings_[at(slotEnds_[2 * at(flip)])];
+      ++crossings_[at(slotEnds_[2 * at(flip) + 1])];
+      continue;
+    }
+    const std::int32_t c = -1 - flip;
+    const bool typeTwo = typeTwo_[at(c)] == 0;
+    typeTwo_[at(c)] = typeTwo ? 1 : 0;
+    typeTwoCount_ += typeTwo ? 1 : -1;
+    typeTwoSum_ += typeTwo ? c : -c;
   }
 }
 
@@ -287,31 +352,94 @@ void searchState::unlink(std::int32_t id) {
   --liveCount_;
   flipLive(id);
   countLine(id, -1);
-  refreshAround(id);
+  if (mode_ == typeTwoMode::tracked) dropStrictPairs(id);
   trail_.push_back(id);
 }
 
-void searchState::relink(std::int32_t id) {
+// Puts line id back on the list of present lines, leaving the counts.
+void searchState::linkBack(std::int32_t id) {
   next_[at(prev_[at(id)])] = id;
   prev_[at(next_[at(id)])] = id;
   ++liveCount_;
   flipLive(id);
+}
+
+void searchState::relink(std::int32_t id) {
+  linkBack(id);
   countLine(id, 1);
-  refreshAround(id);
+  if (mode_ != typeTwoMode::tracked) return;
+  undoFlips(at(flipStart_.back()));
+  flipStart_.pop_back();
+}
+
+// Saves the counts when erasing the present lines holding c changes more of
+// them than copying them back would cost.
+void searchState::saveCountsBefore(std::int32_t c) {
+  std::size_t changes = 0;
+  for (std::int32_t k = holderStart_[at(c)]; k < holderStart_[at(c) + 1]; ++k) {
+    const std::int32_t id = holders_[at(k)];
+    if (!live_[at(id)]) continue;
+    changes += at(lineStart_[at(id) + 1] - lineStart_[at(id)]);
+    if (mode_ == typeTwoMode::counted) {
+      changes += at(linePairStart_[at(id) + 1] - linePairStart_[at(id)]);
+    }
+  }
+  const std::size_t words = 3 * J.size() + candidates_.size() + pairShared_.size();
+  if (changes == 0 || words > kSavedWordsPerCount * changes) return;
+  const savedCounts saved{trail_.size(), savedData_.size(), candidates_.size(), sharedColumns_,
+                          usedColumns_};
+  saved_.push_back(saved);
+  savedData_.insert(savedData_.end(), hits_.begin(), hits_.end());
+  savedData_.insert(savedData_.end(), distinct_.begin(), distinct_.end());
+  savedData_.insert(savedData_.end(), candidateAt_.begin(), candidateAt_.end());
+  savedData_.insert(savedData_.end(), candidates_.begin(), candidates_.end());
+  savedData_.insert(savedData_.end(), pairShared_.begin(), pairShared_.end());
+}
+
+// Copies back the latest saved counts and lets them go.
+void searchState::restoreCounts() {
+  const savedCounts saved = saved_.back();
+  saved_.pop_back();
+  const std::size_t p = J.size();
+  auto from = savedData_.begin() + static_cast<std::ptrdiff_t>(saved.at);
+  const auto take = [&from](std::vector<std::int32_t>& to, std::size_t n) {
+    std::copy_n(from, n, to.begin());
+    from += static_cast<std::ptrdiff_t>(n);
+  };
+  take(hits_, p);
+  take(distinct_, p);
+  take(candidateAt_, p);
+  candidates_.resize(saved.candidates);
+  take(candidates_, saved.candidates);
+  take(pairShared_, pairShared_.size());
+  sharedColumns_ = saved.sharedColumns;
+  usedColumns_ = saved.usedColumns;
+  savedData_.resize(saved.at);
 }
 
 // The lines holding c are listed once each, so each present one is unlinked
 // once; the order of unlinking does not matter, as restoring reverses it.
 void searchState::eraseLinesHolding(std::int32_t c) {
   if (c < 0 || static_cast<std::size_t>(c) >= J.size()) return;
+  if (mode_ != typeTwoMode::tracked) saveCountsBefore(c);
   for (std::int32_t k = holderStart_[at(c)]; k < holderStart_[at(c) + 1]; ++k) {
     const std::int32_t id = holders_[at(k)];
     if (live_[at(id)]) unlink(id);
   }
 }
 
+// Lines erased after saved counts are only linked back; the counts then
+// come back as they were saved.
 void searchState::restoreTo(std::size_t mark) {
   while (trail_.size() > mark) {
+    if (!saved_.empty() && saved_.back().mark >= mark) {
+      while (trail_.size() > saved_.back().mark) {
+        linkBack(trail_.back());
+        trail_.pop_back();
+      }
+      restoreCounts();
+      continue;
+    }
     const std::int32_t id = trail_.back();
     trail_.pop_back();
     relink(id);
@@ -332,22 +460,44 @@ std::int32_t searchState::disjointLinesCeiling() const {
 
 // Lines with a column that no other present line holds go first: taking
 // such a line never blocks two others, so the set tends to come out larger.
-std::int32_t searchState::disjointLinesBound() {
+// The other lines are taken up in order after them; a line already blocked
+// among the first stays blocked, as marks are only added. The lines neither
+// taken nor blocked yet bound what the set can still reach, so the picking
+// ends once that is not above room.
+std::int32_t searchState::disjointLinesBound(std::int32_t room) {
   const std::uint32_t generation = nextGeneration();
-  std::int32_t picked = 0;
-  for (int pass = 0; pass < 2; ++pass) {
-    for (std::int32_t id = next_[at(head())]; id != head(); id = next_[at(id)]) {
-      const auto first = lineColumns_.begin() + lineStart_[at(id)];
-      const auto last = lineColumns_.begin() + lineStart_[at(id) + 1];
-      if (pass == 0 &&
-          std::none_of(first, last, [&](std::int32_t c) { return distinct_[at(c)] == 1; })) {
-        continue;
-      }
-      if (std::any_of(first, last, [&](std::int32_t c) { return stamp_[at(c)] == generation; })) {
-        continue;
-      }
-      for (auto c = first; c != last; ++c) stamp_[at(*c)] = generation;
-      ++picked;
+  std::int32_t picked = 0, open = liveCount_;
+  const auto blocked = [&](std::int32_t id) {
+    for (std::int32_t k = lineStart_[at(id)]; k < lineStart_[at(id) + 1]; ++k) {
+      if (stamp_[at(lineColumns_[at(k)])] == generation) return true;
+    }
+    return false;
+  };
+  const auto pick = [&](std::int32_t id) {
+    for (std::int32_t k = lineStart_[at(id)]; k < lineStart_[at(id) + 1]; ++k) {
+      stamp_[at(lineColumns_[at(k)])] = generation;
+    }
+    ++picked;
+  };
+  sharedLines_.clear();
+  for (std::int32_t id = next_[at(head())]; id != head(); id = next_[at(id)]) {
+    bool alone = false;
+    for (std::int32_t k = lineStart_[at(id)]; k < lineStart_[at(id) + 1] && !alone; ++k) {
+      alone = distinct_[at(lineColumns_[at(k)])] == 1;
+    }
+    if (!alone) {
+      sharedLines_.push_back(id);
+    } else if (!blocked(id)) {
+      pick(id);
+    } else if (--open <= room) {
+      return open;
+    }
+  }
+  for (std::int32_t id : sharedLines_) {
+    if (!blocked(id)) {
+      pick(id);
+    } else if (--open <= room) {
+      return open;
     }
   }
   return picked;
@@ -377,10 +527,34 @@ bool searchState::isTypeTwoByScan(std::int32_t c) {
   });
 }
 
+// With shared counts but no strictness kept: marks both columns of every
+// strict slot (a strict pair has two or more lines on each side, so both
+// are hit twice or more), then takes the candidates left unmarked.
+std::int32_t searchState::loneTypeTwoBySlots() {
+  const std::uint32_t generation = nextGeneration();
+  for (std::size_t slot = 0; slot < pairShared_.size(); ++slot) {
+    const std::int32_t c = slotEnds_[2 * slot], d = slotEnds_[2 * slot + 1];
+    if (linesStrictlyIntersect(pairShared_[slot], distinct_[at(c)], distinct_[at(d)])) {
+      stamp_[at(c)] = generation;
+      stamp_[at(d)] = generation;
+    }
+  }
+  std::int32_t found = -1;
+  for (std::int32_t c : candidates_) {
+    if (stamp_[at(c)] == generation) continue;
+    if (found != -1) return -1;
+    found = c;
+  }
+  return found;
+}
+
 // Whether exactly one type-II index exists does not depend on the order in
 // which the columns are tried, so the scan takes them as they are kept.
 std::int32_t searchState::loneTypeTwoColumn() {
-  if (pairsKept_) return typeTwoCount_ == 1 ? static_cast<std::int32_t>(typeTwoSum_) : -1;
+  if (mode_ == typeTwoMode::tracked) {
+    return typeTwoCount_ == 1 ? static_cast<std::int32_t>(typeTwoSum_) : -1;
+  }
+  if (mode_ == typeTwoMode::counted) return loneTypeTwoBySlots();
   std::int32_t found = -1;
   for (std::int32_t c : candidates_) {
     if (!isTypeTwoByScan(c)) continue;

@@ -8,8 +8,10 @@
 // reverse order, before it returns, which restores its parent's H exactly.
 // Everything a node asks of its H (hit counts, whether the lines are pairwise
 // disjoint, the lone type-II must-hit index) is kept up to date by the
-// erasures and restorations themselves, so a node costs what its erasures
-// cost and nothing in the size of H.
+// erasures, so a node costs what its erasures cost and nothing in the size of
+// H. A restoration undoes what its erasure changed: from a log of what
+// flipped, or, where an erasure touches more counts than the state has
+// columns, by copying back the counts saved before it.
 #pragma once
 
 #include <cstdint>
@@ -50,8 +52,10 @@ class searchState {
   std::int32_t loneTypeTwoColumn();
   // A lower bound on the columns that any scenario of the present lines adds:
   // the size of a set of pairwise disjoint present lines, picked greedily
-  // front to back (no column hits two of them).
-  std::int32_t disjointLinesBound();
+  // front to back (no column hits two of them), when that size exceeds room;
+  // otherwise some number not above room (the picking stops as soon as it
+  // cannot pass room).
+  std::int32_t disjointLinesBound(std::int32_t room);
   // A number that disjointLinesBound never exceeds, at once: the columns in
   // present lines over the fewest indexed columns a line of the first node
   // has (the present lines when that is 0).
@@ -67,18 +71,46 @@ class searchState {
   bool hasUnindexedColumns() const { return unindexed_; }
 
  private:
+  // How the lone type-II column is found. tracked: every pair of columns
+  // held together by some line has a slot with the present lines it shares
+  // and whether the two strictly intersect, kept up to date by each erasure
+  // with the type-II columns as a count and a sum. counted: the slots keep
+  // only the shared lines (columns that meet many others, as in long thin H,
+  // would cost more to keep strictness on than to read all slots), and a
+  // query reads every slot. scanned: no slots (wide lines hold too many
+  // pairs); a query scans the present lines of each column hit twice or more.
+  enum class typeTwoMode { tracked, counted, scanned };
+
+  // A column beside another in some line, with the slot of the pair.
+  struct adjacency {
+    std::int32_t other, slot;
+  };
+
+  // Counts saved before an erasure that touched many of them: what
+  // restoreTo copies back once the lines after mark are linked again.
+  struct savedCounts {
+    std::size_t mark, at, candidates;
+    std::int32_t sharedColumns, usedColumns;
+  };
+
   std::int32_t head() const { return static_cast<std::int32_t>(lines_.size()); }
   void indexLines();
   void indexPairs();
   void unlink(std::int32_t id);
   void relink(std::int32_t id);
+  void linkBack(std::int32_t id);
   void countLine(std::int32_t id, std::int32_t step);
   void countColumn(std::int32_t c, std::int32_t repeats, std::int32_t step);
-  void refreshAround(std::int32_t id);
+  void dropStrictPairs(std::int32_t id);
+  void undoFlips(std::size_t mark);
   void refreshPair(std::size_t slot, std::int32_t c, std::int32_t d);
   void refreshColumn(std::int32_t c);
+  void refreshColumnLogged(std::int32_t c);
   void flipLive(std::int32_t id);
+  void saveCountsBefore(std::int32_t c);
+  void restoreCounts();
   bool isTypeTwoByScan(std::int32_t c);
+  std::int32_t loneTypeTwoBySlots();
   std::uint32_t nextGeneration();
 
   std::vector<const indexVector*> lines_;
@@ -103,29 +135,38 @@ class searchState {
   std::int32_t sharedColumns_ = 0;  // columns in two or more present lines
   std::int32_t usedColumns_ = 0;    // columns in one or more present lines
   std::int32_t narrowestLine_ = 0;  // fewest indexed columns of a line
-  // The columns hit twice or more, in no order, and where each stands.
+  // The columns hit twice or more, in no order, and where each stands
+  // (counted and scanned modes).
   std::vector<std::int32_t> candidates_, candidateAt_;
 
-  // Type-II bookkeeping. Two columns can strictly intersect only when some
-  // line holds both, so every such pair has a slot with the present lines
-  // it shares and whether the two strictly intersect now; per column, how
+  // Type-II bookkeeping: per pair slot the present lines it shares and (when
+  // tracked) whether the two columns strictly intersect now; per column how
   // many columns strictly intersect it, and the type-II columns as a count
-  // and a sum, so that a lone one is read off at once. Kept only while the
-  // columns of H meet few other columns (kPairSlotsPerEntry and
-  // kNeighboursPerEntry); otherwise each query scans the columns hit twice
-  // or more.
-  bool pairsKept_ = false;
-  std::vector<std::int32_t> neighbourStart_, neighbours_, neighbourSlot_;
+  // and a sum, so that a lone one is read off at once.
+  typeTwoMode mode_ = typeTwoMode::scanned;
+  std::vector<std::int32_t> neighbourStart_;
+  std::vector<adjacency> adjacent_;
   std::vector<std::int32_t> linePairStart_, linePairs_;
+  std::vector<std::int32_t> slotEnds_;  // the two columns of each slot
   std::vector<std::int32_t> pairShared_;
   std::vector<char> pairStrict_, typeTwo_;
   std::vector<std::int32_t> crossings_;
   std::int64_t typeTwoCount_ = 0, typeTwoSum_ = 0;
+  // What the erasures flipped (a slot s as s, a column c's type-II flag as
+  // -1 - c), and per trailed line where its flips begin (tracked mode).
+  std::vector<std::int32_t> flips_, flipStart_;
+
+  // Counts saved before large erasures (counted and scanned modes), latest
+  // last: hits_, distinct_, candidateAt_, candidates_ and pairShared_ in
+  // turn from savedData_[at].
+  std::vector<savedCounts> saved_;
+  std::vector<std::int32_t> savedData_;
 
   // The scan's scratch: per column, marks valid where stamp_ equals the
   // generation, with the lines shared with the column under test.
   std::vector<std::uint32_t> stamp_;
   std::vector<std::int32_t> shared_, marked_;
+  std::vector<std::int32_t> sharedLines_;  // disjointLinesBound's second pass
   std::uint32_t generation_ = 0;
 };
 
