@@ -61,6 +61,10 @@ constexpr std::size_t kLinesPerCountedSlot = 4;
 // this many words per count its lines would change.
 constexpr std::size_t kSavedWordsPerCount = 4;
 
+// Most words of bits per line for which disjointLinesBound works on masks:
+// columns up to 256.
+constexpr std::size_t kMaskWords = 4;
+
 // Seed of the line hashes; any fixed value serves, as the hashes only pick
 // buckets and equal sets are always compared in full.
 constexpr std::uint64_t kHashSeed = 0x9e3779b97f4a7c15u;
@@ -138,6 +142,18 @@ void searchState::indexLines() {
     for (std::int32_t k = lineStart_[id]; k < lineStart_[id + 1]; ++k) {
       holders_[at(fill[at(lineColumns_[at(k)])]++)] = static_cast<std::int32_t>(id);
     }
+  }
+  if (p > 0 && p <= 64 * kMaskWords) {
+    maskWords_ = (p + 63) / 64;
+    lineMasks_.assign(lines_.size() * maskWords_, 0);
+    for (std::size_t id = 0; id < lines_.size(); ++id) {
+      for (std::int32_t k = lineStart_[id]; k < lineStart_[id + 1]; ++k) {
+        const std::size_t c = at(lineColumns_[at(k)]);
+        lineMasks_[id * maskWords_ + c / 64] |= std::uint64_t{1} << (c % 64);
+      }
+    }
+    onceBits_.assign(maskWords_, 0);
+    takenBits_.assign(maskWords_, 0);
   }
   hits_.assign(p, 0);
   distinct_.assign(p, 0);
@@ -256,6 +272,9 @@ void searchState::countColumn(std::int32_t c, std::int32_t repeats, std::int32_t
   } else {
     usedColumns_ -= lines == 0;
     sharedColumns_ -= lines == 1;
+  }
+  if (maskWords_ != 0 && (lines == 1 || lines - step == 1)) {
+    onceBits_[at(c) / 64] ^= std::uint64_t{1} << (at(c) % 64);
   }
   if (mode_ == typeTwoMode::tracked) return;
   const bool wasCandidate = before >= 2, isCandidate = hits_[at(c)] >= 2;
@@ -414,6 +433,12 @@ void searchState::restoreCounts() {
   take(pairShared_, pairShared_.size());
   sharedColumns_ = saved.sharedColumns;
   usedColumns_ = saved.usedColumns;
+  if (maskWords_ != 0) {
+    std::fill(onceBits_.begin(), onceBits_.end(), 0);
+    for (std::size_t c = 0; c < p; ++c) {
+      if (distinct_[c] == 1) onceBits_[c / 64] |= std::uint64_t{1} << (c % 64);
+    }
+  }
   savedData_.resize(saved.at);
 }
 
@@ -465,6 +490,18 @@ std::int32_t searchState::disjointLinesCeiling() const {
 // taken nor blocked yet bound what the set can still reach, so the picking
 // ends once that is not above room.
 std::int32_t searchState::disjointLinesBound(std::int32_t room) {
+  switch (maskWords_) {
+    case 1:
+      return disjointLinesByMasks<1>(room);
+    case 2:
+      return disjointLinesByMasks<2>(room);
+    case 3:
+      return disjointLinesByMasks<3>(room);
+    case 4:
+      return disjointLinesByMasks<4>(room);
+    default:
+      break;
+  }
   const std::uint32_t generation = nextGeneration();
   std::int32_t picked = 0, open = liveCount_;
   const auto blocked = [&](std::int32_t id) {
@@ -499,6 +536,49 @@ std::int32_t searchState::disjointLinesBound(std::int32_t room) {
     } else if (--open <= room) {
       return open;
     }
+  }
+  return picked;
+}
+
+// disjointLinesBound on words of bits: the present lines in order are the
+// set bits of liveBits, and a line is taken, blocked or left for the second
+// pass without a branch on its columns.
+template <std::size_t words>
+std::int32_t searchState::disjointLinesByMasks(std::int32_t room) {
+  std::uint64_t taken[words] = {};
+  std::int32_t picked = 0, open = liveCount_, left = 0;
+  sharedLines_.resize(lines_.size());
+  std::int32_t* const shared = sharedLines_.data();
+  const std::uint64_t* const masks = lineMasks_.data();
+  for (std::size_t w = 0; w < liveBits_.size(); ++w) {
+    for (std::uint64_t bits = liveBits_[w]; bits != 0; bits &= bits - 1) {
+      const auto id =
+          static_cast<std::int32_t>(64 * w + static_cast<std::size_t>(__builtin_ctzll(bits)));
+      const std::uint64_t* const mask = masks + at(id) * words;
+      std::uint64_t alone = 0, hit = 0;
+      for (std::size_t k = 0; k < words; ++k) {
+        alone |= mask[k] & onceBits_[k];
+        hit |= mask[k] & taken[k];
+      }
+      shared[left] = id;
+      left += alone == 0;
+      const bool take = alone != 0 && hit == 0;
+      const std::uint64_t keep = take ? ~std::uint64_t{0} : 0;
+      for (std::size_t k = 0; k < words; ++k) taken[k] |= mask[k] & keep;
+      picked += take;
+      open -= alone != 0 && hit != 0;
+      if (open <= room) return open;
+    }
+  }
+  for (std::int32_t n = 0; n < left; ++n) {
+    const std::uint64_t* const mask = masks + at(shared[n]) * words;
+    std::uint64_t hit = 0;
+    for (std::size_t k = 0; k < words; ++k) hit |= mask[k] & taken[k];
+    const std::uint64_t keep = hit == 0 ? ~std::uint64_t{0} : 0;
+    for (std::size_t k = 0; k < words; ++k) taken[k] |= mask[k] & keep;
+    picked += hit == 0;
+    open -= hit != 0;
+    if (open <= room) return open;
   }
   return picked;
 }

@@ -109,6 +109,8 @@ class searchState {
   void flipLive(std::int32_t id);
   void saveCountsBefore(std::int32_t c);
   void restoreCounts();
+  template <std::size_t words>
+  std::int32_t disjointLinesByMasks(std::int32_t room);
   bool isTypeTwoByScan(std::int32_t c);
   std::int32_t loneTypeTwoBySlots();
   std::uint32_t nextGeneration();
@@ -167,6 +169,12 @@ class searchState {
   std::vector<std::uint32_t> stamp_;
   std::vector<std::int32_t> shared_, marked_;
   std::vector<std::int32_t> sharedLines_;  // disjointLinesBound's second pass
+
+  // Where the columns fit in a few words: each line's indexed columns as
+  // words of bits (maskWords_ per line), the columns of one present line
+  // (distinct_ 1) likewise, and disjointLinesBound's marks.
+  std::size_t maskWords_ = 0;
+  std::vector<std::uint64_t> lineMasks_, onceBits_, takenBits_;
   std::uint32_t generation_ = 0;
 };
 
