@@ -94,7 +94,7 @@ searchState::searchState(const lineList& H, indexVector working) : J(std::move(w
   indexPairs();
   for (std::int32_t id = 0; id < m; ++id) {
     flipLive(id);
-    countLine(id, 1);
+    countLine<1>(id);
   }
   liveCount_ = m;
   if (mode_ == typeTwoMode::tracked) {
@@ -103,6 +103,7 @@ searchState::searchState(const lineList& H, indexVector working) : J(std::move(w
     }
     for (std::int32_t c = 0; c < static_cast<std::int32_t>(J.size()); ++c) refreshColumn(c);
     flipStart_.reserve(lines_.size());
+    flips_.assign(pairShared_.size() + 2 * J.size(), 0);
   }
 }
 
@@ -261,23 +262,10 @@ void searchState::flipLive(std::int32_t id) {
   liveHash_ ^= lineHash_[at(id)];
 }
 
-void searchState::countColumn(std::int32_t c, std::int32_t repeats, std::int32_t step) {
-  const std::int32_t before = hits_[at(c)];
-  const std::int32_t lines = distinct_[at(c)] + step;
-  hits_[at(c)] = before + step * repeats;
-  distinct_[at(c)] = lines;
-  if (step > 0) {
-    usedColumns_ += lines == 1;
-    sharedColumns_ += lines == 2;
-  } else {
-    usedColumns_ -= lines == 0;
-    sharedColumns_ -= lines == 1;
-  }
-  if (maskWords_ != 0 && (lines == 1 || lines - step == 1)) {
-    onceBits_[at(c) / 64] ^= std::uint64_t{1} << (at(c) % 64);
-  }
-  if (mode_ == typeTwoMode::tracked) return;
-  const bool wasCandidate = before >= 2, isCandidate = hits_[at(c)] >= 2;
+// Keeps the list of columns hit twice or more after c went from before hits
+// to after.
+void searchState::listCandidate(std::int32_t c, std::int32_t before, std::int32_t after) {
+  const bool wasCandidate = before >= 2, isCandidate = after >= 2;
   if (isCandidate && !wasCandidate) {
     candidateAt_[at(c)] = static_cast<std::int32_t>(candidates_.size());
     candidates_.push_back(c);
@@ -290,14 +278,33 @@ void searchState::countColumn(std::int32_t c, std::int32_t repeats, std::int32_t
   }
 }
 
-// Adds (step 1) or takes away (step -1) line id in every count.
-void searchState::countLine(std::int32_t id, std::int32_t step) {
+// Adds (step 1) or takes away (step -1) line id in every count. A column's
+// used, shared and one-line states change where the larger of its line
+// counts before and after is 1, 2, and 1 or 2.
+template <std::int32_t step>
+void searchState::countLine(std::int32_t id) {
+  std::int32_t* const hits = hits_.data();
+  std::int32_t* const distinct = distinct_.data();
+  std::uint64_t* const once = onceBits_.data();
+  const bool masks = maskWords_ != 0, listing = mode_ != typeTwoMode::tracked;
+  std::int32_t used = usedColumns_, shared = sharedColumns_;
   for (std::int32_t k = lineStart_[at(id)]; k < lineStart_[at(id) + 1]; ++k) {
-    countColumn(lineColumns_[at(k)], lineRepeats_[at(k)], step);
+    const std::int32_t c = lineColumns_[at(k)];
+    const std::int32_t before = hits[c], lines = distinct[c] + step;
+    hits[c] = before + step * lineRepeats_[at(k)];
+    distinct[c] = lines;
+    const std::int32_t larger = step > 0 ? lines : lines + 1;
+    used += step * (larger == 1);
+    shared += step * (larger == 2);
+    if (masks && larger <= 2) once[at(c) / 64] ^= std::uint64_t{1} << (at(c) % 64);
+    if (listing) listCandidate(c, before, hits[c]);
   }
+  usedColumns_ = used;
+  sharedColumns_ = shared;
   if (mode_ == typeTwoMode::scanned) return;
+  std::int32_t* const pairShared = pairShared_.data();
   for (std::int32_t k = linePairStart_[at(id)]; k < linePairStart_[at(id) + 1]; ++k) {
-    pairShared_[at(linePairs_[at(k)])] += step;
+    pairShared[linePairs_[at(k)]] += step;
   }
 }
 
@@ -321,26 +328,33 @@ void searchState::refreshColumn(std::int32_t c) {
 void searchState::refreshColumnLogged(std::int32_t c) {
   const char before = typeTwo_[at(c)];
   refreshColumn(c);
-  if (typeTwo_[at(c)] != before) flips_.push_back(-1 - c);
+  if (typeTwo_[at(c)] != before) flips_[flipCount_++] = -1 - c;
 }
 
 // After line id went (its counts already taken away): the strict slots of
 // its columns that are strict no more, and the columns that this makes or
-// unmakes type-II, each flip logged.
+// unmakes type-II, each flip logged. Along one path of erasures a slot stops
+// being strict at most once and a column's type-II flag flips at most twice
+// (on when its crossings reach zero, off when its hits fall below two), so
+// the log never holds more than the slots and twice the columns.
 void searchState::dropStrictPairs(std::int32_t id) {
-  flipStart_.push_back(static_cast<std::int32_t>(flips_.size()));
+  flipStart_.push_back(static_cast<std::int32_t>(flipCount_));
   const std::int32_t first = lineStart_[at(id)], last = lineStart_[at(id) + 1];
+  char* const strict = pairStrict_.data();
+  const std::int32_t* const pairShared = pairShared_.data();
+  const std::int32_t* const distinct = distinct_.data();
+  std::int32_t* const crossings = crossings_.data();
   for (std::int32_t k = first; k < last; ++k) {
     const std::int32_t c = lineColumns_[at(k)];
-    const std::int32_t linesOfC = distinct_[at(c)];
-    for (std::int32_t n = neighbourStart_[at(c)]; n < neighbourStart_[at(c) + 1]; ++n) {
-      const auto [d, slot] = adjacent_[at(n)];
-      if (pairStrict_[at(slot)] == 0) continue;
-      if (linesStrictlyIntersect(pairShared_[at(slot)], linesOfC, distinct_[at(d)])) continue;
-      pairStrict_[at(slot)] = 0;
-      --crossings_[at(c)];
-      flips_.push_back(slot);
-      if (--crossings_[at(d)] == 0) refreshColumnLogged(d);
+    const std::int32_t linesOfC = distinct[c];
+    const adjacency* const end = adjacent_.data() + neighbourStart_[at(c) + 1];
+    for (const adjacency* a = adjacent_.data() + neighbourStart_[at(c)]; a != end; ++a) {
+      if (strict[a->slot] == 0) continue;
+      if (linesStrictlyIntersect(pairShared[a->slot], linesOfC, distinct[a->other])) continue;
+      strict[a->slot] = 0;
+      --crossings[c];
+      flips_[flipCount_++] = a->slot;
+      if (--crossings[a->other] == 0) refreshColumnLogged(a->other);
     }
   }
   for (std::int32_t k = first; k < last; ++k) refreshColumnLogged(lineColumns_[at(k)]);
@@ -348,9 +362,8 @@ void searchState::dropStrictPairs(std::int32_t id) {
 
 // Undoes the flips logged from mark on, latest first.
 void searchState::undoFlips(std::size_t mark) {
-  while (flips_.size() > mark) {
-    const std::int32_t flip = flips_.back();
-    flips_.pop_back();
+  while (flipCount_ > mark) {
+    const std::int32_t flip = flips_[--flipCount_];
     if (flip >= 0) {
       pairStrict_[at(flip)] = 1;
       ++crossings_[at(slotEnds_[2 * at(flip)])];
@@ -370,7 +383,7 @@ void searchState::unlink(std::int32_t id) {
   prev_[at(next_[at(id)])] = prev_[at(id)];
   --liveCount_;
   flipLive(id);
-  countLine(id, -1);
+  countLine<-1>(id);
   if (mode_ == typeTwoMode::tracked) dropStrictPairs(id);
   trail_.push_back(id);
 }
@@ -385,7 +398,7 @@ void searchState::linkBack(std::int32_t id) {
 
 void searchState::relink(std::int32_t id) {
   linkBack(id);
-  countLine(id, 1);
+  countLine<1>(id);
   if (mode_ != typeTwoMode::tracked) return;
   undoFlips(at(flipStart_.back()));
   flipStart_.pop_back();

@@ -99,8 +99,9 @@ class searchState {
   void unlink(std::int32_t id);
   void relink(std::int32_t id);
   void linkBack(std::int32_t id);
-  void countLine(std::int32_t id, std::int32_t step);
-  void countColumn(std::int32_t c, std::int32_t repeats, std::int32_t step);
+  template <std::int32_t step>
+  void countLine(std::int32_t id);
+  void listCandidate(std::int32_t c, std::int32_t before, std::int32_t after);
   void dropStrictPairs(std::int32_t id);
   void undoFlips(std::size_t mark);
   void refreshPair(std::size_t slot, std::int32_t c, std::int32_t d);
@@ -157,6 +158,7 @@ class searchState {
   // What the erasures flipped (a slot s as s, a column c's type-II flag as
   // -1 - c), and per trailed line where its flips begin (tracked mode).
   std::vector<std::int32_t> flips_, flipStart_;
+  std::size_t flipCount_ = 0;  // entries of flips_ in use
 
   // Counts saved before large erasures (counted and scanned modes), latest
   // last: hits_, distinct_, candidateAt_, candidates_ and pairShared_ in
