@@ -94,9 +94,10 @@ searchState::searchState(const lineList& H, indexVector working) : J(std::move(w
   indexPairs();
   for (std::int32_t id = 0; id < m; ++id) {
     flipLive(id);
-    countLine<1>(id);
+    if (mode_ != typeTwoMode::masked) countLine<1>(id);
   }
   liveCount_ = m;
+  countsFresh_ = mode_ != typeTwoMode::masked;
   if (mode_ == typeTwoMode::tracked) {
     for (std::size_t slot = 0; slot < pairShared_.size(); ++slot) {
       refreshPair(slot, slotEnds_[2 * slot], slotEnds_[2 * slot + 1]);
@@ -172,7 +173,10 @@ void searchState::indexPairs() {
     const auto k = static_cast<std::size_t>(lineStart_[id + 1] - lineStart_[id]);
     slots += k * (k - 1) / 2;
   }
-  if (slots > kPairSlotsPerEntry * std::max<std::size_t>(lineColumns_.size(), 1)) return;
+  if (slots > kPairSlotsPerEntry * std::max<std::size_t>(lineColumns_.size(), 1)) {
+    if (lineSetsPay()) indexLineSets();
+    return;
+  }
   std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
   pairs.reserve(slots);
   for (std::size_t id = 0; id < lines_.size(); ++id) {
@@ -199,6 +203,9 @@ void searchState::indexPairs() {
   }
   if (refreshes <= kNeighboursPerEntry * lineColumns_.size()) {
     mode_ = typeTwoMode::tracked;
+  } else if (lineSetsPay()) {
+    neighbourStart_.clear();
+    return indexLineSets();
   } else if (kLinesPerCountedSlot * unique.size() <= pairs.size()) {
     mode_ = typeTwoMode::counted;
   } else {
@@ -238,6 +245,105 @@ void searchState::indexPairs() {
   pairStrict_.assign(unique.size(), 0);
   typeTwo_.assign(p, 0);
   crossings_.assign(p, 0);
+}
+
+// True when counting every column's present lines from words of bits costs
+// less than what erasing the lines of a column changes, on average over the
+// columns: p columns of words each against the sum of squared line widths
+// over p.
+bool searchState::lineSetsPay() const {
+  const std::size_t p = J.size();
+  if (p == 0 || lines_.empty()) return false;
+  std::size_t squares = 0;
+  for (std::size_t id = 0; id < lines_.size(); ++id) {
+    const auto w = static_cast<std::size_t>(lineStart_[id + 1] - lineStart_[id]);
+    squares += w * w;
+  }
+  return p * p * liveBits_.size() <= squares;
+}
+
+void searchState::indexLineSets() {
+  mode_ = typeTwoMode::masked;
+  const std::size_t p = J.size(), words = liveBits_.size();
+  columnLines_.assign(p * words, 0);
+  repeated_.assign(p, 0);
+  for (std::size_t id = 0; id < lines_.size(); ++id) {
+    for (std::int32_t k = lineStart_[id]; k < lineStart_[id + 1]; ++k) {
+      const std::size_t c = at(lineColumns_[at(k)]);
+      columnLines_[c * words + id / 64] |= std::uint64_t{1} << (id % 64);
+      if (lineRepeats_[at(k)] > 1) repeated_[c] = 1;
+    }
+  }
+  candidates_.reserve(p);
+  candidateLines_.reserve(p * words);
+}
+
+// Every count a query reads, from the live bits: a column's distinct present
+// lines are the bits of its lines among them; it is hit twice or more when
+// it has two such lines, or one that holds it more than once.
+void searchState::countFromLineSets() {
+  countsFresh_ = true;
+  const std::size_t p = J.size(), words = liveBits_.size();
+  std::int32_t used = 0, shared = 0;
+  if (maskWords_ != 0) std::fill(onceBits_.begin(), onceBits_.end(), 0);
+  candidates_.clear();
+  candidateLines_.clear();
+  const std::uint64_t* set = columnLines_.data();
+  for (std::size_t c = 0; c < p; ++c, set += words) {
+    std::int32_t lines = 0;
+    for (std::size_t w = 0; w < words; ++w) lines += __builtin_popcountll(set[w] & liveBits_[w]);
+    distinct_[c] = lines;
+    used += lines >= 1;
+    shared += lines >= 2;
+    if (lines == 1 && maskWords_ != 0) onceBits_[c / 64] |= std::uint64_t{1} << (c % 64);
+    bool candidate = lines >= 2;
+    if (lines == 1 && repeated_[c] != 0) {
+      std::int32_t hits = 0;
+      for (std::int32_t k = holderStart_[c]; k < holderStart_[c + 1]; ++k) {
+        const std::int32_t id = holders_[at(k)];
+        if (!live_[at(id)]) continue;
+        for (std::int32_t n = lineStart_[at(id)]; n < lineStart_[at(id) + 1]; ++n) {
+          if (at(lineColumns_[at(n)]) == c) hits += lineRepeats_[at(n)];
+        }
+      }
+      candidate = hits >= 2;
+    }
+    if (!candidate) continue;
+    candidates_.push_back(static_cast<std::int32_t>(c));
+    for (std::size_t w = 0; w < words; ++w) candidateLines_.push_back(set[w] & liveBits_[w]);
+  }
+  usedColumns_ = used;
+  sharedColumns_ = shared;
+}
+
+// Two candidates' sets of present lines strictly intersect when their
+// intersection is neither empty nor either set; equal sets never do. A
+// candidate is type-II when no other candidate's set strictly intersects
+// its own, which a first such set settles.
+std::int32_t searchState::loneTypeTwoByLineSets() {
+  countColumnsOfLines();
+  const std::size_t words = liveBits_.size(), k = candidates_.size();
+  const std::uint64_t* const sets = candidateLines_.data();
+  std::int32_t found = -1;
+  for (std::size_t i = 0; i < k; ++i) {
+    const std::uint64_t* const a = sets + i * words;
+    bool typeTwo = true;
+    for (std::size_t j = 0; j < k && typeTwo; ++j) {
+      const std::uint64_t* const b = sets + j * words;
+      std::uint64_t meet = 0, shortOfA = 0, shortOfB = 0;
+      for (std::size_t w = 0; w < words; ++w) {
+        const std::uint64_t both = a[w] & b[w];
+        meet |= both;
+        shortOfA |= both ^ a[w];
+        shortOfB |= both ^ b[w];
+      }
+      typeTwo = meet == 0 || shortOfA == 0 || shortOfB == 0;
+    }
+    if (!typeTwo) continue;
+    if (found != -1) return -1;
+    found = candidates_[i];
+  }
+  return found;
 }
 
 const std::vector<const indexVector*>& searchState::liveLines() {
@@ -383,7 +489,11 @@ void searchState::unlink(std::int32_t id) {
   prev_[at(next_[at(id)])] = prev_[at(id)];
   --liveCount_;
   flipLive(id);
-  countLine<-1>(id);
+  if (mode_ == typeTwoMode::masked) {
+    countsFresh_ = false;
+  } else {
+    countLine<-1>(id);
+  }
   if (mode_ == typeTwoMode::tracked) dropStrictPairs(id);
   trail_.push_back(id);
 }
@@ -398,6 +508,10 @@ void searchState::linkBack(std::int32_t id) {
 
 void searchState::relink(std::int32_t id) {
   linkBack(id);
+  if (mode_ == typeTwoMode::masked) {
+    countsFresh_ = false;
+    return;
+  }
   countLine<1>(id);
   if (mode_ != typeTwoMode::tracked) return;
   undoFlips(at(flipStart_.back()));
@@ -459,7 +573,7 @@ void searchState::restoreCounts() {
 // once; the order of unlinking does not matter, as restoring reverses it.
 void searchState::eraseLinesHolding(std::int32_t c) {
   if (c < 0 || static_cast<std::size_t>(c) >= J.size()) return;
-  if (mode_ != typeTwoMode::tracked) saveCountsBefore(c);
+  if (mode_ == typeTwoMode::counted || mode_ == typeTwoMode::scanned) saveCountsBefore(c);
   for (std::int32_t k = holderStart_[at(c)]; k < holderStart_[at(c) + 1]; ++k) {
     const std::int32_t id = holders_[at(k)];
     if (live_[at(id)]) unlink(id);
@@ -492,7 +606,8 @@ std::uint32_t searchState::nextGeneration() {
   return generation_;
 }
 
-std::int32_t searchState::disjointLinesCeiling() const {
+std::int32_t searchState::disjointLinesCeiling() {
+  countColumnsOfLines();
   return narrowestLine_ == 0 ? liveCount_ : usedColumns_ / narrowestLine_;
 }
 
@@ -503,6 +618,7 @@ std::int32_t searchState::disjointLinesCeiling() const {
 // taken nor blocked yet bound what the set can still reach, so the picking
 // ends once that is not above room.
 std::int32_t searchState::disjointLinesBound(std::int32_t room) {
+  countColumnsOfLines();
   switch (maskWords_) {
     case 1:
       return disjointLinesByMasks<1>(room);
@@ -647,6 +763,7 @@ std::int32_t searchState::loneTypeTwoColumn() {
   if (mode_ == typeTwoMode::tracked) {
     return typeTwoCount_ == 1 ? static_cast<std::int32_t>(typeTwoSum_) : -1;
   }
+  if (mode_ == typeTwoMode::masked) return loneTypeTwoByLineSets();
   if (mode_ == typeTwoMode::counted) return loneTypeTwoBySlots();
   std::int32_t found = -1;
   for (std::int32_t c : candidates_) {

@@ -59,9 +59,12 @@ class searchState {
   // A number that disjointLinesBound never exceeds, at once: the columns in
   // present lines over the fewest indexed columns a line of the first node
   // has (the present lines when that is 0).
-  std::int32_t disjointLinesCeiling() const;
+  std::int32_t disjointLinesCeiling();
   // True when no column lies in two different present lines, as isHDisjoint.
-  bool linesDisjoint() const { return sharedColumns_ == 0; }
+  bool linesDisjoint() {
+    countColumnsOfLines();
+    return sharedColumns_ == 0;
+  }
 
   // The set of present lines as words of bits (bit l of the line numbered l
   // in the first node) and a hash of it kept with every erasure.
@@ -79,7 +82,11 @@ class searchState {
   // would cost more to keep strictness on than to read all slots), and a
   // query reads every slot. scanned: no slots (wide lines hold too many
   // pairs); a query scans the present lines of each column hit twice or more.
-  enum class typeTwoMode { tracked, counted, scanned };
+  // masked: few columns or few lines against the counts an erasure changes;
+  // each column keeps its lines as words of bits, an erasure changes no
+  // count, and the first query after a change counts every column's present
+  // lines from the live bits.
+  enum class typeTwoMode { tracked, masked, counted, scanned };
 
   // A column beside another in some line, with the slot of the pair.
   struct adjacency {
@@ -96,6 +103,13 @@ class searchState {
   std::int32_t head() const { return static_cast<std::int32_t>(lines_.size()); }
   void indexLines();
   void indexPairs();
+  bool lineSetsPay() const;
+  void indexLineSets();
+  void countColumnsOfLines() {
+    if (!countsFresh_) countFromLineSets();
+  }
+  void countFromLineSets();
+  std::int32_t loneTypeTwoByLineSets();
   void unlink(std::int32_t id);
   void relink(std::int32_t id);
   void linkBack(std::int32_t id);
@@ -177,6 +191,14 @@ class searchState {
   // (distinct_ 1) likewise, and disjointLinesBound's marks.
   std::size_t maskWords_ = 0;
   std::vector<std::uint64_t> lineMasks_, onceBits_, takenBits_;
+
+  // Masked mode: per column the lines holding it (liveBits_.size() words
+  // each), whether some line holds it twice or more, and whether the counts
+  // are those of the present lines; the sets of the columns hit twice or
+  // more, in the order of candidates_, for the query.
+  std::vector<std::uint64_t> columnLines_, candidateLines_;
+  std::vector<char> repeated_;
+  bool countsFresh_ = true;
   std::uint32_t generation_ = 0;
 };
 
