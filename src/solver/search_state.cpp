@@ -71,7 +71,15 @@ constexpr std::uint64_t kHashSeed = 0x9e3779b97f4a7c15u;
 
 std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
+thread_local searchState::typeTwoMode forcedMode = searchState::typeTwoMode::chosen;
+
 }  // namespace
+
+searchState::scopedTypeTwoMode::scopedTypeTwoMode(typeTwoMode mode) : previous_(forcedMode) {
+  forcedMode = mode;
+}
+
+searchState::scopedTypeTwoMode::~scopedTypeTwoMode() { forcedMode = previous_; }
 
 searchState::searchState(const lineList& H, indexVector working) : J(std::move(working)) {
   for (const indexVector& line : H) lines_.push_back(&line);
@@ -168,12 +176,16 @@ void searchState::indexLines() {
 // A slot per pair of columns held together by some line, each pair once,
 // reached from both columns and from every line holding the pair.
 void searchState::indexPairs() {
+  const typeTwoMode forced = forcedMode;
+  if (forced == typeTwoMode::masked) return indexLineSets();
+  if (forced == typeTwoMode::scanned) return;
   std::size_t slots = 0;
   for (std::size_t id = 0; id < lines_.size(); ++id) {
     const auto k = static_cast<std::size_t>(lineStart_[id + 1] - lineStart_[id]);
     slots += k * (k - 1) / 2;
   }
-  if (slots > kPairSlotsPerEntry * std::max<std::size_t>(lineColumns_.size(), 1)) {
+  if (forced == typeTwoMode::chosen &&
+      slots > kPairSlotsPerEntry * std::max<std::size_t>(lineColumns_.size(), 1)) {
     if (lineSetsPay()) indexLineSets();
     return;
   }
@@ -201,7 +213,9 @@ void searchState::indexPairs() {
   for (std::int32_t c : lineColumns_) {
     refreshes += static_cast<std::size_t>(neighbourStart_[at(c) + 1] - neighbourStart_[at(c)]);
   }
-  if (refreshes <= kNeighboursPerEntry * lineColumns_.size()) {
+  if (forced != typeTwoMode::chosen) {
+    mode_ = forced;
+  } else if (refreshes <= kNeighboursPerEntry * lineColumns_.size()) {
     mode_ = typeTwoMode::tracked;
   } else if (lineSetsPay()) {
     neighbourStart_.clear();

@@ -21,6 +21,34 @@
 
 class searchState {
  public:
+  // How the lone type-II column is found; chosen: by the shape of H.
+  // tracked: every pair of columns held together by some line has a slot
+  // with the present lines it shares and whether the two strictly intersect,
+  // kept up to date by each erasure with the type-II columns as a count and
+  // a sum. masked: each column keeps its lines as words of bits, an erasure
+  // changes no count, and the first query after a change counts every
+  // column's present lines from the live bits (few columns, or few lines,
+  // against the counts an erasure would change). counted: the slots keep
+  // only the shared lines and a query reads every slot (columns that meet
+  // many others cost more to keep strictness on). scanned: no slots (wide
+  // lines hold too many pairs); a query scans the present lines of each
+  // column hit twice or more.
+  enum class typeTwoMode { chosen, tracked, masked, counted, scanned };
+
+  // While alive, every state built in this thread finds its lone type-II
+  // column in the given way, whatever its lines: the results are the same in
+  // every way, and tests reach each of them on small H.
+  class scopedTypeTwoMode {
+   public:
+    explicit scopedTypeTwoMode(typeTwoMode mode);
+    ~scopedTypeTwoMode();
+    scopedTypeTwoMode(const scopedTypeTwoMode&) = delete;
+    scopedTypeTwoMode& operator=(const scopedTypeTwoMode&) = delete;
+
+   private:
+    typeTwoMode previous_;
+  };
+
   // Threads the lines of H, in order, and takes J as the working scenario.
   // H must outlive the state and stay unchanged while it is in use. Columns
   // outside 0..J.size()-1 are never indexed: no column-hit count, type-II
@@ -74,20 +102,6 @@ class searchState {
   bool hasUnindexedColumns() const { return unindexed_; }
 
  private:
-  // How the lone type-II column is found. tracked: every pair of columns
-  // held together by some line has a slot with the present lines it shares
-  // and whether the two strictly intersect, kept up to date by each erasure
-  // with the type-II columns as a count and a sum. counted: the slots keep
-  // only the shared lines (columns that meet many others, as in long thin H,
-  // would cost more to keep strictness on than to read all slots), and a
-  // query reads every slot. scanned: no slots (wide lines hold too many
-  // pairs); a query scans the present lines of each column hit twice or more.
-  // masked: few columns or few lines against the counts an erasure changes;
-  // each column keeps its lines as words of bits, an erasure changes no
-  // count, and the first query after a change counts every column's present
-  // lines from the live bits.
-  enum class typeTwoMode { tracked, masked, counted, scanned };
-
   // A column beside another in some line, with the slot of the pair.
   struct adjacency {
     std::int32_t other, slot;

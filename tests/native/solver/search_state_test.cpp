@@ -5,6 +5,8 @@
 // Inputs include what callers are not expected to pass (unsorted lines,
 // repeated columns, empty lines, J already set, best ranks at or below the
 // rank), since the exported functions take whatever they are given.
+#include "solver/search_state.hpp"
+
 #include <algorithm>
 #include <cstdio>
 #include <random>
@@ -196,8 +198,9 @@ TEST(SearchDifferential, DeeperSearchesMatch) {
 
 // Structured families at sizes the copying search finishes: vertex covers of
 // cubic graphs (many ties, deep trees), tie-heavy lines of two and three
-// columns, and lines of twenty to thirty columns, too wide for the type-II
-// pair bookkeeping, whose type-II step scans instead. Each through the
+// columns, lines of twenty to thirty columns (too wide for pair slots), many
+// lines of three columns over a few columns (long thin), and a few lines of
+// forty columns over a hundred and more (wide and sparse). Each through the
 // plain search, the solve's search with its pruning, and the whole solve.
 struct familyCase {
   std::string name;
@@ -222,35 +225,108 @@ std::vector<familyCase> families() {
     out.push_back(
         {"wide " + std::to_string(i), tarvex_families::tiedLines(p, 4 + i % 5, width, rng), p});
   }
+  for (int i = 0; i < 20; ++i) {
+    const int p = 6 + i % 4;
+    out.push_back(
+        {"thin " + std::to_string(i), tarvex_families::tiedLines(p, 20 + 2 * i, 3, rng), p});
+  }
+  for (int i = 0; i < 10; ++i) {
+    const int p = 80 + 5 * i;
+    out.push_back(
+        {"sparse wide " + std::to_string(i), tarvex_families::tiedLines(p, 4, 36, rng), p});
+  }
   return out;
+}
+
+// What a family case leaves through the plain search, the solve's search
+// with the pruning and check of its caller, and the whole solve.
+struct familyOutcome {
+  outcome plain, pruned;
+  hittingScenarios solve{{}, {}};
+  std::string solveText;
+};
+
+template <typename Search, typename Solve>
+familyOutcome runFamily(const familyCase& f, Search search, Search pruning, Solve solve) {
+  randomCase c;
+  c.H = f.H;
+  c.J.assign(static_cast<std::size_t>(f.p), 0);
+  c.bestRank = f.p;
+  const auto run = [&](Search entry, bool prune) {
+    return runCase(c, [&](lineList& H, lineList& Js, std::int32_t& best) {
+      entry(H, c.J, Js, 0, best, true, true, true);
+      if (!prune) return;
+      removeHighRankJs(Js, best);
+      checkJs(H, Js);
+    });
+  };
+  familyOutcome o;
+  o.plain = run(search, false);
+  o.pruned = run(pruning, true);
+  o.solveText = captureStdout([&] { o.solve = solve(f.H, f.p); });
+  return o;
+}
+
+familyOutcome referenceFamily(const familyCase& f) {
+  return runFamily(f, tarvex_reference::decomposeHRv4, tarvex_reference::decomposeHRv4,
+                   tarvex_reference::solveH2);
+}
+
+void expectFamilyMatches(const familyCase& f, const familyOutcome& want, const std::string& label) {
+  const familyOutcome got = runFamily(f, decomposeHRv4, decomposeHRv4Pruning, solveH2);
+  expectSame(got.plain, want.plain, label);
+  expectSame(got.pruned, want.pruned, label + " pruning");
+  EXPECT_EQ(got.solve.mustHitGroupIndex, want.solve.mustHitGroupIndex) << label;
+  EXPECT_EQ(got.solve.Js, want.solve.Js) << label;
+  EXPECT_EQ(got.solveText, want.solveText) << label;
 }
 
 TEST(SearchDifferential, FamiliesMatch) {
   ScopedTempDir dir;
+  for (const familyCase& f : families()) expectFamilyMatches(f, referenceFamily(f), f.name);
+}
+
+using typeTwoMode = searchState::typeTwoMode;
+const std::pair<typeTwoMode, const char*> kTypeTwoWays[] = {{typeTwoMode::tracked, "tracked"},
+                                                            {typeTwoMode::masked, "masked"},
+                                                            {typeTwoMode::counted, "counted"},
+                                                            {typeTwoMode::scanned, "scanned"}};
+
+// The state finds the lone type-II column in one of four ways chosen by the
+// shape of H, and the cases above reach only some of them at their sizes:
+// every way, forced, on random cases and on every family.
+TEST(SearchDifferential, EveryTypeTwoWayMatches) {
+  ScopedTempDir dir;
+  for (const auto& [way, name] : kTypeTwoWays) {
+    const searchState::scopedTypeTwoMode forced(way);
+    caseMaker make(909);
+    for (int i = 0; i < kCases / 4; ++i) {
+      const randomCase c = make.make();
+      const std::string label = std::string(name) + " case " + std::to_string(i);
+      const auto core = [&](auto search) {
+        return runCase(c, [&](lineList& H, lineList& Js, std::int32_t& best) {
+          search(H, c.J, Js, c.rank, best, c.count, c.disjointTest, c.disjointCountFlag);
+        });
+      };
+      expectSame(core(decomposeHRv4Core), core(tarvex_reference::decomposeHRv4Core), label);
+      const auto pruned = [&](auto entry, bool prune) {
+        return runCase(c, [&](lineList& H, lineList& Js, std::int32_t& best) {
+          entry(H, c.J, Js, c.rank, best, c.disjointTest, c.disjointCountFlag, c.lineSort);
+          if (!prune) return;
+          removeHighRankJs(Js, best);
+          checkJs(H, Js);
+        });
+      };
+      expectSame(pruned(decomposeHRv4Pruning, true), pruned(tarvex_reference::decomposeHRv4, true),
+                 label + " pruning");
+    }
+  }
   for (const familyCase& f : families()) {
-    randomCase c;
-    c.H = f.H;
-    c.J.assign(static_cast<std::size_t>(f.p), 0);
-    c.bestRank = f.p;
-    const auto run = [&](auto entry, bool prune) {
-      return runCase(c, [&](lineList& H, lineList& Js, std::int32_t& best) {
-        entry(H, c.J, Js, 0, best, true, true, true);
-        if (!prune) return;
-        removeHighRankJs(Js, best);
-        checkJs(H, Js);
-      });
-    };
-    const outcome want = run(tarvex_reference::decomposeHRv4, false);
-    expectSame(run(decomposeHRv4, false), want, f.name);
-    expectSame(run(decomposeHRv4Pruning, true), run(tarvex_reference::decomposeHRv4, true),
-               f.name + " pruning");
-    hittingScenarios got({}, {}), wantSolve({}, {});
-    const std::string gotText = captureStdout([&] { got = solveH2(f.H, f.p); });
-    const std::string wantText =
-        captureStdout([&] { wantSolve = tarvex_reference::solveH2(f.H, f.p); });
-    EXPECT_EQ(got.mustHitGroupIndex, wantSolve.mustHitGroupIndex) << f.name;
-    EXPECT_EQ(got.Js, wantSolve.Js) << f.name;
-    EXPECT_EQ(gotText, wantText) << f.name;
+    const familyOutcome want = referenceFamily(f);
+    for (const auto& [way, name] : kTypeTwoWays) {
+      const searchState::scopedTypeTwoMode forced(way);
+      expectFamilyMatches(f, want, std::string(name) + " " + f.name);
+    }
   }
 }
 
