@@ -85,10 +85,11 @@ void setBest(searchRun& run, std::int32_t rank) {
 
 // The best rank is lowered before the scenario is kept: a keeper that let
 // scenarios of the old best rank go may hold again from the new one, and the
-// new scenario is the first of those.
+// new scenario is the first of those. It is recorded once every line is
+// erased, each through a column the path set to 1, so it is a cover.
 void record(searchRun& run, std::int32_t rank) {
   setBest(run, rank);
-  run.keep.keepScenario(run.state.J);
+  run.keep.keepCover(run.state.J);
 }
 
 void searchNode(searchRun& run, std::int32_t rank);

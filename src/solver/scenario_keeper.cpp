@@ -83,13 +83,17 @@ void scenarioKeeper::hold(const indexVector& J) {
 // Only a scenario of the final rank could ever meet checkJs, but which rank
 // is final is known only in a replay; so a non-cover met in the first run
 // ends the holding for good, and the replay keeps the repeats.
-void scenarioKeeper::keepScenario(const indexVector& J) {
+void scenarioKeeper::keepScenario(const indexVector& J) { keep(J, false); }
+
+void scenarioKeeper::keepCover(const indexVector& J) { keep(J, true); }
+
+void scenarioKeeper::keep(const indexVector& J, bool knownCover) {
   if (mode_ == mode::everything) {
     found_.push_back(J);
     return;
   }
   if (mode_ == mode::replay && getRank(J) > finalBest_) return;
-  if (distinct_ && !sawNonCover_ && !covers(J)) {
+  if (distinct_ && !sawNonCover_ && !knownCover && !covers(J)) {
     sawNonCover_ = true;
     if (mode_ == mode::holding) stopHolding();
     if (mode_ == mode::counting) letGo(INT64_MIN);

@@ -40,6 +40,9 @@ class scenarioKeeper {
   bool shouldStop();
   // A completed scenario.
   void keepScenario(const indexVector& J);
+  // A completed scenario known to hit every line given to forSolve: the
+  // search erased them all, each through a column the path set to 1.
+  void keepCover(const indexVector& J);
   // The scenarios of a block of disjoint lines (solveDisjointH).
   void keepBlock(const std::vector<const indexVector*>& lines, const indexVector& J);
   // The best rank went down to bestRank.
@@ -55,6 +58,7 @@ class scenarioKeeper {
 
   scenarioKeeper(lineList& found, mode m) : found_(found), mode_(m) {}
   bool covers(const indexVector& J) const;
+  void keep(const indexVector& J, bool knownCover);
   bool isRepeat(const indexVector& J) const;
   void hold(const indexVector& J);
   void stopHolding();

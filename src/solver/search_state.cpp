@@ -292,8 +292,9 @@ void searchState::indexLineSets() {
   candidateLines_.reserve(p * words);
 }
 
-// Every count a query reads, from the live bits: a column's distinct present
-// lines are the bits of its lines among them; it is hit twice or more when
+// Every count a query reads, from the live bits: a column is in no, one, or
+// two or more present lines (distinct_ holds 0, 1 or 2: only the line
+// counts' classes are read in this mode), and it is hit twice or more when
 // it has two such lines, or one that holds it more than once.
 void searchState::countFromLineSets() {
   countsFresh_ = true;
@@ -301,16 +302,25 @@ void searchState::countFromLineSets() {
   std::int32_t used = 0, shared = 0;
   if (maskWords_ != 0) std::fill(onceBits_.begin(), onceBits_.end(), 0);
   candidates_.clear();
-  candidateLines_.clear();
+  candidateLines_.resize(p * words);
+  std::uint64_t* to = candidateLines_.data();
+  const std::uint64_t* const live = liveBits_.data();
   const std::uint64_t* set = columnLines_.data();
   for (std::size_t c = 0; c < p; ++c, set += words) {
-    std::int32_t lines = 0;
-    for (std::size_t w = 0; w < words; ++w) lines += __builtin_popcountll(set[w] & liveBits_[w]);
+    std::uint64_t any = 0;
+    bool two = false;
+    for (std::size_t w = 0; w < words; ++w) {
+      const std::uint64_t lines = set[w] & live[w];
+      two = two || (lines & (lines - 1)) != 0 || (any != 0 && lines != 0);
+      any |= lines;
+      to[w] = lines;
+    }
+    const std::int32_t lines = two ? 2 : any != 0 ? 1 : 0;
     distinct_[c] = lines;
     used += lines >= 1;
     shared += lines >= 2;
     if (lines == 1 && maskWords_ != 0) onceBits_[c / 64] |= std::uint64_t{1} << (c % 64);
-    bool candidate = lines >= 2;
+    bool candidate = two;
     if (lines == 1 && repeated_[c] != 0) {
       std::int32_t hits = 0;
       for (std::int32_t k = holderStart_[c]; k < holderStart_[c + 1]; ++k) {
@@ -324,7 +334,7 @@ void searchState::countFromLineSets() {
     }
     if (!candidate) continue;
     candidates_.push_back(static_cast<std::int32_t>(c));
-    for (std::size_t w = 0; w < words; ++w) candidateLines_.push_back(set[w] & liveBits_[w]);
+    to += words;
   }
   usedColumns_ = used;
   sharedColumns_ = shared;

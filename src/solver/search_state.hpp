@@ -161,7 +161,8 @@ class searchState {
   // holders_[holderStart_[c] .. holderStart_[c + 1]).
   std::vector<std::int32_t> holderStart_, holders_;
   // Column-hit counts of the present lines: occurrences (the hit count of
-  // the column-hit table) and distinct lines.
+  // the column-hit table) and distinct lines (in masked mode no occurrences,
+  // and 2 for two or more lines).
   std::vector<std::int32_t> hits_, distinct_;
   std::int32_t sharedColumns_ = 0;  // columns in two or more present lines
   std::int32_t usedColumns_ = 0;    // columns in one or more present lines
