@@ -179,6 +179,9 @@ void searchState::indexPairs() {
   const typeTwoMode forced = forcedMode;
   if (forced == typeTwoMode::masked) return indexLineSets();
   if (forced == typeTwoMode::scanned) return;
+  // Columns that meet many others in few or thin lines: no pair bookkeeping
+  // would pay there (see lineSetsPay), so the pairs are not even listed.
+  if (forced == typeTwoMode::chosen && lineSetsPay()) return indexLineSets();
   std::size_t slots = 0;
   for (std::size_t id = 0; id < lines_.size(); ++id) {
     const auto k = static_cast<std::size_t>(lineStart_[id + 1] - lineStart_[id]);
@@ -186,7 +189,6 @@ void searchState::indexPairs() {
   }
   if (forced == typeTwoMode::chosen &&
       slots > kPairSlotsPerEntry * std::max<std::size_t>(lineColumns_.size(), 1)) {
-    if (lineSetsPay()) indexLineSets();
     return;
   }
   std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
@@ -217,9 +219,6 @@ void searchState::indexPairs() {
     mode_ = forced;
   } else if (refreshes <= kNeighboursPerEntry * lineColumns_.size()) {
     mode_ = typeTwoMode::tracked;
-  } else if (lineSetsPay()) {
-    neighbourStart_.clear();
-    return indexLineSets();
   } else if (kLinesPerCountedSlot * unique.size() <= pairs.size()) {
     mode_ = typeTwoMode::counted;
   } else {
