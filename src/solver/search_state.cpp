@@ -412,29 +412,42 @@ void searchState::listCandidate(std::int32_t c, std::int32_t before, std::int32_
 // counts before and after is 1, 2, and 1 or 2.
 template <std::int32_t step>
 void searchState::countLine(std::int32_t id) {
+  if (mode_ == typeTwoMode::tracked) {
+    countColumnsOf<step, false>(id);
+  } else {
+    countColumnsOf<step, true>(id);
+  }
+  if (mode_ == typeTwoMode::scanned) return;
+  std::int32_t* const pairShared = pairShared_.data();
+  const std::int32_t* const slots = linePairs_.data();
+  for (std::int32_t k = linePairStart_[at(id)]; k < linePairStart_[at(id) + 1]; ++k) {
+    pairShared[slots[k]] += step;
+  }
+}
+
+template <std::int32_t step, bool listing>
+void searchState::countColumnsOf(std::int32_t id) {
   std::int32_t* const hits = hits_.data();
   std::int32_t* const distinct = distinct_.data();
   std::uint64_t* const once = onceBits_.data();
-  const bool masks = maskWords_ != 0, listing = mode_ != typeTwoMode::tracked;
+  const std::int32_t* const columns = lineColumns_.data();
+  const std::int32_t* const repeats = lineRepeats_.data();
+  const bool masks = maskWords_ != 0;
   std::int32_t used = usedColumns_, shared = sharedColumns_;
-  for (std::int32_t k = lineStart_[at(id)]; k < lineStart_[at(id) + 1]; ++k) {
-    const std::int32_t c = lineColumns_[at(k)];
+  const std::int32_t first = lineStart_[at(id)], last = lineStart_[at(id) + 1];
+  for (std::int32_t k = first; k < last; ++k) {
+    const std::int32_t c = columns[k];
     const std::int32_t before = hits[c], lines = distinct[c] + step;
-    hits[c] = before + step * lineRepeats_[at(k)];
+    hits[c] = before + step * repeats[k];
     distinct[c] = lines;
     const std::int32_t larger = step > 0 ? lines : lines + 1;
     used += step * (larger == 1);
     shared += step * (larger == 2);
     if (masks && larger <= 2) once[at(c) / 64] ^= std::uint64_t{1} << (at(c) % 64);
-    if (listing) listCandidate(c, before, hits[c]);
+    if (listing) listCandidate(c, before, before + step * repeats[k]);
   }
   usedColumns_ = used;
   sharedColumns_ = shared;
-  if (mode_ == typeTwoMode::scanned) return;
-  std::int32_t* const pairShared = pairShared_.data();
-  for (std::int32_t k = linePairStart_[at(id)]; k < linePairStart_[at(id) + 1]; ++k) {
-    pairShared[linePairs_[at(k)]] += step;
-  }
 }
 
 void searchState::refreshPair(std::size_t slot, std::int32_t c, std::int32_t d) {

@@ -129,6 +129,8 @@ class searchState {
   void linkBack(std::int32_t id);
   template <std::int32_t step>
   void countLine(std::int32_t id);
+  template <std::int32_t step, bool listing>
+  void countColumnsOf(std::int32_t id);
   void listCandidate(std::int32_t c, std::int32_t before, std::int32_t after);
   void dropStrictPairs(std::int32_t id);
   void undoFlips(std::size_t mark);
