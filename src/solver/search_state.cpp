@@ -100,6 +100,12 @@ searchState::searchState(const lineList& H, indexVector working) : J(std::move(w
   sharedLines_.reserve(lines_.size());
   indexLines();
   indexPairs();
+  aloneKept_ = mode_ == typeTwoMode::tracked && maskWords_ != 0;
+  if (aloneKept_) {
+    holderXor_.assign(J.size(), 0);
+    privateCount_.assign(lines_.size(), 0);
+    aloneBits_.assign(liveBits_.size(), 0);
+  }
   for (std::int32_t id = 0; id < m; ++id) {
     flipLive(id);
     if (mode_ != typeTwoMode::masked) countLine<1>(id);
@@ -412,10 +418,12 @@ void searchState::listCandidate(std::int32_t c, std::int32_t before, std::int32_
 // counts before and after is 1, 2, and 1 or 2.
 template <std::int32_t step>
 void searchState::countLine(std::int32_t id) {
-  if (mode_ == typeTwoMode::tracked) {
-    countColumnsOf<step, false>(id);
+  if (aloneKept_) {
+    countColumnsOf<step, false, true>(id);
+  } else if (mode_ == typeTwoMode::tracked) {
+    countColumnsOf<step, false, false>(id);
   } else {
-    countColumnsOf<step, true>(id);
+    countColumnsOf<step, true, false>(id);
   }
   if (mode_ == typeTwoMode::scanned) return;
   std::int32_t* const pairShared = pairShared_.data();
@@ -425,7 +433,10 @@ void searchState::countLine(std::int32_t id) {
   }
 }
 
-template <std::int32_t step, bool listing>
+// With private columns kept: a column that goes from one present line to
+// none or back is a private column of line id; one that goes from two to one
+// or back is, or was, the private column of the one other present line.
+template <std::int32_t step, bool listing, bool alone>
 void searchState::countColumnsOf(std::int32_t id) {
   std::int32_t* const hits = hits_.data();
   std::int32_t* const distinct = distinct_.data();
@@ -445,6 +456,16 @@ void searchState::countColumnsOf(std::int32_t id) {
     shared += step * (larger == 2);
     if (masks && larger <= 2) once[at(c) / 64] ^= std::uint64_t{1} << (at(c) % 64);
     if (listing) listCandidate(c, before, before + step * repeats[k]);
+    if (!alone) continue;
+    const std::int32_t others = holderXor_[at(c)];  // without id when step > 0
+    holderXor_[at(c)] = others ^ id;
+    if (larger > 2) continue;
+    const std::int32_t line = larger == 1 ? id : step > 0 ? others : others ^ id;
+    const std::int32_t by = larger == 1 ? step : -step;
+    const std::int32_t had = privateCount_[at(line)];
+    privateCount_[at(line)] = had + by;
+    const bool flips = (had == 0) != (had + by == 0);
+    aloneBits_[at(line) / 64] ^= std::uint64_t{flips} << (at(line) % 64);
   }
   usedColumns_ = used;
   sharedColumns_ = shared;
@@ -655,6 +676,18 @@ std::int32_t searchState::disjointLinesCeiling() {
 // ends once that is not above room.
 std::int32_t searchState::disjointLinesBound(std::int32_t room) {
   countColumnsOfLines();
+  if (aloneKept_) {
+    switch (maskWords_) {
+      case 1:
+        return disjointLinesByKeptAlone<1>(room);
+      case 2:
+        return disjointLinesByKeptAlone<2>(room);
+      case 3:
+        return disjointLinesByKeptAlone<3>(room);
+      default:
+        return disjointLinesByKeptAlone<4>(room);
+    }
+  }
   switch (maskWords_) {
     case 1:
       return disjointLinesByMasks<1>(room);
@@ -744,6 +777,33 @@ std::int32_t searchState::disjointLinesByMasks(std::int32_t room) {
     picked += hit == 0;
     open -= hit != 0;
     if (open <= room) return open;
+  }
+  return picked;
+}
+
+// disjointLinesByMasks with the lines that have a private column kept:
+// those lines in order, then the others in order.
+template <std::size_t words>
+std::int32_t searchState::disjointLinesByKeptAlone(std::int32_t room) {
+  std::uint64_t taken[words] = {};
+  std::int32_t picked = 0, open = liveCount_;
+  const std::uint64_t* const masks = lineMasks_.data();
+  for (int pass = 0; pass < 2; ++pass) {
+    const std::uint64_t flip = pass == 0 ? 0 : ~std::uint64_t{0};
+    for (std::size_t w = 0; w < liveBits_.size(); ++w) {
+      for (std::uint64_t bits = liveBits_[w] & (aloneBits_[w] ^ flip); bits != 0;
+           bits &= bits - 1) {
+        const std::size_t id = 64 * w + static_cast<std::size_t>(__builtin_ctzll(bits));
+        const std::uint64_t* const mask = masks + id * words;
+        std::uint64_t hit = 0;
+        for (std::size_t k = 0; k < words; ++k) hit |= mask[k] & taken[k];
+        const std::uint64_t keep = hit == 0 ? ~std::uint64_t{0} : 0;
+        for (std::size_t k = 0; k < words; ++k) taken[k] |= mask[k] & keep;
+        picked += hit == 0;
+        open -= hit != 0;
+        if (open <= room) return open;
+      }
+    }
   }
   return picked;
 }

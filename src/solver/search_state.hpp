@@ -129,7 +129,7 @@ class searchState {
   void linkBack(std::int32_t id);
   template <std::int32_t step>
   void countLine(std::int32_t id);
-  template <std::int32_t step, bool listing>
+  template <std::int32_t step, bool listing, bool alone>
   void countColumnsOf(std::int32_t id);
   void listCandidate(std::int32_t c, std::int32_t before, std::int32_t after);
   void dropStrictPairs(std::int32_t id);
@@ -142,6 +142,8 @@ class searchState {
   void restoreCounts();
   template <std::size_t words>
   std::int32_t disjointLinesByMasks(std::int32_t room);
+  template <std::size_t words>
+  std::int32_t disjointLinesByKeptAlone(std::int32_t room);
   bool isTypeTwoByScan(std::int32_t c);
   std::int32_t loneTypeTwoBySlots();
   std::uint32_t nextGeneration();
@@ -208,6 +210,13 @@ class searchState {
   // (distinct_ 1) likewise, and disjointLinesBound's marks.
   std::size_t maskWords_ = 0;
   std::vector<std::uint64_t> lineMasks_, onceBits_, takenBits_;
+  // Tracked mode with masks: per column the exclusive or of its present
+  // lines' numbers (the one present line when there is one), per line how
+  // many of its columns no other present line holds, and the present lines
+  // with one or more such columns as bits like liveBits_.
+  bool aloneKept_ = false;
+  std::vector<std::int32_t> holderXor_, privateCount_;
+  std::vector<std::uint64_t> aloneBits_;
 
   // Masked mode: per column the lines holding it (liveBits_.size() words
   // each), whether some line holds it twice or more, and whether the counts
