@@ -27,7 +27,15 @@
 // Where the slots are not tracked, a column's erasure that touches more
 // counts than the state holds columns saves the counts first; its
 // restoration links the lines back and copies the counts, instead of adding
-// each line again.
+// each line again. Where the columns or the lines are few against what
+// erasing a column's lines changes (long thin or short wide H), no count is
+// kept at all: each column holds its lines as words of bits, and the first
+// query after a change classifies every column's present lines from the live
+// bits, the type-II test then comparing those sets pairwise.
+//
+// The disjoint-lines bound reads each line's columns as a word of bits
+// where the columns fit in a few words; with tracked slots the lines that
+// have a column of their own are kept as bits too, through the erasures.
 //
 // Lines are numbered by their position in the first node's H, which orders
 // them as every node's own numbering does, so the subset and overlap
@@ -169,7 +177,6 @@ void searchState::indexLines() {
       }
     }
     onceBits_.assign(maskWords_, 0);
-    takenBits_.assign(maskWords_, 0);
   }
   hits_.assign(p, 0);
   distinct_.assign(p, 0);

@@ -9,9 +9,11 @@
 // Everything a node asks of its H (hit counts, whether the lines are pairwise
 // disjoint, the lone type-II must-hit index) is kept up to date by the
 // erasures, so a node costs what its erasures cost and nothing in the size of
-// H. A restoration undoes what its erasure changed: from a log of what
-// flipped, or, where an erasure touches more counts than the state has
-// columns, by copying back the counts saved before it.
+// H; where few columns or few lines make it cheaper, it is instead counted
+// from words of bits at the first query after a change. A restoration undoes
+// what its erasure changed: from a log of what flipped, or, where an erasure
+// touches more counts than the state has columns, by copying back the counts
+// saved before it.
 #pragma once
 
 #include <cstdint>
@@ -172,7 +174,7 @@ class searchState {
   std::int32_t usedColumns_ = 0;    // columns in one or more present lines
   std::int32_t narrowestLine_ = 0;  // fewest indexed columns of a line
   // The columns hit twice or more, in no order, and where each stands
-  // (counted and scanned modes).
+  // (counted and scanned modes; masked mode lists them at each count).
   std::vector<std::int32_t> candidates_, candidateAt_;
 
   // Type-II bookkeeping: per pair slot the present lines it shares and (when
@@ -207,9 +209,9 @@ class searchState {
 
   // Where the columns fit in a few words: each line's indexed columns as
   // words of bits (maskWords_ per line), the columns of one present line
-  // (distinct_ 1) likewise, and disjointLinesBound's marks.
+  // (distinct_ 1) likewise.
   std::size_t maskWords_ = 0;
-  std::vector<std::uint64_t> lineMasks_, onceBits_, takenBits_;
+  std::vector<std::uint64_t> lineMasks_, onceBits_;
   // Tracked mode with masks: per column the exclusive or of its present
   // lines' numbers (the one present line when there is one), per line how
   // many of its columns no other present line holds, and the present lines
