@@ -517,9 +517,14 @@ void searchState::dropStrictPairs(std::int32_t id) {
   for (std::int32_t k = first; k < last; ++k) {
     const std::int32_t c = lineColumns_[at(k)];
     const std::int32_t linesOfC = distinct[c];
+    // The strict slots of c number its crossings: once all are met, the
+    // rest of its slots are not strict.
+    std::int32_t strictLeft = crossings[c];
     const adjacency* const end = adjacent_.data() + neighbourStart_[at(c) + 1];
-    for (const adjacency* a = adjacent_.data() + neighbourStart_[at(c)]; a != end; ++a) {
+    for (const adjacency* a = adjacent_.data() + neighbourStart_[at(c)]; a != end && strictLeft > 0;
+         ++a) {
       if (strict[a->slot] == 0) continue;
+      --strictLeft;
       if (linesStrictlyIntersect(pairShared[a->slot], linesOfC, distinct[a->other])) continue;
       strict[a->slot] = 0;
       --crossings[c];
