@@ -309,8 +309,25 @@ void searchState::indexLineSets() {
 // counts' classes are read in this mode), and it is hit twice or more when
 // it has two such lines, or one that holds it more than once.
 void searchState::countFromLineSets() {
+  switch (liveBits_.size()) {
+    case 1:
+      return countFromLineSetsOf<1>();
+    case 2:
+      return countFromLineSetsOf<2>();
+    case 3:
+      return countFromLineSetsOf<3>();
+    case 4:
+      return countFromLineSetsOf<4>();
+    default:
+      return countFromLineSetsOf<0>();
+  }
+}
+
+// Words of the line sets fixed at compile time (0: as many as liveBits_).
+template <std::size_t fixedWords>
+void searchState::countFromLineSetsOf() {
   countsFresh_ = true;
-  const std::size_t p = J.size(), words = liveBits_.size();
+  const std::size_t p = J.size(), words = fixedWords != 0 ? fixedWords : liveBits_.size();
   std::int32_t used = 0, shared = 0;
   if (maskWords_ != 0) std::fill(onceBits_.begin(), onceBits_.end(), 0);
   candidates_.clear();
@@ -319,14 +336,14 @@ void searchState::countFromLineSets() {
   const std::uint64_t* const live = liveBits_.data();
   const std::uint64_t* set = columnLines_.data();
   for (std::size_t c = 0; c < p; ++c, set += words) {
-    std::uint64_t any = 0;
-    bool two = false;
+    std::uint64_t any = 0, more = 0;  // more: a second line seen
     for (std::size_t w = 0; w < words; ++w) {
       const std::uint64_t lines = set[w] & live[w];
-      two = two || (lines & (lines - 1)) != 0 || (any != 0 && lines != 0);
+      more |= (lines & (lines - 1)) | (any != 0 ? lines : 0);
       any |= lines;
       to[w] = lines;
     }
+    const bool two = more != 0;
     const std::int32_t lines = two ? 2 : any != 0 ? 1 : 0;
     distinct_[c] = lines;
     used += lines >= 1;

@@ -125,6 +125,8 @@ class searchState {
     if (!countsFresh_) countFromLineSets();
   }
   void countFromLineSets();
+  template <std::size_t fixedWords>
+  void countFromLineSetsOf();
   std::int32_t loneTypeTwoByLineSets();
   void unlink(std::int32_t id);
   void relink(std::int32_t id);
