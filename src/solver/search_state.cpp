@@ -659,10 +659,23 @@ void searchState::restoreCounts() {
 // once; the order of unlinking does not matter, as restoring reverses it.
 void searchState::eraseLinesHolding(std::int32_t c) {
   if (c < 0 || static_cast<std::size_t>(c) >= J.size()) return;
+  if (mode_ == typeTwoMode::masked) return eraseLineSet(c);
   if (mode_ == typeTwoMode::counted || mode_ == typeTwoMode::scanned) saveCountsBefore(c);
   for (std::int32_t k = holderStart_[at(c)]; k < holderStart_[at(c) + 1]; ++k) {
     const std::int32_t id = holders_[at(k)];
     if (live_[at(id)]) unlink(id);
+  }
+}
+
+// Masked mode: the present lines holding c are the bits of its line set
+// among the live bits, taken in ascending order as the holders are.
+void searchState::eraseLineSet(std::int32_t c) {
+  const std::size_t words = liveBits_.size();
+  const std::uint64_t* const set = columnLines_.data() + at(c) * words;
+  for (std::size_t w = 0; w < words; ++w) {
+    for (std::uint64_t bits = set[w] & liveBits_[w]; bits != 0; bits &= bits - 1) {
+      unlink(static_cast<std::int32_t>(64 * w + static_cast<std::size_t>(__builtin_ctzll(bits))));
+    }
   }
 }
 

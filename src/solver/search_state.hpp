@@ -143,6 +143,7 @@ class searchState {
   void refreshColumnLogged(std::int32_t c);
   void flipLive(std::int32_t id);
   void saveCountsBefore(std::int32_t c);
+  void eraseLineSet(std::int32_t c);
   void restoreCounts();
   template <std::size_t words>
   std::int32_t disjointLinesByMasks(std::int32_t room);
