@@ -659,6 +659,16 @@ coverValue coverEngine::solveAll(std::size_t first, std::size_t last, std::int32
   coverValue total{true, 0, 1, 1};
   if (bound < 0) return {false, 0, 0, 0};
   if (first == last) return total;
+  if (last - first == 1) {
+    // A lone component needs no bound to share the budget out: it is
+    // bounded after its cache look-up, if that does not settle it.
+    const coverValue v = solveComponent(compStack_[first], -1, bound);
+    if (stopped_ || !v.within) return {false, v.rank, 0, 0};
+    total.rank += v.rank;
+    total.count *= v.count;
+    total.weight *= v.weight;
+    return total;
+  }
   const std::size_t mark = lowerStack_.size();
   std::int32_t rest = 0;
   for (std::size_t i = first; i < last; ++i) {
@@ -765,18 +775,23 @@ coverValue coverEngine::solveComponent(component k, std::int32_t lower, std::int
     return {true, 1, static_cast<long double>(k.colEnd - k.colBegin), weight};
   }
   const std::uint64_t hash = makeKey(k);
+  std::int32_t known = 0;
   if (const slot* s = lookup(hash)) {
     if (s->exact && s->rank <= bound) return {true, s->rank, s->count, s->weight};
     if (s->rank > bound) return {false, s->rank, 0, 0};
-    lower = std::max(lower, s->rank);
-  }
-  if (lower > bound) {
-    store(hash, {false, lower, 0, 0});
-    return {false, lower, 0, 0};
+    known = s->rank;
   }
   bool forced = false;
   for (std::size_t i = k.lineBegin; i < k.lineEnd && !forced; ++i)
     forced = open_[lineStack_[i]] == 1;
+  // A component with forced columns is bounded by its residual after them,
+  // one step further and at the same cost, so it takes no bound of its own.
+  if (lower < 0) lower = forced ? 0 : lowerBound(k);
+  lower = std::max(lower, known);
+  if (lower > bound) {
+    store(hash, {false, lower, 0, 0});
+    return {false, lower, 0, 0};
+  }
   const coverValue v = forced ? solveForced(k, bound) : branchOn(k, branchColumn(k), bound);
   if (!stopped_) store(makeKey(k), v);
   return v;
@@ -836,7 +851,7 @@ void coverEngine::forEachChild(const component& k, std::int32_t rank, Visit&& vi
   const std::size_t first = findComponents(k), last = compStack_.size();
   for (std::size_t i = first; i < last && !stopped_; ++i) {
     const component child = compStack_[i];
-    const coverValue v = solveComponent(child, lowerBound(child), rank);
+    const coverValue v = solveComponent(child, -1, rank);
     if (!stopped_) visit(child, v.rank);
   }
   lineStack_.resize(lines);

@@ -125,6 +125,7 @@ class coverEngine {
   void forEachChild(const component& k, std::int32_t rank, Visit&& visit);
   long double branchWeight(const component& k, std::int32_t rank, std::int32_t c, bool take);
   std::size_t findComponents(const component& parent);
+  /// lower: a lower bound on the rank of k, or -1 to bound it after the cache look-up.
   coverValue solveComponent(component k, std::int32_t lower, std::int32_t bound);
   coverValue solveAll(std::size_t first, std::size_t last, std::int32_t bound);
   coverValue solveForced(const component& k, std::int32_t bound);
