@@ -259,9 +259,13 @@ std::size_t coverEngine::findComponents(const component& parent) {
 // others (for lines of two columns, the minimum-degree matching heuristic,
 // which packs close to a maximum matching); the columns wait in buckets by
 // current degree. Where lines differ in length, packing the shortest first
-// can do better, so the larger of the two counts.
-std::int32_t coverEngine::packingBound(const component& k) {
+// can do better, so the larger of the two counts. That one is the cheaper,
+// so it comes first, and when it alone passes the budget the other is not
+// needed: the component is cut either way.
+std::int32_t coverEngine::packingBound(const component& k, std::int32_t budget) {
   if (k.lineEnd - k.lineBegin == 1) return 1;
+  const std::int32_t shortest = shortestFirstPacking(k);
+  if (shortest > budget) return shortest;
   nextEpoch();
   std::int32_t top = 0;
   for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
@@ -283,22 +287,23 @@ std::int32_t coverEngine::packingBound(const component& k) {
     packLine(leastBlockingLine(bucketHead_[lowest_]));
     ++packed;
   }
-  return std::max(packed, shortestFirstPacking(k));
+  return std::max(packed, shortest);
 }
 
-// The stronger of the packing bound and the bound of the two-column lines.
+// The stronger of the packing bound and the bound of the two-column lines;
+// once one passes the budget the other is skipped, since either cuts.
 // Where every line has two undecided columns the packing is a matching of
 // the graph, and the pair bound is never below a largest one, so the
 // packing is not needed.
-std::int32_t coverEngine::lowerBound(const component& k) {
+std::int32_t coverEngine::lowerBound(const component& k, std::int32_t budget) {
   const std::size_t lines = k.lineEnd - k.lineBegin;
-  if (lines < 3) return packingBound(k);
+  if (lines < 3) return packingBound(k, budget);
   std::size_t pairs = 0;
   for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) pairs += open_[lineStack_[i]] == 2;
   if (pairs == lines) return pairBound(k);
-  const std::int32_t packed = packingBound(k);
+  const std::int32_t packed = packingBound(k, budget);
   // The pieces of the two-column lines need at most one column per line.
-  if (pairs <= static_cast<std::size_t>(packed)) return packed;
+  if (packed > budget || pairs <= static_cast<std::size_t>(packed)) return packed;
   return std::max(packed, pairBound(k));
 }
 
@@ -674,7 +679,7 @@ coverValue coverEngine::solveAll(std::size_t first, std::size_t last, std::int32
   for (std::size_t i = first; i < last; ++i) {
     const component& k = compStack_[i];
     const slot* known = k.lineEnd - k.lineBegin > 1 ? lookup(makeKey(k)) : nullptr;
-    lowerStack_.push_back(known != nullptr && known->exact ? known->rank : lowerBound(k));
+    lowerStack_.push_back(known != nullptr && known->exact ? known->rank : lowerBound(k, bound));
     rest += lowerStack_.back();
   }
   if (rest > bound) {
@@ -786,7 +791,7 @@ coverValue coverEngine::solveComponent(component k, std::int32_t lower, std::int
     forced = open_[lineStack_[i]] == 1;
   // A component with forced columns is bounded by its residual after them,
   // one step further and at the same cost, so it takes no bound of its own.
-  if (lower < 0) lower = forced ? 0 : lowerBound(k);
+  if (lower < 0) lower = forced ? 0 : lowerBound(k, bound);
   lower = std::max(lower, known);
   if (lower > bound) {
     store(hash, {false, lower, 0, 0});

@@ -132,8 +132,8 @@ class coverEngine {
   std::int32_t chooseForced(const component& k, long double& weight);
   coverValue branchOn(const component& k, std::int32_t c, std::int32_t bound);
   coverValue childrenAfter(const component& k, std::int32_t bound);
-  std::int32_t packingBound(const component& k);
-  std::int32_t lowerBound(const component& k);
+  std::int32_t packingBound(const component& k, std::int32_t budget);
+  std::int32_t lowerBound(const component& k, std::int32_t budget);
   std::int32_t pairBound(const component& k);
   bool augment(std::int32_t root);
   std::int32_t matchingPieces(const component& k);
