@@ -797,8 +797,14 @@ coverValue coverEngine::solveComponent(component k, std::int32_t lower, std::int
     store(hash, {false, lower, 0, 0});
     return {false, lower, 0, 0};
   }
+  // The key is kept aside while the search below overwrites key_, rather
+  // than built and hashed again for the store.
+  const std::size_t mark = keyStack_.size();
+  keyStack_.insert(keyStack_.end(), key_.begin(), key_.end());
   const coverValue v = forced ? solveForced(k, bound) : branchOn(k, branchColumn(k), bound);
-  if (!stopped_) store(makeKey(k), v);
+  key_.assign(keyStack_.begin() + static_cast<std::ptrdiff_t>(mark), keyStack_.end());
+  keyStack_.resize(mark);
+  if (!stopped_) store(hash, v);
   return v;
 }
 

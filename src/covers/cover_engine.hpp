@@ -203,8 +203,9 @@ class coverEngine {
   std::vector<component> compStack_;
   std::vector<slot> table_;
   std::size_t tableUsed_ = 0;
-  std::vector<std::int32_t> keys_;  ///< the keys of the slots, one after another
-  std::vector<std::int32_t> key_;   ///< the key being looked up or stored
+  std::vector<std::int32_t> keys_;      ///< the keys of the slots, one after another
+  std::vector<std::int32_t> key_;       ///< the key being looked up or stored
+  std::vector<std::int32_t> keyStack_;  ///< keys of the components being solved, innermost last
   /// Hash of a cache key, for the lists kept by the listing.
   struct keyHash {
     std::size_t operator()(const std::vector<std::int32_t>& key) const;
