@@ -25,6 +25,11 @@ constexpr std::size_t kListedEntryBytes = 48;
 /// firstUnions indexes columns by number while the largest is below this
 /// many times the entries of the lists, and sorts them past it.
 constexpr std::size_t kDenseColumns = 8;
+/// Shares of a column in sharedPacking, and a multiple of 1..kShares so the
+/// scores stay whole numbers: six came out best on random hypergraphs of
+/// two to four columns a line (fewer shares, more nodes; more, dearer nodes).
+constexpr std::int32_t kShares = 6;
+constexpr std::int64_t kShareScale = 60;
 /// Smallest growth of the key store, so small parts do not reallocate often.
 constexpr std::size_t kFirstKeyCapacity = 4096;
 /// A line of n undecided columns counts 2^-n (scaled) towards the branching
@@ -120,6 +125,7 @@ coverEngine::coverEngine(std::int32_t columns, const std::vector<std::vector<std
   lineMark_.assign(static_cast<std::size_t>(lineCount_), 0);
   colMark_.assign(p, 0);
   colDegree_.assign(p, 0);
+  colCap_.assign(p, 0);
   lineLabel_.assign(static_cast<std::size_t>(lineCount_), 0);
   colLabel_.assign(p, 0);
   colParent_.assign(p, -1);
@@ -253,19 +259,115 @@ std::size_t coverEngine::findComponents(const component& parent) {
   return first;
 }
 
+// The score of line l in sharedPacking: the lines still open through each
+// of its undecided columns, over the shares that column has left, in units
+// of 1 / kShareScale.
+std::int64_t coverEngine::lineScore(std::int32_t l) const {
+  std::int64_t score = 0;
+  for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
+    const std::int32_t c = lineCols_[j];
+    if (decided_[c] == 0) score += colDegree_[c] * (kShareScale / colCap_[c]);
+  }
+  return score;
+}
+
+// A fractional packing of the lines: every column has kShares shares, and a
+// line may take one share of each of its columns again and again while all
+// of them have one left. A cover column meets at most kShares of the shares
+// taken, and every line taken needs a cover column, so a cover has at least
+// (shares taken) / kShares columns. Each step takes a share for the line
+// whose columns are least contended (lines still open through a column over
+// the shares it has left, summed), so short lines through quiet columns
+// take most; on lines of three columns or more this comes much closer to
+// the relaxed cover than a packing of whole lines. The choice is a heap
+// whose entries may be stale: an entry that no longer matches its line's
+// score goes back with the new one, and the counts of open lines are not
+// pushed again when they fall (which only makes a line wait longer). Stops
+// as soon as the bound passes the budget.
+std::int32_t coverEngine::sharedPacking(const component& k, std::int32_t budget) {
+  nextEpoch();  // a line marked in this epoch can take no more shares
+  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
+    const std::int32_t c = colStack_[i];
+    colCap_[c] = kShares;
+    colDegree_[c] = 0;
+    for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
+      colDegree_[c] += hitBy_[colLines_[t]] == 0;
+    }
+  }
+  heap_.clear();
+  for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) {
+    heap_.push_back({lineScore(lineStack_[i]), lineStack_[i]});
+  }
+  const auto later = [](const std::pair<std::int64_t, std::int32_t>& a,
+                        const std::pair<std::int64_t, std::int32_t>& b) { return a > b; };
+  std::make_heap(heap_.begin(), heap_.end(), later);
+  const std::int64_t enough = (static_cast<std::int64_t>(budget) + 1) * kShares - (kShares - 1);
+  std::int64_t shares = 0;
+  while (!heap_.empty() && shares < enough) {
+    std::pop_heap(heap_.begin(), heap_.end(), later);
+    const auto [was, l] = heap_.back();
+    heap_.pop_back();
+    if (lineMark_[l] == epoch_) continue;
+    std::int64_t now = lineScore(l);
+    if (now != was) {
+      heap_.push_back({now, l});
+      std::push_heap(heap_.begin(), heap_.end(), later);
+      continue;
+    }
+    // Line l takes shares while it would come out of the heap next anyway.
+    do {
+      ++shares;
+      for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
+        const std::int32_t c = lineCols_[j];
+        if (decided_[c] == 0 && --colCap_[c] == 0) closeColumn(c);
+      }
+      if (lineMark_[l] == epoch_) break;
+      now = lineScore(l);
+    } while (shares < enough && (heap_.empty() || std::make_pair(now, l) < heap_.front()));
+    if (lineMark_[l] != epoch_) {
+      heap_.push_back({now, l});
+      std::push_heap(heap_.begin(), heap_.end(), later);
+    }
+  }
+  return static_cast<std::int32_t>((shares + kShares - 1) / kShares);
+}
+
+// Column c has no share left: the open lines through it take no more, and
+// the other columns of each count one open line less.
+void coverEngine::closeColumn(std::int32_t c) {
+  queue_.clear();
+  for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
+    const std::int32_t m = colLines_[t];
+    if (hitBy_[m] != 0 || lineMark_[m] == epoch_) continue;
+    lineMark_[m] = epoch_;
+    queue_.push_back(m);
+  }
+  for (const std::int32_t m : queue_) {
+    for (std::int32_t i = lineStart_[m]; i < lineStart_[m + 1]; ++i) {
+      const std::int32_t e = lineCols_[i];
+      if (decided_[e] == 0 && colCap_[e] > 0) --colDegree_[e];
+    }
+  }
+}
+
 // Lines sharing no undecided column, packed greedily: each needs its own
-// column of any cover. The packing grows from the column that meets the
-// fewest lines still packable, taking its line that blocks the fewest
-// others (for lines of two columns, the minimum-degree matching heuristic,
-// which packs close to a maximum matching); the columns wait in buckets by
-// current degree. Where lines differ in length, packing the shortest first
-// can do better, so the larger of the two counts. That one is the cheaper,
-// so it comes first, and when it alone passes the budget the other is not
-// needed: the component is cut either way.
+// column of any cover. Packing the shortest first is cheap and comes first;
+// when it alone passes the budget the component is cut and nothing more is
+// needed. Where some line has three undecided columns or more, the shared
+// packing above bounds better. Otherwise the packing grows from the column
+// that meets the fewest lines still packable, taking its line that blocks
+// the fewest others (for lines of two columns, the minimum-degree matching
+// heuristic, which packs close to a maximum matching); the columns wait in
+// buckets by current degree. The larger of the counts is the bound.
 std::int32_t coverEngine::packingBound(const component& k, std::int32_t budget) {
   if (k.lineEnd - k.lineBegin == 1) return 1;
   const std::int32_t shortest = shortestFirstPacking(k);
   if (shortest > budget) return shortest;
+  if (k.lineEnd - k.lineBegin < 3) return shortest;
+  bool longer = false;
+  for (std::size_t i = k.lineBegin; i < k.lineEnd && !longer; ++i)
+    longer = open_[lineStack_[i]] > 2;
+  if (longer) return std::max(shortest, sharedPacking(k, budget));
   nextEpoch();
   std::int32_t top = 0;
   for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {

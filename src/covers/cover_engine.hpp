@@ -12,10 +12,11 @@
 // by its lines and undecided columns, so a component met again along
 // another path costs one look-up: this is what counts millions of covers
 // without meeting them one by one. A component is cut once a lower bound (a
-// packing of lines that share no undecided column, or, for its lines of two
-// undecided columns, a largest matching of their bipartite double cover read
-// as vertex-disjoint paths and cycles, which is at least the ceiling of the
-// relaxed cover) exceeds the rank still allowed; the cut is never taken on equality, so ties
+// packing of lines that share no undecided column; where some line has three
+// or more, a fractional packing in which lines take shares of their columns;
+// or, for its lines of two undecided columns, a largest matching of their
+// bipartite double cover read as vertex-disjoint paths and cycles, which is
+// at least the ceiling of the relaxed cover) exceeds the rank still allowed; the cut is never taken on equality, so ties
 // survive and the counts stay exact. The whole part is searched under bounds rising from its
 // packing bound, so the first bound that admits a cover is its rank and
 // every cut is as tight as it can be. Column dominance is not used: a
@@ -133,6 +134,9 @@ class coverEngine {
   coverValue branchOn(const component& k, std::int32_t c, std::int32_t bound);
   coverValue childrenAfter(const component& k, std::int32_t bound);
   std::int32_t packingBound(const component& k, std::int32_t budget);
+  std::int32_t sharedPacking(const component& k, std::int32_t budget);
+  std::int64_t lineScore(std::int32_t l) const;
+  void closeColumn(std::int32_t c);
   std::int32_t lowerBound(const component& k, std::int32_t budget);
   std::int32_t pairBound(const component& k);
   bool augment(std::int32_t root);
@@ -179,6 +183,10 @@ class coverEngine {
   std::vector<std::int32_t> open_;         ///< undecided columns of each line
   std::vector<std::uint32_t> lineMark_, colMark_;
   std::vector<std::int32_t> colDegree_;  ///< scratch of packingBound
+  /// Scratch of sharedPacking: shares left in each column, and the choice of
+  /// the next line as a heap of (score, line).
+  std::vector<std::int32_t> colCap_;
+  std::vector<std::pair<std::int64_t, std::int32_t>> heap_;
   /// Scratch of findComponents: component of each line and column, and the walk.
   std::vector<std::int32_t> lineLabel_, colLabel_, queue_;
   std::vector<std::int32_t> colParent_;  ///< scratch of middleColumn
