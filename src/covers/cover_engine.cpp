@@ -332,6 +332,26 @@ std::int32_t coverEngine::sharedPacking(const component& k, std::int32_t budget)
   return static_cast<std::int32_t>((shares + kShares - 1) / kShares);
 }
 
+// Whether sharedPacking could pass the budget at all: the shares it takes,
+// each line at most kShares of them and each of its columns spending one
+// share per share taken, fit in the kShares shares of every column, so they
+// are at most as many as the shortest lines can hold. Where lines are long
+// against the columns (twin columns, say) this rules it out cheaply.
+bool coverEngine::sharesCanCut(const component& k, std::int32_t budget) {
+  lengthCount_.assign(k.colEnd - k.colBegin + 1, 0);
+  for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) ++lengthCount_[open_[lineStack_[i]]];
+  std::int64_t room = static_cast<std::int64_t>(k.colEnd - k.colBegin) * kShares, shares = 0;
+  for (std::size_t length = 1;
+       length < lengthCount_.size() && room >= static_cast<std::int64_t>(length); ++length) {
+    const std::int64_t n =
+        std::min<std::int64_t>(static_cast<std::int64_t>(lengthCount_[length]) * kShares,
+                               room / static_cast<std::int64_t>(length));
+    shares += n;
+    room -= n * static_cast<std::int64_t>(length);
+  }
+  return shares > static_cast<std::int64_t>(budget) * kShares;
+}
+
 // Column c has no share left: the open lines through it take no more, and
 // the other columns of each count one open line less.
 void coverEngine::closeColumn(std::int32_t c) {
@@ -367,7 +387,7 @@ std::int32_t coverEngine::packingBound(const component& k, std::int32_t budget) 
   bool longer = false;
   for (std::size_t i = k.lineBegin; i < k.lineEnd && !longer; ++i)
     longer = open_[lineStack_[i]] > 2;
-  if (longer) return std::max(shortest, sharedPacking(k, budget));
+  if (longer && sharesCanCut(k, budget)) return std::max(shortest, sharedPacking(k, budget));
   nextEpoch();
   std::int32_t top = 0;
   for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {

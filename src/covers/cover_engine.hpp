@@ -16,11 +16,11 @@
 // or more, a fractional packing in which lines take shares of their columns;
 // or, for its lines of two undecided columns, a largest matching of their
 // bipartite double cover read as vertex-disjoint paths and cycles, which is
-// at least the ceiling of the relaxed cover) exceeds the rank still allowed; the cut is never taken on equality, so ties
-// survive and the counts stay exact. The whole part is searched under bounds rising from its
-// packing bound, so the first bound that admits a cover is its rank and
-// every cut is as tight as it can be. Column dominance is not used: a
-// dominated column can be in a minimum cover.
+// at least the ceiling of the relaxed cover) exceeds the rank still allowed; the cut is never taken
+// on equality, so ties survive and the counts stay exact. The whole part is searched under bounds
+// rising from its packing bound, so the first bound that admits a cover is its rank and every cut
+// is as tight as it can be. Column dominance is not used: a dominated column can be in a minimum
+// cover.
 //
 // Listing and drawing retrace the same splits, which the cache answers: the
 // covers of a branch are the product of its components' covers, those of
@@ -137,6 +137,7 @@ class coverEngine {
   std::int32_t sharedPacking(const component& k, std::int32_t budget);
   std::int64_t lineScore(std::int32_t l) const;
   void closeColumn(std::int32_t c);
+  bool sharesCanCut(const component& k, std::int32_t budget);
   std::int32_t lowerBound(const component& k, std::int32_t budget);
   std::int32_t pairBound(const component& k);
   bool augment(std::int32_t root);
@@ -186,6 +187,7 @@ class coverEngine {
   /// Scratch of sharedPacking: shares left in each column, and the choice of
   /// the next line as a heap of (score, line).
   std::vector<std::int32_t> colCap_;
+  std::vector<std::int32_t> lengthCount_;  ///< scratch of sharesCanCut: lines by length
   std::vector<std::pair<std::int64_t, std::int32_t>> heap_;
   /// Scratch of findComponents: component of each line and column, and the walk.
   std::vector<std::int32_t> lineLabel_, colLabel_, queue_;
