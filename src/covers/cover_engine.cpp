@@ -332,10 +332,10 @@ std::int32_t coverEngine::sharedPacking(const component& k, std::int32_t budget)
   return static_cast<std::int32_t>((shares + kShares - 1) / kShares);
 }
 
-// Whether sharedPacking could pass the budget at all: the shares it takes,
-// each line at most kShares of them and each of its columns spending one
-// share per share taken, fit in the kShares shares of every column, so they
-// are at most as many as the shortest lines can hold. Where lines are long
+// Whether sharedPacking could pass the budget at all. Every share a line
+// takes spends one share of each of its columns, and a line takes kShares
+// at most, so the shares taken are no more than the shortest lines could
+// take out of the kShares shares of every column. Where lines are long
 // against the columns (twin columns, say) this rules it out cheaply.
 bool coverEngine::sharesCanCut(const component& k, std::int32_t budget) {
   lengthCount_.assign(k.colEnd - k.colBegin + 1, 0);

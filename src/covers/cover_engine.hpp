@@ -11,16 +11,17 @@
 // add and counts multiply. Each solved component is kept in a cache, keyed
 // by its lines and undecided columns, so a component met again along
 // another path costs one look-up: this is what counts millions of covers
-// without meeting them one by one. A component is cut once a lower bound (a
-// packing of lines that share no undecided column; where some line has three
-// or more, a fractional packing in which lines take shares of their columns;
-// or, for its lines of two undecided columns, a largest matching of their
-// bipartite double cover read as vertex-disjoint paths and cycles, which is
-// at least the ceiling of the relaxed cover) exceeds the rank still allowed; the cut is never taken
-// on equality, so ties survive and the counts stay exact. The whole part is searched under bounds
-// rising from its packing bound, so the first bound that admits a cover is its rank and every cut
-// is as tight as it can be. Column dominance is not used: a dominated column can be in a minimum
-// cover.
+// without meeting them one by one. A component is cut once a lower bound
+// exceeds the rank still allowed: a packing of lines that share no undecided
+// column; where some line has three or more, a fractional packing in which
+// lines take shares of their columns; or, for its lines of two undecided
+// columns, a largest matching of their bipartite double cover read as
+// vertex-disjoint paths and cycles, which is at least the ceiling of the
+// relaxed cover. The cut is never taken on equality, so ties survive and the
+// counts stay exact. The whole part is searched under bounds rising from its
+// packing bound, so the first bound that admits a cover is its rank and
+// every cut is as tight as it can be. Column dominance is not used: a
+// dominated column can be in a minimum cover.
 //
 // Listing and drawing retrace the same splits, which the cache answers: the
 // covers of a branch are the product of its components' covers, those of
@@ -187,8 +188,8 @@ class coverEngine {
   /// Scratch of sharedPacking: shares left in each column, and the choice of
   /// the next line as a heap of (score, line).
   std::vector<std::int32_t> colCap_;
-  std::vector<std::int32_t> lengthCount_;  ///< scratch of sharesCanCut: lines by length
   std::vector<std::pair<std::int64_t, std::int32_t>> heap_;
+  std::vector<std::int32_t> lengthCount_;  ///< scratch of sharesCanCut: lines by length
   /// Scratch of findComponents: component of each line and column, and the walk.
   std::vector<std::int32_t> lineLabel_, colLabel_, queue_;
   std::vector<std::int32_t> colParent_;  ///< scratch of middleColumn
