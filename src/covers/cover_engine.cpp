@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <iterator>
 #include <queue>
 #include <stdexcept>
@@ -294,23 +295,28 @@ std::int32_t coverEngine::sharedPacking(const component& k, std::int32_t budget)
       colDegree_[c] += hitBy_[colLines_[t]] == 0;
     }
   }
+  // A heap entry is the score (saturated, which only blurs the order of
+  // huge components) above the line, so entries compare as one number.
+  const auto entry = [&](std::int32_t l) {
+    const std::uint64_t score =
+        static_cast<std::uint64_t>(std::min<std::int64_t>(lineScore(l), UINT32_MAX));
+    return score << 32 | static_cast<std::uint32_t>(l);
+  };
   heap_.clear();
-  for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) {
-    heap_.push_back({lineScore(lineStack_[i]), lineStack_[i]});
-  }
-  const auto later = [](const std::pair<std::int64_t, std::int32_t>& a,
-                        const std::pair<std::int64_t, std::int32_t>& b) { return a > b; };
+  for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) heap_.push_back(entry(lineStack_[i]));
+  const auto later = std::greater<std::uint64_t>();
   std::make_heap(heap_.begin(), heap_.end(), later);
   const std::int64_t enough = (static_cast<std::int64_t>(budget) + 1) * kShares - (kShares - 1);
   std::int64_t shares = 0;
   while (!heap_.empty() && shares < enough) {
     std::pop_heap(heap_.begin(), heap_.end(), later);
-    const auto [was, l] = heap_.back();
+    const std::uint64_t was = heap_.back();
     heap_.pop_back();
+    const auto l = static_cast<std::int32_t>(was & UINT32_MAX);
     if (lineMark_[l] == epoch_) continue;
-    std::int64_t now = lineScore(l);
+    std::uint64_t now = entry(l);
     if (now != was) {
-      heap_.push_back({now, l});
+      heap_.push_back(now);
       std::push_heap(heap_.begin(), heap_.end(), later);
       continue;
     }
@@ -322,10 +328,10 @@ std::int32_t coverEngine::sharedPacking(const component& k, std::int32_t budget)
         if (decided_[c] == 0 && --colCap_[c] == 0) closeColumn(c);
       }
       if (lineMark_[l] == epoch_) break;
-      now = lineScore(l);
-    } while (shares < enough && (heap_.empty() || std::make_pair(now, l) < heap_.front()));
+      now = entry(l);
+    } while (shares < enough && (heap_.empty() || now < heap_.front()));
     if (lineMark_[l] != epoch_) {
-      heap_.push_back({now, l});
+      heap_.push_back(now);
       std::push_heap(heap_.begin(), heap_.end(), later);
     }
   }

@@ -186,9 +186,9 @@ class coverEngine {
   std::vector<std::uint32_t> lineMark_, colMark_;
   std::vector<std::int32_t> colDegree_;  ///< scratch of packingBound
   /// Scratch of sharedPacking: shares left in each column, and the choice of
-  /// the next line as a heap of (score, line).
+  /// the next line as a heap of (score, line) packed in one number.
   std::vector<std::int32_t> colCap_;
-  std::vector<std::pair<std::int64_t, std::int32_t>> heap_;
+  std::vector<std::uint64_t> heap_;
   std::vector<std::int32_t> lengthCount_;  ///< scratch of sharesCanCut: lines by length
   /// Scratch of findComponents: component of each line and column, and the walk.
   std::vector<std::int32_t> lineLabel_, colLabel_, queue_;
