@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <functional>
+#include <cstdint>
 #include <iterator>
 #include <queue>
 #include <stdexcept>
@@ -302,25 +302,47 @@ std::int32_t coverEngine::sharedPacking(const component& k, std::int32_t budget)
         static_cast<std::uint64_t>(std::min<std::int64_t>(lineScore(l), UINT32_MAX));
     return score << 32 | static_cast<std::uint32_t>(l);
   };
+  // A binary min-heap kept by hand, so an entry that comes back with a new
+  // score replaces the top in one pass down instead of a pop and a push.
+  const auto siftDown = [&](std::size_t at) {
+    const std::size_t n = heap_.size();
+    const std::uint64_t moving = heap_[at];
+    for (std::size_t child = 2 * at + 1; child < n; child = 2 * at + 1) {
+      if (child + 1 < n && heap_[child + 1] < heap_[child]) ++child;
+      if (heap_[child] >= moving) break;
+      heap_[at] = heap_[child];
+      at = child;
+    }
+    heap_[at] = moving;
+  };
+  const auto dropTop = [&] {
+    heap_[0] = heap_.back();
+    heap_.pop_back();
+    if (!heap_.empty()) siftDown(0);
+  };
+  const auto runnerUp = [&] {
+    if (heap_.size() < 2) return UINT64_MAX;
+    return heap_.size() == 2 ? heap_[1] : std::min(heap_[1], heap_[2]);
+  };
   heap_.clear();
   for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) heap_.push_back(entry(lineStack_[i]));
-  const auto later = std::greater<std::uint64_t>();
-  std::make_heap(heap_.begin(), heap_.end(), later);
+  for (std::size_t i = heap_.size() / 2; i-- > 0;) siftDown(i);
   const std::int64_t enough = (static_cast<std::int64_t>(budget) + 1) * kShares - (kShares - 1);
   std::int64_t shares = 0;
   while (!heap_.empty() && shares < enough) {
-    std::pop_heap(heap_.begin(), heap_.end(), later);
-    const std::uint64_t was = heap_.back();
-    heap_.pop_back();
-    const auto l = static_cast<std::int32_t>(was & UINT32_MAX);
-    if (lineMark_[l] == epoch_) continue;
-    std::uint64_t now = entry(l);
-    if (now != was) {
-      heap_.push_back(now);
-      std::push_heap(heap_.begin(), heap_.end(), later);
+    const std::uint64_t top = heap_[0];
+    const auto l = static_cast<std::int32_t>(top & UINT32_MAX);
+    if (lineMark_[l] == epoch_) {
+      dropTop();
       continue;
     }
-    // Line l takes shares while it would come out of the heap next anyway.
+    std::uint64_t now = entry(l);
+    if (now != top) {
+      heap_[0] = now;
+      siftDown(0);
+      continue;
+    }
+    // Line l takes shares while it would stay on top anyway.
     do {
       ++shares;
       for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
@@ -329,10 +351,12 @@ std::int32_t coverEngine::sharedPacking(const component& k, std::int32_t budget)
       }
       if (lineMark_[l] == epoch_) break;
       now = entry(l);
-    } while (shares < enough && (heap_.empty() || now < heap_.front()));
-    if (lineMark_[l] != epoch_) {
-      heap_.push_back(now);
-      std::push_heap(heap_.begin(), heap_.end(), later);
+    } while (shares < enough && now < runnerUp());
+    if (lineMark_[l] == epoch_) {
+      dropTop();
+    } else {
+      heap_[0] = now;
+      siftDown(0);
     }
   }
   return static_cast<std::int32_t>((shares + kShares - 1) / kShares);
