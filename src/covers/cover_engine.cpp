@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <iterator>
 #include <queue>
 #include <stdexcept>
@@ -25,6 +26,11 @@ constexpr std::size_t kListedEntryBytes = 48;
 /// firstUnions indexes columns by number while the largest is below this
 /// many times the entries of the lists, and sorts them past it.
 constexpr std::size_t kDenseColumns = 8;
+/// Shares of a column in sharedPacking, and a multiple of 1..kShares so the
+/// scores stay whole numbers: six came out best on random hypergraphs of
+/// two to four columns a line (fewer shares, more nodes; more, dearer nodes).
+constexpr std::int32_t kShares = 6;
+constexpr std::int64_t kShareScale = 60;
 /// Smallest growth of the key store, so small parts do not reallocate often.
 constexpr std::size_t kFirstKeyCapacity = 4096;
 /// A line of n undecided columns counts 2^-n (scaled) towards the branching
@@ -120,6 +126,7 @@ coverEngine::coverEngine(std::int32_t columns, const std::vector<std::vector<std
   lineMark_.assign(static_cast<std::size_t>(lineCount_), 0);
   colMark_.assign(p, 0);
   colDegree_.assign(p, 0);
+  colCap_.assign(p, 0);
   lineLabel_.assign(static_cast<std::size_t>(lineCount_), 0);
   colLabel_.assign(p, 0);
   colParent_.assign(p, -1);
@@ -253,15 +260,164 @@ std::size_t coverEngine::findComponents(const component& parent) {
   return first;
 }
 
+// The score of line l in sharedPacking: the lines still open through each
+// of its undecided columns, over the shares that column has left, in units
+// of 1 / kShareScale.
+std::int64_t coverEngine::lineScore(std::int32_t l) const {
+  std::int64_t score = 0;
+  for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
+    const std::int32_t c = lineCols_[j];
+    if (decided_[c] == 0) score += colDegree_[c] * (kShareScale / colCap_[c]);
+  }
+  return score;
+}
+
+// A fractional packing of the lines: every column has kShares shares, and a
+// line may take one share of each of its columns again and again while all
+// of them have one left. A cover column meets at most kShares of the shares
+// taken, and every line taken needs a cover column, so a cover has at least
+// (shares taken) / kShares columns. Each step takes a share for the line
+// whose columns are least contended (lines still open through a column over
+// the shares it has left, summed), so short lines through quiet columns
+// take most; on lines of three columns or more this comes much closer to
+// the relaxed cover than a packing of whole lines. The choice is a heap
+// whose entries may be stale: an entry that no longer matches its line's
+// score goes back with the new one, and the counts of open lines are not
+// pushed again when they fall (which only makes a line wait longer). Stops
+// as soon as the bound passes the budget.
+std::int32_t coverEngine::sharedPacking(const component& k, std::int32_t budget) {
+  nextEpoch();  // a line marked in this epoch can take no more shares
+  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
+    const std::int32_t c = colStack_[i];
+    colCap_[c] = kShares;
+    colDegree_[c] = 0;
+    for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
+      colDegree_[c] += hitBy_[colLines_[t]] == 0;
+    }
+  }
+  // A heap entry is the score (saturated, which only blurs the order of
+  // huge components) above the line, so entries compare as one number.
+  const auto entry = [&](std::int32_t l) {
+    const std::uint64_t score =
+        static_cast<std::uint64_t>(std::min<std::int64_t>(lineScore(l), UINT32_MAX));
+    return score << 32 | static_cast<std::uint32_t>(l);
+  };
+  // A binary min-heap kept by hand, so an entry that comes back with a new
+  // score replaces the top in one pass down instead of a pop and a push.
+  const auto siftDown = [&](std::size_t at) {
+    const std::size_t n = heap_.size();
+    const std::uint64_t moving = heap_[at];
+    for (std::size_t child = 2 * at + 1; child < n; child = 2 * at + 1) {
+      if (child + 1 < n && heap_[child + 1] < heap_[child]) ++child;
+      if (heap_[child] >= moving) break;
+      heap_[at] = heap_[child];
+      at = child;
+    }
+    heap_[at] = moving;
+  };
+  const auto dropTop = [&] {
+    heap_[0] = heap_.back();
+    heap_.pop_back();
+    if (!heap_.empty()) siftDown(0);
+  };
+  const auto runnerUp = [&] {
+    if (heap_.size() < 2) return UINT64_MAX;
+    return heap_.size() == 2 ? heap_[1] : std::min(heap_[1], heap_[2]);
+  };
+  heap_.clear();
+  for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) heap_.push_back(entry(lineStack_[i]));
+  for (std::size_t i = heap_.size() / 2; i-- > 0;) siftDown(i);
+  const std::int64_t enough = (static_cast<std::int64_t>(budget) + 1) * kShares - (kShares - 1);
+  std::int64_t shares = 0;
+  while (!heap_.empty() && shares < enough) {
+    const std::uint64_t top = heap_[0];
+    const auto l = static_cast<std::int32_t>(top & UINT32_MAX);
+    if (lineMark_[l] == epoch_) {
+      dropTop();
+      continue;
+    }
+    std::uint64_t now = entry(l);
+    if (now != top) {
+      heap_[0] = now;
+      siftDown(0);
+      continue;
+    }
+    // Line l takes shares while it would stay on top anyway.
+    do {
+      ++shares;
+      for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
+        const std::int32_t c = lineCols_[j];
+        if (decided_[c] == 0 && --colCap_[c] == 0) closeColumn(c);
+      }
+      if (lineMark_[l] == epoch_) break;
+      now = entry(l);
+    } while (shares < enough && now < runnerUp());
+    if (lineMark_[l] == epoch_) {
+      dropTop();
+    } else {
+      heap_[0] = now;
+      siftDown(0);
+    }
+  }
+  return static_cast<std::int32_t>((shares + kShares - 1) / kShares);
+}
+
+// Whether sharedPacking could pass the budget at all. Every share a line
+// takes spends one share of each of its columns, and a line takes kShares
+// at most, so the shares taken are no more than the shortest lines could
+// take out of the kShares shares of every column. Where lines are long
+// against the columns (twin columns, say) this rules it out cheaply.
+bool coverEngine::sharesCanCut(const component& k, std::int32_t budget) {
+  lengthCount_.assign(k.colEnd - k.colBegin + 1, 0);
+  for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) ++lengthCount_[open_[lineStack_[i]]];
+  std::int64_t room = static_cast<std::int64_t>(k.colEnd - k.colBegin) * kShares, shares = 0;
+  for (std::size_t length = 1;
+       length < lengthCount_.size() && room >= static_cast<std::int64_t>(length); ++length) {
+    const std::int64_t n =
+        std::min<std::int64_t>(static_cast<std::int64_t>(lengthCount_[length]) * kShares,
+                               room / static_cast<std::int64_t>(length));
+    shares += n;
+    room -= n * static_cast<std::int64_t>(length);
+  }
+  return shares > static_cast<std::int64_t>(budget) * kShares;
+}
+
+// Column c has no share left: the open lines through it take no more, and
+// the other columns of each count one open line less.
+void coverEngine::closeColumn(std::int32_t c) {
+  queue_.clear();
+  for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
+    const std::int32_t m = colLines_[t];
+    if (hitBy_[m] != 0 || lineMark_[m] == epoch_) continue;
+    lineMark_[m] = epoch_;
+    queue_.push_back(m);
+  }
+  for (const std::int32_t m : queue_) {
+    for (std::int32_t i = lineStart_[m]; i < lineStart_[m + 1]; ++i) {
+      const std::int32_t e = lineCols_[i];
+      if (decided_[e] == 0 && colCap_[e] > 0) --colDegree_[e];
+    }
+  }
+}
+
 // Lines sharing no undecided column, packed greedily: each needs its own
-// column of any cover. The packing grows from the column that meets the
-// fewest lines still packable, taking its line that blocks the fewest
-// others (for lines of two columns, the minimum-degree matching heuristic,
-// which packs close to a maximum matching); the columns wait in buckets by
-// current degree. Where lines differ in length, packing the shortest first
-// can do better, so the larger of the two counts.
-std::int32_t coverEngine::packingBound(const component& k) {
+// column of any cover. Packing the shortest first is cheap and comes first;
+// when it alone passes the budget the component is cut and nothing more is
+// needed. Where some line has three undecided columns or more, the shared
+// packing above bounds better. Otherwise the packing grows from the column
+// that meets the fewest lines still packable, taking its line that blocks
+// the fewest others (for lines of two columns, the minimum-degree matching
+// heuristic, which packs close to a maximum matching); the columns wait in
+// buckets by current degree. The larger of the counts is the bound.
+std::int32_t coverEngine::packingBound(const component& k, std::int32_t budget) {
   if (k.lineEnd - k.lineBegin == 1) return 1;
+  const std::int32_t shortest = shortestFirstPacking(k);
+  if (shortest > budget) return shortest;
+  if (k.lineEnd - k.lineBegin < 3) return shortest;
+  bool longer = false;
+  for (std::size_t i = k.lineBegin; i < k.lineEnd && !longer; ++i)
+    longer = open_[lineStack_[i]] > 2;
+  if (longer && sharesCanCut(k, budget)) return std::max(shortest, sharedPacking(k, budget));
   nextEpoch();
   std::int32_t top = 0;
   for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
@@ -283,22 +439,23 @@ std::int32_t coverEngine::packingBound(const component& k) {
     packLine(leastBlockingLine(bucketHead_[lowest_]));
     ++packed;
   }
-  return std::max(packed, shortestFirstPacking(k));
+  return std::max(packed, shortest);
 }
 
-// The stronger of the packing bound and the bound of the two-column lines.
+// The stronger of the packing bound and the bound of the two-column lines;
+// once one passes the budget the other is skipped, since either cuts.
 // Where every line has two undecided columns the packing is a matching of
 // the graph, and the pair bound is never below a largest one, so the
 // packing is not needed.
-std::int32_t coverEngine::lowerBound(const component& k) {
+std::int32_t coverEngine::lowerBound(const component& k, std::int32_t budget) {
   const std::size_t lines = k.lineEnd - k.lineBegin;
-  if (lines < 3) return packingBound(k);
+  if (lines < 3) return packingBound(k, budget);
   std::size_t pairs = 0;
   for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) pairs += open_[lineStack_[i]] == 2;
   if (pairs == lines) return pairBound(k);
-  const std::int32_t packed = packingBound(k);
+  const std::int32_t packed = packingBound(k, budget);
   // The pieces of the two-column lines need at most one column per line.
-  if (pairs <= static_cast<std::size_t>(packed)) return packed;
+  if (packed > budget || pairs <= static_cast<std::size_t>(packed)) return packed;
   return std::max(packed, pairBound(k));
 }
 
@@ -659,12 +816,22 @@ coverValue coverEngine::solveAll(std::size_t first, std::size_t last, std::int32
   coverValue total{true, 0, 1, 1};
   if (bound < 0) return {false, 0, 0, 0};
   if (first == last) return total;
+  if (last - first == 1) {
+    // A lone component needs no bound to share the budget out: it is
+    // bounded after its cache look-up, if that does not settle it.
+    const coverValue v = solveComponent(compStack_[first], -1, bound);
+    if (stopped_ || !v.within) return {false, v.rank, 0, 0};
+    total.rank += v.rank;
+    total.count *= v.count;
+    total.weight *= v.weight;
+    return total;
+  }
   const std::size_t mark = lowerStack_.size();
   std::int32_t rest = 0;
   for (std::size_t i = first; i < last; ++i) {
     const component& k = compStack_[i];
     const slot* known = k.lineEnd - k.lineBegin > 1 ? lookup(makeKey(k)) : nullptr;
-    lowerStack_.push_back(known != nullptr && known->exact ? known->rank : lowerBound(k));
+    lowerStack_.push_back(known != nullptr && known->exact ? known->rank : lowerBound(k, bound));
     rest += lowerStack_.back();
   }
   if (rest > bound) {
@@ -765,20 +932,31 @@ coverValue coverEngine::solveComponent(component k, std::int32_t lower, std::int
     return {true, 1, static_cast<long double>(k.colEnd - k.colBegin), weight};
   }
   const std::uint64_t hash = makeKey(k);
+  std::int32_t known = 0;
   if (const slot* s = lookup(hash)) {
     if (s->exact && s->rank <= bound) return {true, s->rank, s->count, s->weight};
     if (s->rank > bound) return {false, s->rank, 0, 0};
-    lower = std::max(lower, s->rank);
-  }
-  if (lower > bound) {
-    store(hash, {false, lower, 0, 0});
-    return {false, lower, 0, 0};
+    known = s->rank;
   }
   bool forced = false;
   for (std::size_t i = k.lineBegin; i < k.lineEnd && !forced; ++i)
     forced = open_[lineStack_[i]] == 1;
+  // A component with forced columns is bounded by its residual after them,
+  // one step further and at the same cost, so it takes no bound of its own.
+  if (lower < 0) lower = forced ? 0 : lowerBound(k, bound);
+  lower = std::max(lower, known);
+  if (lower > bound) {
+    store(hash, {false, lower, 0, 0});
+    return {false, lower, 0, 0};
+  }
+  // The key is kept aside while the search below overwrites key_, rather
+  // than built and hashed again for the store.
+  const std::size_t mark = keyStack_.size();
+  keyStack_.insert(keyStack_.end(), key_.begin(), key_.end());
   const coverValue v = forced ? solveForced(k, bound) : branchOn(k, branchColumn(k), bound);
-  if (!stopped_) store(makeKey(k), v);
+  key_.assign(keyStack_.begin() + static_cast<std::ptrdiff_t>(mark), keyStack_.end());
+  keyStack_.resize(mark);
+  if (!stopped_) store(hash, v);
   return v;
 }
 
@@ -836,7 +1014,7 @@ void coverEngine::forEachChild(const component& k, std::int32_t rank, Visit&& vi
   const std::size_t first = findComponents(k), last = compStack_.size();
   for (std::size_t i = first; i < last && !stopped_; ++i) {
     const component child = compStack_[i];
-    const coverValue v = solveComponent(child, lowerBound(child), rank);
+    const coverValue v = solveComponent(child, -1, rank);
     if (!stopped_) visit(child, v.rank);
   }
   lineStack_.resize(lines);

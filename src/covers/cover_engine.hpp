@@ -11,12 +11,14 @@
 // add and counts multiply. Each solved component is kept in a cache, keyed
 // by its lines and undecided columns, so a component met again along
 // another path costs one look-up: this is what counts millions of covers
-// without meeting them one by one. A component is cut once a lower bound (a
-// packing of lines that share no undecided column, or, for its lines of two
-// undecided columns, a largest matching of their bipartite double cover read
-// as vertex-disjoint paths and cycles, which is at least the ceiling of the
-// relaxed cover) exceeds the rank still allowed; the cut is never taken on equality, so ties
-// survive and the counts stay exact. The whole part is searched under bounds rising from its
+// without meeting them one by one. A component is cut once a lower bound
+// exceeds the rank still allowed: a packing of lines that share no undecided
+// column; where some line has three or more, a fractional packing in which
+// lines take shares of their columns; or, for its lines of two undecided
+// columns, a largest matching of their bipartite double cover read as
+// vertex-disjoint paths and cycles, which is at least the ceiling of the
+// relaxed cover. The cut is never taken on equality, so ties survive and the
+// counts stay exact. The whole part is searched under bounds rising from its
 // packing bound, so the first bound that admits a cover is its rank and
 // every cut is as tight as it can be. Column dominance is not used: a
 // dominated column can be in a minimum cover.
@@ -125,14 +127,19 @@ class coverEngine {
   void forEachChild(const component& k, std::int32_t rank, Visit&& visit);
   long double branchWeight(const component& k, std::int32_t rank, std::int32_t c, bool take);
   std::size_t findComponents(const component& parent);
+  /// lower: a lower bound on the rank of k, or -1 to bound it after the cache look-up.
   coverValue solveComponent(component k, std::int32_t lower, std::int32_t bound);
   coverValue solveAll(std::size_t first, std::size_t last, std::int32_t bound);
   coverValue solveForced(const component& k, std::int32_t bound);
   std::int32_t chooseForced(const component& k, long double& weight);
   coverValue branchOn(const component& k, std::int32_t c, std::int32_t bound);
   coverValue childrenAfter(const component& k, std::int32_t bound);
-  std::int32_t packingBound(const component& k);
-  std::int32_t lowerBound(const component& k);
+  std::int32_t packingBound(const component& k, std::int32_t budget);
+  std::int32_t sharedPacking(const component& k, std::int32_t budget);
+  std::int64_t lineScore(std::int32_t l) const;
+  void closeColumn(std::int32_t c);
+  bool sharesCanCut(const component& k, std::int32_t budget);
+  std::int32_t lowerBound(const component& k, std::int32_t budget);
   std::int32_t pairBound(const component& k);
   bool augment(std::int32_t root);
   std::int32_t matchingPieces(const component& k);
@@ -178,6 +185,11 @@ class coverEngine {
   std::vector<std::int32_t> open_;         ///< undecided columns of each line
   std::vector<std::uint32_t> lineMark_, colMark_;
   std::vector<std::int32_t> colDegree_;  ///< scratch of packingBound
+  /// Scratch of sharedPacking: shares left in each column, and the choice of
+  /// the next line as a heap of (score, line) packed in one number.
+  std::vector<std::int32_t> colCap_;
+  std::vector<std::uint64_t> heap_;
+  std::vector<std::int32_t> lengthCount_;  ///< scratch of sharesCanCut: lines by length
   /// Scratch of findComponents: component of each line and column, and the walk.
   std::vector<std::int32_t> lineLabel_, colLabel_, queue_;
   std::vector<std::int32_t> colParent_;  ///< scratch of middleColumn
@@ -202,8 +214,9 @@ class coverEngine {
   std::vector<component> compStack_;
   std::vector<slot> table_;
   std::size_t tableUsed_ = 0;
-  std::vector<std::int32_t> keys_;  ///< the keys of the slots, one after another
-  std::vector<std::int32_t> key_;   ///< the key being looked up or stored
+  std::vector<std::int32_t> keys_;      ///< the keys of the slots, one after another
+  std::vector<std::int32_t> key_;       ///< the key being looked up or stored
+  std::vector<std::int32_t> keyStack_;  ///< keys of the components being solved, innermost last
   /// Hash of a cache key, for the lists kept by the listing.
   struct keyHash {
     std::size_t operator()(const std::vector<std::int32_t>& key) const;

@@ -315,6 +315,46 @@ TEST(FindMinimumCovers, MatchesExhaustiveOnCubicAndMixedLines) {
   }
 }
 
+// Lines of three to five columns, where the engine bounds by shares of
+// columns rather than whole disjoint lines: projective and complete designs
+// whose lines all meet (one disjoint line at most, a fractional bound near
+// the rank) and random ones of up to 18 columns with a few two-column lines
+// among them, each against the exhaustive walk.
+TEST(FindMinimumCovers, MatchesExhaustiveWhereSharedColumnsBound) {
+  const coverProblem fano{
+      7, {{0, 1, 2}, {0, 3, 4}, {0, 5, 6}, {1, 3, 5}, {1, 4, 6}, {2, 3, 6}, {2, 4, 5}}};
+  expectSameAsExhaustive(fano, "the Fano plane");
+  const reference fanoCovers = exhaustiveCovers(fano);
+  EXPECT_EQ(fanoCovers.rank, 3);
+  EXPECT_EQ(fanoCovers.covers.size(), 7u);
+  for (int n : {5, 6, 7}) {
+    coverProblem triples{n, {}};
+    for (int a = 0; a < n; ++a) {
+      for (int b = a + 1; b < n; ++b) {
+        for (int c = b + 1; c < n; ++c) triples.lines.push_back({a, b, c});
+      }
+    }
+    expectSameAsExhaustive(triples, "every triple of " + std::to_string(n) + " columns");
+  }
+  std::mt19937 rng(61);
+  for (int trial = 0; trial < 150; ++trial) {
+    const int p = 8 + trial % 11;
+    std::uniform_int_distribution<int> column(0, p - 1);
+    coverProblem H{p, {}};
+    const int count = p + static_cast<int>(rng() % (3 * p));
+    for (int e = 0; e < count; ++e) {
+      std::vector<std::int32_t> line;
+      const int size = rng() % 8 == 0 ? 2 : 3 + static_cast<int>(rng() % 3);
+      while (static_cast<int>(line.size()) < size) {
+        const std::int32_t c = column(rng);
+        if (std::find(line.begin(), line.end(), c) == line.end()) line.push_back(c);
+      }
+      H.lines.push_back(line);
+    }
+    expectSameAsExhaustive(H, "shared " + std::to_string(trial));
+  }
+}
+
 // k disjoint copies of a block, each block over its own columns.
 coverProblem copies(const coverProblem& block, int k) {
   coverProblem H{block.columns * k, {}};
