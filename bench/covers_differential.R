@@ -183,6 +183,12 @@ smallBlock <- function() {
     })
 }
 
+known <- function(lines, p, rank, count) {
+  inst <- normalise(lines, p)
+  inst$expected <- list(rank = as.integer(rank), count = as.double(count))
+  inst
+}
+
 blockUnion <- function(blocks) {
   lines <- list()
   p <- 0L
@@ -249,6 +255,49 @@ families <- list(
         normalise(ringRoads(p, sample(15:70, 1L), FALSE), p)
       })
   },
+  known = function() {
+    # Shapes whose rank and count are known in closed form, some far larger
+    # than the other families (paths of thousands of columns nest deep).
+    kind <- sample(c("path", "longpath", "cycle", "complete", "bipartite", "disjoint",
+                     "sunflower"), 1L)
+    switch(kind,
+      path = , longpath = {
+        v <- sample(if (kind == "path") 2:200 else 1000:4000, 1L)
+        known(lapply(seq_len(v - 1L), function(i) c(i, i + 1L)), v, v - ceiling(v / 2),
+              if (v %% 2L) 1 else v / 2 + 1)
+      },
+      cycle = {
+        v <- sample(3:300, 1L)
+        known(lapply(seq_len(v), function(i) c(i, i %% v + 1L)), v, ceiling(v / 2),
+              if (v %% 2L) v else 2)
+      },
+      complete = {
+        v <- sample(2:14, 1L)
+        pairs <- utils::combn(v, 2L)
+        known(lapply(seq_len(ncol(pairs)), function(k) pairs[, k]), v, v - 1L, v)
+      },
+      bipartite = {
+        a <- sample(1:12, 1L)
+        b <- sample(1:12, 1L)
+        known(lapply(seq_len(a * b), function(k) c((k - 1L) %/% b + 1L, a + (k - 1L) %% b + 1L)),
+              a + b, min(a, b), if (a == b) 2 else 1)
+      },
+      disjoint = {
+        sizes <- sample(1:6, sample(1:60, 1L), replace = TRUE)
+        ends <- cumsum(sizes)
+        known(lapply(seq_along(sizes), function(i) (ends[i] - sizes[i] + 1L):ends[i]),
+              sum(sizes), length(sizes), prod(sizes))
+      },
+      sunflower = {
+        core <- sample(1:5, 1L)
+        petals <- sample(1:6, sample(2:30, 1L), replace = TRUE)
+        ends <- core + cumsum(petals)
+        lines <- lapply(seq_along(petals), function(i) {
+          c(seq_len(core), (ends[i] - petals[i] + 1L):ends[i])
+        })
+        known(lines, core + sum(petals), 1L, core)
+      })
+  },
   bigcount = function() {
     # Many copies of a few small blocks: counts from millions to past 2^53.
     kinds <- lapply(seq_len(sample(1:3, 1L)), function(k) smallBlock())
@@ -264,7 +313,9 @@ scramble <- function(inst) {
   p <- inst$p + if (runif(1) < 0.2) sample(1:5, 1L) else 0L
   relabel <- sample.int(p)
   lines <- lapply(inst$lines, function(l) relabel[l])
-  normalise(lines[sample.int(length(lines))], p)
+  out <- normalise(lines[sample.int(length(lines))], p)
+  out$expected <- inst$expected
+  out
 }
 
 makeInstance <- function(family, seed) {
@@ -489,8 +540,18 @@ resultCore <- function(r) {
        parts = r$parts, p = r$p, lines = r$lines)
 }
 
-# Whether a set of columns holds a column of every line of the dense H.
-hitsEvery <- function(cover, dense) all(rowSums(dense[, cover, drop = FALSE]) > 0)
+# Whether a set of columns holds a column of every line: cells is
+# list(line, column, m), one entry per 1 of H.
+cellsOf <- function(inst) {
+  list(line = rep.int(seq_along(inst$lines), lengths(inst$lines)), column = unlist(inst$lines),
+       m = length(inst$lines), p = inst$p)
+}
+
+hitsEvery <- function(cover, cells) {
+  inCover <- logical(cells$p)
+  inCover[cover] <- TRUE
+  all(tabulate(cells$line[inCover[cells$column]], cells$m) > 0L)
+}
 
 inputForms <- function(inst, dense) {
   file <- tempfile(fileext = ".hgr")
@@ -553,6 +614,7 @@ checkInstance <- function(inst, cap = config$cap, thorough = TRUE) {
   problem <- function(...) problems <<- c(problems, sprintf(...))
   note <- function(...) notes <<- c(notes, sprintf(...))
   dense <- denseOf(inst)
+  cells <- cellsOf(inst)
   start <- proc.time()[["elapsed"]]
   full <- tryCatch(withLimit(solve(dense, cap), config$engineTimeout),
                    error = function(e) e)
@@ -578,7 +640,7 @@ checkInstance <- function(inst, cap = config$cap, thorough = TRUE) {
   if (!identical(full$complete, length(listed) == full$count)) problem("complete flag wrong")
   bad <- which(!vapply(listed, function(s) {
     length(s) == full$rank && !is.unsorted(s, strictly = TRUE) && all(s >= 1 & s <= inst$p) &&
-      hitsEvery(s, dense)
+      hitsEvery(s, cells)
   }, logical(1)))
   if (length(bad)) problem("%d listed covers invalid, first %s", length(bad),
                            paste(listed[[bad[1L]]], collapse = " "))
@@ -594,9 +656,16 @@ checkInstance <- function(inst, cap = config$cap, thorough = TRUE) {
   # References.
   ref <- NULL
   refName <- ""
+  if (!is.null(inst$expected)) {
+    refName <- "closed-form"
+    if (!identical(inst$expected$rank, full$rank) || inst$expected$count != full$count) {
+      problem("rank %d count %.0f, closed form %d and %.0f", full$rank, full$count,
+              inst$expected$rank, inst$expected$count)
+    }
+  }
   bf <- bruteForce(inst)
   if (!is.null(bf)) {
-    refName <- "brute"
+    refName <- paste(refName, "brute")
     if (!identical(as.integer(bf$rank), full$rank)) problem("rank %d, brute force %d", full$rank,
                                                             bf$rank)
     if (bf$count != full$count) problem("count %.0f, brute force %.0f", full$count, bf$count)
@@ -699,7 +768,7 @@ checkInstance <- function(inst, cap = config$cap, thorough = TRUE) {
   } else {
     ok <- vapply(seq_len(ncol(draws)), function(k) {
       s <- draws[, k]
-      !is.unsorted(s, strictly = TRUE) && hitsEvery(s, dense)
+      !is.unsorted(s, strictly = TRUE) && hitsEvery(s, cells)
     }, logical(1))
     if (!all(ok)) problem("%d draws are not minimum covers", sum(!ok))
     if (full$complete) {
