@@ -183,6 +183,36 @@ smallBlock <- function() {
     })
 }
 
+# Minimum vertex covers of the forest given by parent (0 for a root; every
+# parent numbered below its child): per vertex the smallest cover of its
+# subtree and the number of them, with the vertex in the cover and without.
+treeCovers <- function(parent) {
+  v <- length(parent)
+  inSize <- rep(1, v)
+  inCount <- rep(1, v)
+  outSize <- rep(0, v)
+  outCount <- rep(1, v)
+  rank <- 0
+  count <- 1
+  for (i in rev(seq_len(v))) {
+    q <- parent[i]
+    if (q == 0L) {
+      best <- min(inSize[i], outSize[i])
+      rank <- rank + best
+      count <- count * ((inSize[i] == best) * inCount[i] + (outSize[i] == best) * outCount[i])
+      next
+    }
+    best <- min(inSize[i], outSize[i])
+    inSize[q] <- inSize[q] + best
+    inCount[q] <- inCount[q] * ((inSize[i] == best) * inCount[i] +
+                                  (outSize[i] == best) * outCount[i])
+    outSize[q] <- outSize[q] + inSize[i]
+    outCount[q] <- outCount[q] * inCount[i]
+  }
+  edges <- lapply(which(parent > 0L), function(i) c(parent[i], i))
+  known(edges, v, rank, count)
+}
+
 known <- function(lines, p, rank, count) {
   inst <- normalise(lines, p)
   inst$expected <- list(rank = as.integer(rank), count = as.double(count))
@@ -297,6 +327,15 @@ families <- list(
         })
         known(lines, core + sum(petals), 1L, core)
       })
+  },
+  tree = function() {
+    # Vertex covers of a random forest, rank and count by the tree recursion.
+    v <- sample(if (runif(1) < 0.5) 20:120 else 120:600, 1L)
+    reach <- sample(c(1L, 3L, v), 1L)
+    parent <- c(0L, vapply(2:v, function(i) {
+      if (runif(1) < 0.03) 0L else max(1L, i - sample.int(min(i - 1L, reach), 1L))
+    }, integer(1)))
+    treeCovers(parent)
   },
   bigcount = function() {
     # Many copies of a few small blocks: counts from millions to past 2^53.
@@ -684,8 +723,15 @@ checkInstance <- function(inst, cap = config$cap, thorough = TRUE) {
       problem("count %.0f, signature count mod %.0f is %.0f", full$count, sc$modulus, sc$countMod)
     }
   }
+  # clingo enumerates some 1e5 to 1e6 answers a second: beyond a few
+  # million covers it is asked part by part, and only for parts of fewer.
   wantList <- full$count <= cap
-  cl <- runClingo(inst$lines, wantList, config$clingoTimeout)
+  countable <- 5e6
+  cl <- if (full$count <= countable) {
+    runClingo(inst$lines, wantList, config$clingoTimeout)
+  } else {
+    list(done = FALSE, rank = NA)
+  }
   if (cl$done) {
     refName <- paste(refName, if (wantList) "clingo-list" else "clingo-count")
     if (!identical(cl$rank, full$rank)) problem("rank %d, clingo %d", full$rank, cl$rank)
@@ -695,7 +741,7 @@ checkInstance <- function(inst, cap = config$cap, thorough = TRUE) {
                                              cl$listedDistinct, cl$count)
       if (!identical(cl$covers, listed)) problem("listing differs from clingo")
     }
-  } else if (length(comps) > 1L && length(comps) <= 60L) {
+  } else if (length(comps) > 1L && length(comps) <= 60L && all(partCounts <= countable)) {
     # Too many covers for clingo to enumerate at once: part by part.
     pieces <- lapply(comps, function(cols) {
       sub <- Filter(function(l) l[1L] %in% cols, inst$lines)
