@@ -922,6 +922,7 @@ shrink <- function(inst) {
 worker <- function(id, deadline, names) {
   rows <- list()
   i <- 0L
+  progress <- file.path(config$out, sprintf("worker-%d.csv", id))
   while (Sys.time() < deadline) {
     family <- names[(i + id) %% length(names) + 1L]
     seed <- (config$seed * 7919 + id * 1000003 + i * 101) %% 2147483647
@@ -940,6 +941,9 @@ worker <- function(id, deadline, names) {
     row$problems <- paste(out$problems, collapse = "; ")
     row$notes <- paste(out$notes, collapse = "; ")
     rows[[length(rows) + 1L]] <- as.data.frame(row, stringsAsFactors = FALSE)
+    # Written as it goes, so that a worker that hangs leaves its rows.
+    utils::write.table(rows[[length(rows)]], progress, sep = ",", append = i > 1L,
+                       col.names = i == 1L, row.names = FALSE)
   }
   do.call(rbind, rows)
 }
