@@ -586,6 +586,12 @@ cellsOf <- function(inst) {
        m = length(inst$lines), p = inst$p)
 }
 
+# Counts agree: exactly up to 2^53, and beyond it (where a product of doubles
+# depends on the order of the factors) to a relative 1e-12.
+sameCount <- function(reference, count) {
+  if (reference <= 2^53) reference == count else abs(count / reference - 1) < 1e-12
+}
+
 hitsEvery <- function(cover, cells) {
   inCover <- logical(cells$p)
   inCover[cover] <- TRUE
@@ -697,7 +703,7 @@ checkInstance <- function(inst, cap = config$cap, thorough = TRUE) {
   refName <- ""
   if (!is.null(inst$expected)) {
     refName <- "closed-form"
-    if (!identical(inst$expected$rank, full$rank) || inst$expected$count != full$count) {
+    if (!identical(inst$expected$rank, full$rank) || !sameCount(inst$expected$count, full$count)) {
       problem("rank %d count %.0f, closed form %d and %.0f", full$rank, full$count,
               inst$expected$rank, inst$expected$count)
     }
@@ -754,8 +760,7 @@ checkInstance <- function(inst, cap = config$cap, thorough = TRUE) {
       pr <- sum(vapply(pieces, function(x) x$rank, numeric(1)))
       pc <- prod(vapply(pieces, function(x) x$count, numeric(1)))
       if (pr != full$rank) problem("rank %d, parts reference %.0f", full$rank, pr)
-      ok <- if (pc <= 2^53) pc == full$count else abs(pc / full$count - 1) < 1e-12
-      if (!ok) problem("count %.17g, parts reference %.17g", full$count, pc)
+      if (!sameCount(pc, full$count)) problem("count %.17g, parts reference %.17g", full$count, pc)
       pcs <- vapply(pieces, function(x) x$count, numeric(1))
       if (!identical(pcs, partCounts)) problem("part counts differ from the parts reference")
     }
