@@ -130,7 +130,7 @@ void checkListing(long double covers, std::int32_t rank, std::size_t cap, std::s
   if (bytes > static_cast<long double>(budget)) {
     throw std::length_error("findMinimumCovers: listing " + std::to_string(std::llround(listed)) +
                             " covers needs about " + std::to_string(std::llround(bytes)) +
-                            " bytes, more than maxMemoryBytes allows; lower maxListed");
+                            " bytes, more than the memory limit allows; list fewer covers");
   }
 }
 

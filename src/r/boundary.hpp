@@ -9,6 +9,7 @@
 #include <Rinternals.h>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <new>
 
@@ -29,7 +30,14 @@ void callGuarded(const char* routine, Body&& body) {
     std::snprintf(message, sizeof message, "%s: out of memory", routine);
     failed = true;
   } catch (const std::exception& e) {
-    std::snprintf(message, sizeof message, "%s: %s", routine, e.what());
+    // Native messages that already name the routine are passed on as they are.
+    const std::size_t length = std::strlen(routine);
+    const bool named = std::strncmp(e.what(), routine, length) == 0 && e.what()[length] == ':';
+    if (named) {
+      std::snprintf(message, sizeof message, "%s", e.what());
+    } else {
+      std::snprintf(message, sizeof message, "%s: %s", routine, e.what());
+    }
     failed = true;
   } catch (...) {
     std::snprintf(message, sizeof message, "%s: unknown C++ exception", routine);

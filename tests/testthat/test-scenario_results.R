@@ -101,6 +101,13 @@ test_that("every form of H gives the result of its matrix", {
   expect_error(findScenarios(structure(list(1), p = 1e6), maxMemoryMB = 1),
                "is too large for the projection method", fixed = TRUE)
   expect_error(findScenarios("H"), "Argument 'H' must be a matrix", fixed = TRUE)
+  # 2^40 minimum covers: listing them all is refused, with the routine named once.
+  pairs <- kronecker(diag(40), matrix(1, 1, 2))
+  err <- tryCatch(findScenarios(pairs, method = "exact", project = FALSE, maxScenarios = 2^52),
+                  error = conditionMessage)
+  expect_identical(err, paste("findMinimumCovers: listing 1099511627776 covers needs about",
+                              "219902325555200 bytes, more than the memory limit allows;",
+                              "list fewer covers"))
 })
 
 test_that("readHittingSets reads the header, the sets and skips comments", {
