@@ -16,6 +16,7 @@ isMatrixClass <- function(H) isS4(H) && methods::is(H, "Matrix")
 # exceeds maxMemoryMB; anything else goes as it is, and the native entry
 # checks its type and values.
 denseHittingMatrix <- function(H, arg, maxMemoryMB) {
+  checkCells(H, arg)
   if (is.data.frame(H)) return(dataFrameMatrix(H, arg))
   if (isMatrixClass(H) || (is.list(H) && !is.object(H))) {
     lines <- hittingLines(H, arg)
@@ -75,6 +76,7 @@ hittingLines <- function(H, arg) {
 }
 
 denseLines <- function(H, arg) {
+  checkCells(H, arg)
   if (!is.logical(H) && !is.numeric(H)) stopArg(arg, hValueError)
   if (anyNA(H) || (is.numeric(H) && !all(H == 0 | H == 1))) stopArg(arg, hValueError)
   cells <- which(H != 0, arr.ind = TRUE)
@@ -83,6 +85,10 @@ denseLines <- function(H, arg) {
 }
 
 sparseLines <- function(H, arg) {
+  # Matrix's coercions read the slots as they are: a slot set past the
+  # validity check (slot(H, "p", check = FALSE) <- ...) is refused first.
+  valid <- methods::validObject(H, test = TRUE, complete = TRUE)
+  if (!isTRUE(valid)) stopArg(arg, paste("must be a valid Matrix object:", valid))
   if (!methods::is(H, "CsparseMatrix") || !methods::is(H, "generalMatrix")) {
     H <- methods::as(methods::as(H, "CsparseMatrix"), "generalMatrix")
   }
@@ -168,6 +174,7 @@ readHittingSets <- function(file) {
 # that take a plain matrix only.
 checkHittingMatrix <- function(H, arg) {
   if (!is.matrix(H)) stopArg(arg, "must be a matrix")
+  checkCells(H, arg)
   if (!is.logical(H) && !is.numeric(H)) stopArg(arg, "must be a logical or numeric matrix")
   if (anyNA(H)) stopArg(arg, "must not contain NA")
   if (is.numeric(H) && !all(H == 0 | H == 1)) stopArg(arg, "must hold only 0 and 1")

@@ -215,6 +215,20 @@ newScenarios <- function(raw, H, method) {
             class = "tarvexScenarios")
 }
 
+# Stops unless x is a list whose matrices (the scenarios, H) hold their
+# cells: the methods subscript them as they are.
+checkResult <- function(x, arg = "x") {
+  y <- unclass(x)
+  if (!is.list(y)) stopArg(arg, "must be a result of findScenarios()")
+  for (field in c("scenarios", "H")) {
+    if (!is.null(dim(y[[field]])) && !holdsCells(y[[field]])) {
+      stopArg(arg, sprintf(paste("must be a result of findScenarios(): its field '%s' must be",
+                                 "a matrix of nrow * ncol values"), field))
+    }
+  }
+  invisible(y)
+}
+
 # The scenarios of a result as a list of integer vectors of 1-based columns.
 scenarioList <- function(x) {
   S <- x$scenarios
@@ -249,7 +263,7 @@ methodLabel <- function(x) {
 #' @param ... Ignored.
 #' @export
 length.tarvexScenarios <- function(x) {
-  S <- unclass(x)$scenarios
+  S <- checkResult(x)$scenarios
   if (is.matrix(S)) ncol(S) else length(S)
 }
 
@@ -258,8 +272,8 @@ length.tarvexScenarios <- function(x) {
 #'   logical vector, as for a vector.
 #' @export
 `[.tarvexScenarios` <- function(x, i) {
+  y <- checkResult(x)
   if (missing(i)) return(x)
-  y <- unclass(x)
   keep <- seq_len(length(x))[i]
   if (anyNA(keep)) stop("subscript out of bounds", call. = FALSE)
   y$scenarios <- if (is.matrix(y$scenarios)) {
@@ -275,6 +289,7 @@ length.tarvexScenarios <- function(x) {
 #' @rdname findScenarios
 #' @export
 format.tarvexScenarios <- function(x, ...) {
+  checkResult(x)
   vapply(scenarioList(x), function(s) paste(columnLabels(x, s), collapse = " "), character(1))
 }
 
@@ -282,6 +297,7 @@ format.tarvexScenarios <- function(x, ...) {
 #' @param row.names,optional Ignored; the rows are numbered by scenario.
 #' @export
 as.data.frame.tarvexScenarios <- function(x, row.names = NULL, optional = FALSE, ...) {
+  checkResult(x)
   columns <- scenarioList(x)
   data.frame(scenario = seq_along(columns), rank = lengths(columns),
              columns = I(columns), text = format(x), stringsAsFactors = FALSE)
@@ -291,6 +307,7 @@ as.data.frame.tarvexScenarios <- function(x, row.names = NULL, optional = FALSE,
 #' @param max The largest number of scenarios (and of groups) printed.
 #' @export
 print.tarvexScenarios <- function(x, max = 5L, ...) {
+  checkResult(x)
   dims <- hittingDims(x)
   cat(sprintf("Hitting scenarios (%s) of a %d x %d hitting matrix\n", methodLabel(x),
               dims[1L], dims[2L]))
@@ -323,6 +340,7 @@ printSome <- function(texts, what, max) {
 #' @rdname findScenarios
 #' @export
 summary.tarvexScenarios <- function(object, ...) {
+  checkResult(object, "object")
   dims <- hittingDims(object)
   structure(list(method = object$method, project = !isFALSE(object$project),
                  lines = dims[1L], columns = dims[2L],
@@ -370,6 +388,7 @@ columnFrequency <- function(x, p) {
 plot.tarvexScenarios <- function(x, scenario = 1,
                                  col = c("white", "grey70", "steelblue", "firebrick"),
                                  byGroup = FALSE, legend = TRUE, ...) {
+  checkResult(x)
   n <- length(x)
   if (n > 0) scenario <- checkCount(scenario, "scenario", lower = 1, upper = n)
   checkFlag(byGroup, "byGroup")

@@ -234,6 +234,19 @@ double unitUniform() { return unif_rand(); }
 
 }  // namespace
 
+namespace {
+
+// The least memory one draw takes while the draws are held: the cover's
+// vector and its heap block (as a listed cover is charged), and its column in
+// the result, which has at least one row when there is a line.
+double drawBytes(SEXP lines) {
+  const bool ranked = Rf_xlength(lines) > 0;
+  return static_cast<double>(sizeof(std::vector<std::int32_t>) + 16) +
+         (ranked ? 2.0 * sizeof(std::int32_t) : 0.0);
+}
+
+}  // namespace
+
 extern "C" SEXP tarvex_drawMinimumCovers(SEXP lines, SEXP p, SEXP weights, SEXP n,
                                          SEXP maxMemoryMB) {
   if (!isWholeScalar(p, 0.0)) Rf_error("Argument 'p' must be a single whole number >= 0");
@@ -246,6 +259,12 @@ extern "C" SEXP tarvex_drawMinimumCovers(SEXP lines, SEXP p, SEXP weights, SEXP 
   }
   const std::size_t draws = static_cast<std::size_t>(scalarValue(n));
   const double memory = REAL(maxMemoryMB)[0];
+  if (static_cast<double>(draws) * drawBytes(lines) > memory * kBytesPerMegabyte) {
+    Rf_error(
+        "Argument 'n' asks for more draws than 'maxMemoryMB' holds: each takes at least %.0f "
+        "bytes",
+        drawBytes(lines));
+  }
   const double* weightCells = REAL(weights);
   SEXP built = R_NilValue;
   bool interrupted = false;

@@ -224,6 +224,9 @@ extern "C" SEXP tarvex_maxTimesInner(SEXP x, SEXP y) {
 }
 
 extern "C" SEXP tarvex_maxTimesProduct(SEXP A, SEXP B, SEXP C) {
+  tarvex::requireCells(A, "A");
+  tarvex::requireCells(B, "B");
+  if (!Rf_isNull(C)) tarvex::requireCells(C, "C");
   const int m = Rf_nrows(A);
   const int n = Rf_ncols(A);
   const int q = Rf_ncols(B);
@@ -289,6 +292,7 @@ extern "C" SEXP tarvex_pickScenarios(SEXP cumulative, SEXP u) {
 
 extern "C" SEXP tarvex_cumulativeWeights(SEXP index, SEXP zHat, SEXP code, SEXP lambda,
                                          SEXP alpha) {
+  tarvex::requireCells(index, "index");
   const int K = Rf_nrows(index);
   const int N = Rf_ncols(index);
   const R_xlen_t entries = XLENGTH(index);
@@ -334,6 +338,7 @@ extern "C" SEXP tarvex_cumulativeWeights(SEXP index, SEXP zHat, SEXP code, SEXP 
 }
 
 extern "C" SEXP tarvex_sampleMedians(SEXP x) {
+  tarvex::requireCells(x, "x");
   const int m = Rf_nrows(x);
   const int n = Rf_ncols(x);
   if (holdsNA(REAL(x), XLENGTH(x))) argumentError("x", "must not contain NA");
@@ -351,6 +356,7 @@ extern "C" SEXP tarvex_sampleMedians(SEXP x) {
 }
 
 extern "C" SEXP tarvex_emptyRows(SEXP H) {
+  tarvex::requireCells(H, "H");
   const int nr = Rf_nrows(H);
   const int nc = Rf_ncols(H);
   SEXP hit = PROTECT(Rf_allocVector(RAWSXP, nr));

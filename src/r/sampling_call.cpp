@@ -53,6 +53,7 @@ const char* checkModel(SEXP A) {
   static const char* const kBad =
       "Argument 'A' must be a nonnegative numeric matrix without NA or infinite entries";
   if (TYPEOF(A) != REALSXP || !Rf_isMatrix(A)) return kBad;
+  if (!tarvex::holdsItsCells(A)) return "Argument 'A' must be a matrix of nrow(A) * ncol(A) values";
   if (Rf_nrows(A) < 1 || Rf_ncols(A) < 1)
     return "Argument 'A' must have at least one row and column";
   const double* cells = REAL(A);

@@ -31,6 +31,21 @@ runChild <- function(code, setup = function(dir) NULL) {
 # starts, so after a crash the last line shows how far the run got.
 caseRunner <- '
 exampleH <- rbind(c(1, 1, 0, 0, 0), c(0, 1, 1, 0, 0), c(1, 0, 1, 0, 0), c(0, 0, 0, 1, 1))
+# values with a dim attribute that claims more values than they hold, as only
+# unserialize() or native code can make: the attribute is serialized under a
+# name of three letters and renamed in the bytes.
+lyingMatrix <- function(values, dim) {
+  bytes <- serialize(structure(values, zzz = as.integer(dim)), NULL, xdr = TRUE)
+  at <- grepRaw("zzz", bytes, fixed = TRUE)
+  bytes[at + 0:2] <- charToRaw("dim")
+  unserialize(bytes)
+}
+# The worked result with its scenarios replaced by such a matrix.
+lyingResult <- function() {
+  r <- findScenarios(exampleH, quiet = TRUE)
+  r$scenarios <- lyingMatrix(TRUE, c(5L, 9L))
+  r
+}
 cases <- readRDS("cases.rds")
 for (case in cases) {
   outcome <- tryCatch({
@@ -53,6 +68,10 @@ maxScenariosError <- "Argument 'maxScenarios' must be a single number in [1, 2^5
 bandBlockError <- "Argument 'x' must be a double matrix of nrow(x) * ncol(x) values"
 zeroOneError <- "Argument 'H' must be a matrix of 0 and 1 (or TRUE and FALSE) without NA"
 indexRange <- "Argument 'index' must hold index numbers between 1 and length(zHat)"
+cellsError <- function(arg) sprintf("Argument '%s' must be a matrix of nrow(%s) * ncol(%s) values", arg, arg, arg)
+lyingResultError <- function(arg) {
+  sprintf("Argument '%s' must be a result of findScenarios(): its field 'scenarios' must be a matrix of nrow * ncol values", arg)
+}
 
 wrapperCases <- list(
   errorCase("maxTimesInner: character x", 'maxTimesInner("a", 1)', "Argument 'x' must be a numeric vector"),
@@ -170,7 +189,35 @@ wrapperCases <- list(
   errorCase("plot: scenario beyond the last", "plot(findScenarios(exampleH, quiet = TRUE), scenario = 99)",
             "Argument 'scenario' must be a single whole number in [1, 3]"),
   errorCase("plot: NA scenario", "plot(findScenarios(exampleH, quiet = TRUE), scenario = NA)",
-            "Argument 'scenario' must be a single whole number in [1, 3]")
+            "Argument 'scenario' must be a single whole number in [1, 3]"),
+  errorCase("sampleMedians: integer dim beyond its values", "sampleMedians(lyingMatrix(1L, c(46341L, 46341L)))", cellsError("x")),
+  errorCase("sampleMedians: double dim beyond its values", "sampleMedians(lyingMatrix(1, c(100L, 100L)))", cellsError("x")),
+  errorCase("maxTimesProduct: dim of A beyond its values", "maxTimesProduct(lyingMatrix(1, c(100L, 100L)), matrix(1, 100, 1))", cellsError("A")),
+  errorCase("maxTimesProduct: dim of C beyond its values",
+            "maxTimesProduct(matrix(1, 100, 1), matrix(1, 1, 100), lyingMatrix(0, c(100L, 100L)))", cellsError("C")),
+  errorCase("gaussianKernel2d: dim of P beyond its values", "gaussianKernel2d(lyingMatrix(0, c(2L, 1000000L)), matrix(0, 2, 1))", cellsError("P")),
+  errorCase("bandExceedance: dim beyond its values", "bandExceedance(lyingMatrix(1, c(3L, 3L)), 0, 1)", cellsError("x")),
+  errorCase("cumulativeWeights: index dim beyond its values", "cumulativeWeights(lyingMatrix(c(1L, 1L), c(9L, 2L)), 1, 0)", cellsError("index")),
+  errorCase("cumulativeWeights: logical dim beyond its values", "cumulativeWeights(lyingMatrix(TRUE, c(3L, 3L)), 1, 0)", cellsError("index")),
+  errorCase("cumulativeWeights: result whose scenarios lie", "cumulativeWeights(lyingResult(), rep(1, 5), 0)", lyingResultError("x")),
+  errorCase("findScenarios: dim beyond its values", "findScenarios(lyingMatrix(1, c(100L, 100L)), quiet = TRUE)", cellsError("H")),
+  errorCase("findScenarios: negative dim", "findScenarios(lyingMatrix(1, c(-1L, -1L)), quiet = TRUE)", cellsError("H")),
+  errorCase("findScenarios exact: dim beyond its values",
+            'findScenarios(lyingMatrix(TRUE, c(3L, 3L)), method = "exact", project = FALSE)', cellsError("H")),
+  errorCase("findScenarios: sparse matrix whose p slot passes its rows",
+            paste('H <- methods::as(Matrix::Matrix(c(1, 0, 1, 1), 2, sparse = TRUE), "CsparseMatrix");',
+                  'methods::slot(H, "p", check = FALSE) <- c(0L, 5L, 3L); findScenarios(H, quiet = TRUE)'),
+            "Argument 'H' must be a valid Matrix object: first differences of 'p' slot exceed Dim[1]"),
+  errorCase("hittingMatrix: dim of A beyond its values", "hittingMatrix(lyingMatrix(1, c(1L, 100L)), 1)", cellsError("A")),
+  errorCase("conditionalSample: dim of A beyond its values", "conditionalSample(lyingMatrix(1, c(3L, 3L)), c(1, 1, 1))", cellsError("A")),
+  errorCase("drawScenarios: dim beyond its values", "drawScenarios(lyingMatrix(TRUE, c(3L, 3L)))", cellsError("res")),
+  errorCase("format: scenarios whose dim lies", "format(lyingResult())", lyingResultError("x")),
+  errorCase("length: scenarios whose dim lies", "length(lyingResult())", lyingResultError("x")),
+  errorCase("[: scenarios whose dim lies", "lyingResult()[1]", lyingResultError("x")),
+  errorCase("print: scenarios whose dim lies", "print(lyingResult())", lyingResultError("x")),
+  errorCase("summary: scenarios whose dim lies", "summary(lyingResult())", lyingResultError("object")),
+  errorCase("as.data.frame: scenarios whose dim lies", "as.data.frame(lyingResult())", lyingResultError("x")),
+  errorCase("plot: scenarios whose dim lies", "plot(lyingResult())", lyingResultError("x"))
 )
 
 # Raw calls of the registered routines, each with counts that match its
@@ -275,6 +322,20 @@ rawCases <- list(
   errorCase(".Call bandExceedance: no d",
             '.Call("tarvex_bandExceedance", 1, 1L, 1L, 0, double(0), PACKAGE = "tarvex")',
             "Argument 'd' must be a single number"),
+  errorCase(".Call sampleMedians: dim beyond its values",
+            '.Call("tarvex_sampleMedians", lyingMatrix(1, c(100L, 100L)), PACKAGE = "tarvex")', cellsError("x")),
+  errorCase(".Call maxTimesProduct: dim of B beyond its values",
+            '.Call("tarvex_maxTimesProduct", matrix(1, 1, 100), lyingMatrix(1, c(100L, 100L)), NULL, PACKAGE = "tarvex")',
+            cellsError("B")),
+  errorCase(".Call cumulativeWeights: dim beyond its values",
+            '.Call("tarvex_cumulativeWeights", lyingMatrix(1L, c(9L, 2L)), 1, 0L, NULL, NULL, PACKAGE = "tarvex")',
+            cellsError("index")),
+  errorCase(".Call emptyRows: dim beyond its values",
+            '.Call("tarvex_emptyRows", lyingMatrix(1, c(100L, 100L)), PACKAGE = "tarvex")', cellsError("H")),
+  errorCase(".Call findScenarios: dim beyond its values",
+            '.Call("tarvex_findScenarios", lyingMatrix(TRUE, c(100L, 100L)), TRUE, PACKAGE = "tarvex")', cellsError("H")),
+  errorCase(".Call hittingMatrix: dim beyond its values",
+            '.Call("tarvex_hittingMatrix", lyingMatrix(1, c(1L, 100L)), 1, 0, PACKAGE = "tarvex")', cellsError("A")),
   valueCase(".Call bandExceedance: checked call", '.Call("tarvex_bandExceedance", c(1, 5), 2L, 1L, 0, 2, PACKAGE = "tarvex")',
             "0.5")
 )
