@@ -7,7 +7,9 @@
 // buildProtected, and R errors are raised only after the C++ scope closed.
 // The draws read R's own uniform generator between GetRNGstate and
 // PutRNGstate, which run outside the lifetime of every C++ object, so
-// set.seed() reproduces them.
+// set.seed() reproduces them. A long solve or draw stops on a user interrupt
+// or a time limit of setTimeLimit(), raised as R's own condition once the
+// C++ scope has closed (r/boundary.hpp).
 #include "r/covers_call.hpp"
 
 #include <R_ext/Random.h>
@@ -46,8 +48,6 @@ bool isWholeScalar(SEXP x, double lower) {
   return std::isfinite(value) && value == std::floor(value) && value >= lower &&
          value <= kIntegerMax;
 }
-
-bool pollInterrupt(void*) { return tarvex::userInterruptPending(); }
 
 double scalarValue(SEXP x) { return TYPEOF(x) == INTSXP ? INTEGER(x)[0] : REAL(x)[0]; }
 
@@ -200,7 +200,7 @@ extern "C" SEXP tarvex_findMinimumCovers(SEXP lines, SEXP p, SEXP maxScenarios, 
   SEXP built = R_NilValue;
   bool interrupted = false;
   tarvex::callGuarded("findMinimumCovers", [&] {
-    tarvex::scopedSearchPoll poll(pollInterrupt, nullptr);
+    const tarvex::scopedStopPoll poll;
     const tarvex::minimumCovers covers =
         tarvex::findMinimumCovers(problemOf(lines, columns), limitsOf(maxListed, memory));
     interrupted = covers.stopped;
@@ -208,6 +208,7 @@ extern "C" SEXP tarvex_findMinimumCovers(SEXP lines, SEXP p, SEXP maxScenarios, 
       built = tarvex::buildProtected(buildCovers, const_cast<tarvex::minimumCovers*>(&covers));
     }
   });
+  tarvex::raisePendingCondition();
   if (interrupted) Rf_error("interrupted");
   SEXP out = tarvex::releaseBuilt(built);
   UNPROTECT(1);
@@ -270,7 +271,7 @@ extern "C" SEXP tarvex_drawMinimumCovers(SEXP lines, SEXP p, SEXP weights, SEXP 
   bool interrupted = false;
   GetRNGstate();
   tarvex::callGuarded("drawMinimumCovers", [&] {
-    tarvex::scopedSearchPoll poll(pollInterrupt, nullptr);
+    const tarvex::scopedStopPoll poll;
     const tarvex::coverProblem problem = problemOf(lines, columns);
     const tarvex::coverLimits limits = limitsOf(0.0, memory);
     const std::vector<double> columnWeights(weightCells, weightCells + columns);
@@ -292,6 +293,7 @@ extern "C" SEXP tarvex_drawMinimumCovers(SEXP lines, SEXP p, SEXP weights, SEXP 
     built = tarvex::buildProtected(buildDraws, &drawn);
   });
   PutRNGstate();
+  tarvex::raisePendingCondition();
   if (interrupted) Rf_error("interrupted");
   SEXP out = tarvex::releaseBuilt(built);
   UNPROTECT(1);

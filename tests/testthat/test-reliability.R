@@ -134,6 +134,25 @@ test_that("a time limit gives R's own error once, inside tryCatch, with no hook 
   expect_identical(run$err, character(0))
 })
 
+test_that("a time limit ends the minimum-cover search and long draws with R's own error", {
+  run <- runLimited(c(generators,
+    "limited <- function(expr) local({",
+    "  setTimeLimit(elapsed = 0.5, transient = TRUE)",
+    "  on.exit(setTimeLimit())",
+    "  tryCatch({ expr; 'returned' }, error = function(e) conditionMessage(e))",
+    "})",
+    "H <- regularLines(90, 1)",
+    "cat('COVERS', limited(findScenarios(H, method = 'exact', project = FALSE)), '\\n')",
+    "lines <- list(1:3, 3:5, c(2, 6), c(1, 6, 7))",
+    "cat('DRAWS', limited(drawScenarios(lines, n = 2e7, maxMemoryMB = 2048)), '\\n')",
+    "cat('AFTER', dim(drawScenarios(lines, n = 3)), '\\n')"))
+  on.exit(unlink(run$dir, recursive = TRUE))
+  expect_identical(run$status, 0L)
+  expect_identical(field(run, "COVERS"), "reached elapsed time limit ")
+  expect_identical(field(run, "DRAWS"), "reached elapsed time limit ")
+  expect_identical(field(run, "AFTER"), "2 3 ")
+})
+
 test_that("a time limit outside tryCatch is reported once", {
   run <- runLimited(c(generators,
     "H <- regularLines(90, 1)",
