@@ -217,7 +217,13 @@ wrapperCases <- list(
   errorCase("print: scenarios whose dim lies", "print(lyingResult())", lyingResultError("x")),
   errorCase("summary: scenarios whose dim lies", "summary(lyingResult())", lyingResultError("object")),
   errorCase("as.data.frame: scenarios whose dim lies", "as.data.frame(lyingResult())", lyingResultError("x")),
-  errorCase("plot: scenarios whose dim lies", "plot(lyingResult())", lyingResultError("x"))
+  errorCase("plot: scenarios whose dim lies", "plot(lyingResult())", lyingResultError("x")),
+  errorCase("summary: scenarios of a Matrix object",
+            'r <- findScenarios(exampleH, quiet = TRUE); r$scenarios <- Matrix::Matrix(r$scenarios, sparse = TRUE); summary(r)',
+            "Argument 'object' must be a result of findScenarios(): its field 'scenarios' is an S4 object"),
+  errorCase("plot: H of a Matrix object",
+            'r <- findScenarios(exampleH, quiet = TRUE); r$H <- Matrix::Matrix(r$H, sparse = TRUE); plot(r)',
+            "Argument 'x' must be a result of findScenarios(): its field 'H' is an S4 object")
 )
 
 # Raw calls of the registered routines, each with counts that match its
