@@ -215,19 +215,20 @@ newScenarios <- function(raw, H, method) {
             class = "tarvexScenarios")
 }
 
-# Stops unless x is a list whose scenarios and H are plain R values and
-# whose matrices hold their cells: the methods subscript them as they are,
-# and an S4 object there would bring its own methods (a Matrix object with
-# edited slots is read out of bounds by them).
+# Stops unless x is a list whose fields are plain R values and whose
+# matrices hold their cells: the methods subscript them as they are, and an
+# S4 object there would bring its own methods (a Matrix object with edited
+# slots is read out of bounds by them).
 checkResult <- function(x, arg = "x") {
   y <- unclass(x)
   if (!is.list(y)) stopArg(arg, "must be a result of findScenarios()")
-  for (field in c("scenarios", "H")) {
-    if (isS4(y[[field]])) {
+  for (k in seq_along(y)) {
+    field <- names(y)[k]
+    if (isS4(y[[k]])) {
       stopArg(arg, sprintf("must be a result of findScenarios(): its field '%s' is an S4 object",
                            field))
     }
-    if (!is.null(dim(y[[field]])) && !holdsCells(y[[field]])) {
+    if (!holdsCells(y[[k]])) {
       stopArg(arg, sprintf(paste("must be a result of findScenarios(): its field '%s' must be",
                                  "a matrix of nrow * ncol values"), field))
     }
