@@ -481,11 +481,13 @@ childMain <- function(seed, dir) {
   last <- file.path(dir, sprintf("last-%d.rds", seed))
   started <- proc.time()[["elapsed"]]
   calls <- 0L
+  byName <- integer()
   while (proc.time()[["elapsed"]] - started < kChildBudget) {
     call <- tryCatch(randomCall(), error = function(e) NULL)
     if (is.null(call)) next
     saveRDS(call, last, compress = FALSE)
     calls <- calls + 1L
+    byName[call$name] <- if (is.na(byName[call$name])) 1L else byName[call$name] + 1L
     cat("START\t", call$name, "\n", sep = "", file = log)
     flush(log)
     outcome <- runCall(call)
@@ -496,6 +498,7 @@ childMain <- function(seed, dir) {
   unlink(last)
   unlink(list.files(tempdir(), full.names = TRUE), recursive = TRUE)
   cat("CALLS", calls, "\n")
+  for (name in names(byName)) cat("FUNCTION", name, byName[[name]], "\n")
 }
 
 replayMain <- function(file) {
@@ -516,7 +519,13 @@ childCommand <- function(script, lib, mode) {
           shQuote(script), mode)
 }
 
-# Runs one child; returns its status and, for a fault, the saved call.
+# Per-function call counts a and b added up.
+addCounts <- function(a, b) {
+  names <- union(names(a), names(b))
+  stats::setNames(vapply(names, function(n) sum(a[n], b[n], na.rm = TRUE), 0), names)
+}
+
+# Runs one child; returns its call counts and, for a fault, the saved call.
 runChild <- function(seed, script, lib, dir) {
   err <- file.path(dir, sprintf("child-%d.err", seed))
   out <- file.path(dir, sprintf("child-%d.out", seed))
@@ -525,11 +534,15 @@ runChild <- function(seed, script, lib, dir) {
                          ">", shQuote(out), "2>", shQuote(err)))
   lines <- readLines(out, warn = FALSE)
   calls <- as.integer(sub("CALLS ", "", grep("^CALLS ", lines, value = TRUE)))
+  fields <- strsplit(grep("^FUNCTION ", lines, value = TRUE), " ", fixed = TRUE)
+  byName <- stats::setNames(as.integer(vapply(fields, `[`, "", 3L)), vapply(fields, `[`, "", 2L))
   last <- file.path(dir, sprintf("last-%d.rds", seed))
   fault <- NULL
   if (status != 0L || !length(calls)) {
     logLines <- readLines(file.path(dir, sprintf("calls-%d.log", seed)), warn = FALSE)
     calls <- sum(startsWith(logLines, "START"))
+    started <- sub("^START\t", "", grep("^START\t", logLines, value = TRUE))
+    byName <- c(table(started))
     # A child that died outside a call (making or saving the arguments) is
     # a fault of this script, reported apart.
     inCall <- length(logLines) && startsWith(logLines[[length(logLines)]], "START")
@@ -538,7 +551,9 @@ runChild <- function(seed, script, lib, dir) {
   } else {
     unlink(c(err, out, file.path(dir, sprintf("calls-%d.log", seed))))
   }
-  list(calls = calls, fault = fault)
+  # One line per child, so that a run stopped early can still be counted.
+  cat(sprintf("%d %d\n", seed, calls), file = file.path(dir, "tally.txt"), append = TRUE)
+  list(calls = calls, byName = byName, fault = fault)
 }
 
 # The saved call run alone in a fresh child: its exit status and output.
@@ -563,6 +578,7 @@ parentMain <- function(args, script) {
   deadline <- proc.time()[["elapsed"]] + seconds
   worker <- function(w) {
     calls <- 0L
+    byName <- integer()
     faults <- list()
     k <- 0L
     while (proc.time()[["elapsed"]] < deadline) {
@@ -570,15 +586,18 @@ parentMain <- function(args, script) {
       k <- k + 1L
       run <- runChild(childSeed, script, lib, dir)
       calls <- calls + run$calls
+      byName <- addCounts(byName, run$byName)
       if (!is.null(run$fault)) faults <- c(faults, list(run$fault))
     }
-    list(calls = calls, children = k, faults = faults)
+    list(calls = calls, byName = byName, children = k, faults = faults)
   }
   results <- parallel::mclapply(seq_len(jobs), worker, mc.cores = jobs, mc.preschedule = FALSE)
   calls <- sum(vapply(results, `[[`, 0, "calls"))
   children <- sum(vapply(results, `[[`, 0, "children"))
   faults <- unlist(lapply(results, `[[`, "faults"), recursive = FALSE)
+  byName <- Reduce(addCounts, lapply(results, `[[`, "byName"), integer())
   cat(sprintf("%d calls in %d children, %d fault(s)\n", calls, children, length(faults)))
+  for (name in sort(names(byName))) cat(sprintf("  %-18s %8d\n", name, byName[[name]]))
   for (fault in faults) {
     confirmed <- confirmFault(fault, script, lib, dir)
     cat(sprintf("FAULT seed %d: child status %d%s, alone status %s\n", fault$seed,
