@@ -134,7 +134,7 @@ test_that("a time limit gives R's own error once, inside tryCatch, with no hook 
   expect_identical(run$err, character(0))
 })
 
-test_that("a time limit ends the minimum-cover search and long draws with R's own error", {
+test_that("a time limit ends minimum covers, long draws and products with R's own error", {
   run <- runLimited(c(generators,
     "limited <- function(expr) local({",
     "  setTimeLimit(elapsed = 0.5, transient = TRUE)",
@@ -145,11 +145,14 @@ test_that("a time limit ends the minimum-cover search and long draws with R's ow
     "cat('COVERS', limited(findScenarios(H, method = 'exact', project = FALSE)), '\\n')",
     "lines <- list(1:3, 3:5, c(2, 6), c(1, 6, 7))",
     "cat('DRAWS', limited(drawScenarios(lines, n = 2e7, maxMemoryMB = 2048)), '\\n')",
+    "A <- matrix(runif(4e6), 2000)",
+    "cat('PRODUCT', limited(maxTimesProduct(A, A)), '\\n')",
     "cat('AFTER', dim(drawScenarios(lines, n = 3)), '\\n')"))
   on.exit(unlink(run$dir, recursive = TRUE))
   expect_identical(run$status, 0L)
   expect_identical(field(run, "COVERS"), "reached elapsed time limit ")
   expect_identical(field(run, "DRAWS"), "reached elapsed time limit ")
+  expect_identical(field(run, "PRODUCT"), "reached elapsed time limit ")
   expect_identical(field(run, "AFTER"), "2 3 ")
 })
 
