@@ -233,10 +233,6 @@ const char* checkWeights(SEXP weights, int p) {
 
 double unitUniform() { return unif_rand(); }
 
-}  // namespace
-
-namespace {
-
 // The least memory one draw takes while the draws are held: the cover's
 // vector and its heap block (as a listed cover is charged), and its column in
 // the result, which has at least one row when there is a line.
