@@ -219,18 +219,18 @@ newScenarios <- function(raw, H, method) {
 # matrices hold their cells: the methods subscript them as they are, and an
 # S4 object there would bring its own methods (a Matrix object with edited
 # slots is read out of bounds by them).
-checkResult <- function(x, arg = "x") {
+checkResult <- function(x, arg = "x", maker = "findScenarios()") {
   y <- unclass(x)
-  if (!is.list(y)) stopArg(arg, "must be a result of findScenarios()")
+  if (!is.list(y)) stopArg(arg, sprintf("must be a result of %s", maker))
   for (k in seq_along(y)) {
     field <- names(y)[k]
     if (isS4(y[[k]])) {
-      stopArg(arg, sprintf("must be a result of findScenarios(): its field '%s' is an S4 object",
+      stopArg(arg, sprintf("must be a result of %s: its field '%s' is an S4 object", maker,
                            field))
     }
     if (!holdsCells(y[[k]])) {
-      stopArg(arg, sprintf(paste("must be a result of findScenarios(): its field '%s' must be",
-                                 "a matrix of nrow * ncol values"), field))
+      stopArg(arg, sprintf("must be a result of %s: its field '%s' must be a matrix of %s",
+                           maker, field, "nrow * ncol values"))
     }
   }
   invisible(y)

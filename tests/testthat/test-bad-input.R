@@ -221,6 +221,9 @@ wrapperCases <- list(
   errorCase("summary: scenarios of a Matrix object",
             'r <- findScenarios(exampleH, quiet = TRUE); r$scenarios <- Matrix::Matrix(r$scenarios, sparse = TRUE); summary(r)',
             "Argument 'object' must be a result of findScenarios(): its field 'scenarios' is an S4 object"),
+  errorCase("print: comparison whose missed scenarios lie",
+            "r <- compareMethods(exampleH); r$missed <- lyingMatrix(TRUE, c(5L, 9L)); print(r)",
+            "Argument 'x' must be a result of compareMethods(): its field 'missed' must be a matrix of nrow * ncol values"),
   errorCase("plot: H of a Matrix object",
             'r <- findScenarios(exampleH, quiet = TRUE); r$H <- Matrix::Matrix(r$H, sparse = TRUE); plot(r)',
             "Argument 'x' must be a result of findScenarios(): its field 'H' is an S4 object")
