@@ -131,7 +131,9 @@ listLines <- function(H, arg) {
 #' with `c` are comments, and blank lines are skipped. A trailing `0` on a
 #' set's line, as some files end their lines, is not a column and is dropped.
 #'
-#' @param file A file name or a connection.
+#' @param file A file name or a connection. A file name of size 0 is read
+#'   as empty without being opened, so a device or a named pipe given by
+#'   name (which report size 0) holds no header.
 #' @return A list of integer vectors, the ascending columns of each set, with
 #'   the column count N as attribute `"p"`: the list form of a hitting matrix
 #'   that [findScenarios()] takes.
@@ -145,7 +147,14 @@ listLines <- function(H, arg) {
 #' unlink(file)
 #' @export
 readHittingSets <- function(file) {
-  text <- trimws(readLines(file, warn = FALSE))
+  named <- is.character(file) && length(file) == 1L && !is.na(file)
+  if (!named && !inherits(file, "connection")) {
+    stopArg("file", "must be a file name or a connection")
+  }
+  # /dev/zero would be read as one line without end, which R's readLines()
+  # does not survive, and a named pipe would be waited on.
+  empty <- named && isTRUE(file.size(file) == 0)
+  text <- if (empty) character() else trimws(readLines(file, warn = FALSE))
   text <- text[nzchar(text) & !startsWith(text, "c")]
   if (!length(text) || !grepl("^p\\s+hs\\s+[0-9]+\\s+[0-9]+$", text[1L])) {
     stop("the file must start with a header line \"p hs N M\"", call. = FALSE)

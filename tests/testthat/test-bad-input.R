@@ -161,6 +161,8 @@ wrapperCases <- list(
   errorCase("bandExceedance: NA d", "bandExceedance(matrix(1, 2, 2), 1, NA_real_)", "Argument 'd' must not contain NA"),
   valueCase("bandExceedance: no rows", "bandExceedance(matrix(0, 0, 2), 1, 1)", "c(NaN, NaN)"),
   valueCase("bandExceedance: no columns", "bandExceedance(matrix(0, 2, 0), numeric(0), 1)", "numeric(0)"),
+  errorCase("readHittingSets: number", "readHittingSets(1)", "Argument 'file' must be a file name or a connection"),
+  errorCase("readHittingSets: two names", 'readHittingSets(c("a", "b"))', "Argument 'file' must be a file name or a connection"),
   errorCase("runDriver: number", "runDriver(1)", "Argument 'dir' must be a single directory path"),
   errorCase("runDriver: NA", "runDriver(NA_character_)", "Argument 'dir' must be a single directory path"),
   errorCase("runDriver: two paths", 'runDriver(c(".", "."))', "Argument 'dir' must be a single directory path"),

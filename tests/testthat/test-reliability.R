@@ -156,6 +156,20 @@ test_that("a time limit ends minimum covers, long draws and products with R's ow
   expect_identical(field(run, "AFTER"), "2 3 ")
 })
 
+test_that("a device or a named pipe given to readHittingSets by name is read as empty", {
+  skip_if(Sys.which("mkfifo") == "", "mkfifo is not available")
+  run <- runLimited(c(
+    "system('mkfifo pipe')",
+    "for (path in c('/dev/zero', 'pipe')) {",
+    "  cat('READ', path, tryCatch(readHittingSets(path), error = conditionMessage), '\\n')",
+    "}"), timeout = 20)
+  on.exit(unlink(run$dir, recursive = TRUE))
+  expect_identical(run$status, 0L)
+  header <- "the file must start with a header line \"p hs N M\" "
+  expect_true(paste("READ /dev/zero", header) %in% run$out)
+  expect_true(paste("READ pipe", header) %in% run$out)
+})
+
 test_that("a time limit outside tryCatch is reported once", {
   run <- runLimited(c(generators,
     "H <- regularLines(90, 1)",
