@@ -118,6 +118,8 @@ findScenarios <- function(H, method = c("projection", "exact"), project = TRUE,
                           quiet = !verbose) {
   method <- match.arg(method)
   checkFlag(project, "project")
+  # quiet defaults to !verbose: verbose is checked before that runs on it.
+  if (missing(quiet)) checkFlag(verbose, "verbose")
   checkFlag(quiet, "quiet")
   checkMemoryLimit(maxMemoryMB)
   if (!project) {
