@@ -483,8 +483,12 @@ childMain <- function(seed, dir) {
   calls <- 0L
   byName <- integer()
   while (proc.time()[["elapsed"]] - started < kChildBudget) {
+    # MAKE and SAVE lines tell a child that dies outside a call where it was.
+    cat("MAKE\n", file = log)
     call <- tryCatch(randomCall(), error = function(e) NULL)
     if (is.null(call)) next
+    cat("SAVE\t", call$name, "\n", sep = "", file = log)
+    flush(log)
     saveRDS(call, last, compress = FALSE)
     calls <- calls + 1L
     byName[call$name] <- if (is.na(byName[call$name])) 1L else byName[call$name] + 1L
