@@ -31,6 +31,7 @@ doubleMatrix <- function(x) {
 
 checkMatrix <- function(x, arg, allowNaN = FALSE) {
   if (!is.matrix(x)) stopArg(arg, "must be a matrix")
+  checkCells(x, arg)
   if (!is.numeric(x)) stopArg(arg, "must be a numeric matrix")
   checkDouble(x, arg, allowNaN)
 }
@@ -43,4 +44,21 @@ checkCount <- function(x, arg, lower = 0, upper = .Machine$integer.max) {
                          format(lower), format(upper)))
   }
   as.integer(x)
+}
+
+# FALSE when x is a vector whose dim attribute does not give as many values
+# as x holds (or has a negative or NA extent). R keeps the two consistent,
+# but an object read back by unserialize() or made by native code may claim
+# more values than it has, and base R's subscripting reads such a matrix out
+# of bounds.
+holdsCells <- function(x) {
+  if (!is.atomic(x) || is.null(dim(x))) return(TRUE)
+  d <- as.double(dim(x))
+  isTRUE(all(d >= 0) && length(x) == prod(d))
+}
+
+checkCells <- function(x, arg) {
+  if (!holdsCells(x)) {
+    stopArg(arg, sprintf("must be a matrix of nrow(%s) * ncol(%s) values", arg, arg))
+  }
 }

@@ -108,6 +108,7 @@ sharedLines <- function(lines, p) {
 #' @param ... Ignored.
 #' @export
 print.tarvexComparison <- function(x, ...) {
+  checkResult(x, maker = "compareMethods()")
   cat(sprintf("projection method: %d scenario(s) of rank %s\n",
               length(x$projection), format(x$projection$rank)))
   if (x$overflow) {

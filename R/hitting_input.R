@@ -16,6 +16,7 @@ isMatrixClass <- function(H) isS4(H) && methods::is(H, "Matrix")
 # exceeds maxMemoryMB; anything else goes as it is, and the native entry
 # checks its type and values.
 denseHittingMatrix <- function(H, arg, maxMemoryMB) {
+  checkCells(H, arg)
   if (is.data.frame(H)) return(dataFrameMatrix(H, arg))
   if (isMatrixClass(H) || (is.list(H) && !is.object(H))) {
     lines <- hittingLines(H, arg)
@@ -75,6 +76,7 @@ hittingLines <- function(H, arg) {
 }
 
 denseLines <- function(H, arg) {
+  checkCells(H, arg)
   if (!is.logical(H) && !is.numeric(H)) stopArg(arg, hValueError)
   if (anyNA(H) || (is.numeric(H) && !all(H == 0 | H == 1))) stopArg(arg, hValueError)
   cells <- which(H != 0, arr.ind = TRUE)
@@ -83,6 +85,10 @@ denseLines <- function(H, arg) {
 }
 
 sparseLines <- function(H, arg) {
+  # Matrix's coercions read the slots as they are: a slot set past the
+  # validity check (slot(H, "p", check = FALSE) <- ...) is refused first.
+  valid <- methods::validObject(H, test = TRUE, complete = TRUE)
+  if (!isTRUE(valid)) stopArg(arg, paste("must be a valid Matrix object:", valid))
   if (!methods::is(H, "CsparseMatrix") || !methods::is(H, "generalMatrix")) {
     H <- methods::as(methods::as(H, "CsparseMatrix"), "generalMatrix")
   }
@@ -125,7 +131,9 @@ listLines <- function(H, arg) {
 #' with `c` are comments, and blank lines are skipped. A trailing `0` on a
 #' set's line, as some files end their lines, is not a column and is dropped.
 #'
-#' @param file A file name or a connection.
+#' @param file A file name or a connection. A file name of size 0 is read
+#'   as empty without being opened, so a device or a named pipe given by
+#'   name (which report size 0) holds no header.
 #' @return A list of integer vectors, the ascending columns of each set, with
 #'   the column count N as attribute `"p"`: the list form of a hitting matrix
 #'   that [findScenarios()] takes.
@@ -139,7 +147,14 @@ listLines <- function(H, arg) {
 #' unlink(file)
 #' @export
 readHittingSets <- function(file) {
-  text <- trimws(readLines(file, warn = FALSE))
+  named <- is.character(file) && length(file) == 1L && !is.na(file)
+  if (!named && !inherits(file, "connection")) {
+    stopArg("file", "must be a file name or a connection")
+  }
+  # /dev/zero would be read as one line without end, which R's readLines()
+  # does not survive, and a named pipe would be waited on.
+  empty <- named && isTRUE(file.size(file) == 0)
+  text <- if (empty) character() else trimws(readLines(file, warn = FALSE))
   text <- text[nzchar(text) & !startsWith(text, "c")]
   if (!length(text) || !grepl("^p\\s+hs\\s+[0-9]+\\s+[0-9]+$", text[1L])) {
     stop("the file must start with a header line \"p hs N M\"", call. = FALSE)
@@ -168,6 +183,7 @@ readHittingSets <- function(file) {
 # that take a plain matrix only.
 checkHittingMatrix <- function(H, arg) {
   if (!is.matrix(H)) stopArg(arg, "must be a matrix")
+  checkCells(H, arg)
   if (!is.logical(H) && !is.numeric(H)) stopArg(arg, "must be a logical or numeric matrix")
   if (anyNA(H)) stopArg(arg, "must not contain NA")
   if (is.numeric(H) && !all(H == 0 | H == 1)) stopArg(arg, "must hold only 0 and 1")

@@ -64,6 +64,7 @@ maxTimesProduct <- function(A, B, C) {
 
 checkNumericMatrix <- function(x, arg) {
   if (!is.matrix(x)) stopArg(arg, "must be a matrix")
+  checkCells(x, arg)
   if (!is.numeric(x)) stopArg(arg, "must be a numeric matrix")
   invisible(x)
 }

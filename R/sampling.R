@@ -193,6 +193,7 @@ familyCode <- function(family) {
 }
 
 checkModelMatrix <- function(A) {
+  checkCells(A, "A")
   if (!is.matrix(A) || !(is.numeric(A) || is.logical(A)) || anyNA(A) ||
       any(!is.finite(A)) || any(A < 0)) {
     stopArg("A", "must be a nonnegative numeric matrix without NA or infinite entries")

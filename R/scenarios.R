@@ -118,6 +118,8 @@ findScenarios <- function(H, method = c("projection", "exact"), project = TRUE,
                           quiet = !verbose) {
   method <- match.arg(method)
   checkFlag(project, "project")
+  # quiet defaults to !verbose: verbose is checked before that runs on it.
+  if (missing(quiet)) checkFlag(verbose, "verbose")
   checkFlag(quiet, "quiet")
   checkMemoryLimit(maxMemoryMB)
   if (!project) {
@@ -215,6 +217,27 @@ newScenarios <- function(raw, H, method) {
             class = "tarvexScenarios")
 }
 
+# Stops unless x is a list whose fields are plain R values and whose
+# matrices hold their cells: the methods subscript them as they are, and an
+# S4 object there would bring its own methods (a Matrix object with edited
+# slots is read out of bounds by them).
+checkResult <- function(x, arg = "x", maker = "findScenarios()") {
+  y <- unclass(x)
+  if (!is.list(y)) stopArg(arg, sprintf("must be a result of %s", maker))
+  for (k in seq_along(y)) {
+    field <- names(y)[k]
+    if (isS4(y[[k]])) {
+      stopArg(arg, sprintf("must be a result of %s: its field '%s' is an S4 object", maker,
+                           field))
+    }
+    if (!holdsCells(y[[k]])) {
+      stopArg(arg, sprintf("must be a result of %s: its field '%s' must be a matrix of %s",
+                           maker, field, "nrow * ncol values"))
+    }
+  }
+  invisible(y)
+}
+
 # The scenarios of a result as a list of integer vectors of 1-based columns.
 scenarioList <- function(x) {
   S <- x$scenarios
@@ -249,7 +272,7 @@ methodLabel <- function(x) {
 #' @param ... Ignored.
 #' @export
 length.tarvexScenarios <- function(x) {
-  S <- unclass(x)$scenarios
+  S <- checkResult(x)$scenarios
   if (is.matrix(S)) ncol(S) else length(S)
 }
 
@@ -258,8 +281,8 @@ length.tarvexScenarios <- function(x) {
 #'   logical vector, as for a vector.
 #' @export
 `[.tarvexScenarios` <- function(x, i) {
+  y <- checkResult(x)
   if (missing(i)) return(x)
-  y <- unclass(x)
   keep <- seq_len(length(x))[i]
   if (anyNA(keep)) stop("subscript out of bounds", call. = FALSE)
   y$scenarios <- if (is.matrix(y$scenarios)) {
@@ -275,6 +298,7 @@ length.tarvexScenarios <- function(x) {
 #' @rdname findScenarios
 #' @export
 format.tarvexScenarios <- function(x, ...) {
+  checkResult(x)
   vapply(scenarioList(x), function(s) paste(columnLabels(x, s), collapse = " "), character(1))
 }
 
@@ -282,6 +306,7 @@ format.tarvexScenarios <- function(x, ...) {
 #' @param row.names,optional Ignored; the rows are numbered by scenario.
 #' @export
 as.data.frame.tarvexScenarios <- function(x, row.names = NULL, optional = FALSE, ...) {
+  checkResult(x)
   columns <- scenarioList(x)
   data.frame(scenario = seq_along(columns), rank = lengths(columns),
              columns = I(columns), text = format(x), stringsAsFactors = FALSE)
@@ -291,6 +316,7 @@ as.data.frame.tarvexScenarios <- function(x, row.names = NULL, optional = FALSE,
 #' @param max The largest number of scenarios (and of groups) printed.
 #' @export
 print.tarvexScenarios <- function(x, max = 5L, ...) {
+  checkResult(x)
   dims <- hittingDims(x)
   cat(sprintf("Hitting scenarios (%s) of a %d x %d hitting matrix\n", methodLabel(x),
               dims[1L], dims[2L]))
@@ -323,6 +349,7 @@ printSome <- function(texts, what, max) {
 #' @rdname findScenarios
 #' @export
 summary.tarvexScenarios <- function(object, ...) {
+  checkResult(object, "object")
   dims <- hittingDims(object)
   structure(list(method = object$method, project = !isFALSE(object$project),
                  lines = dims[1L], columns = dims[2L],
@@ -370,6 +397,7 @@ columnFrequency <- function(x, p) {
 plot.tarvexScenarios <- function(x, scenario = 1,
                                  col = c("white", "grey70", "steelblue", "firebrick"),
                                  byGroup = FALSE, legend = TRUE, ...) {
+  checkResult(x)
   n <- length(x)
   if (n > 0) scenario <- checkCount(scenario, "scenario", lower = 1, upper = n)
   checkFlag(byGroup, "byGroup")

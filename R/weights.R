@@ -108,10 +108,12 @@ weightCode <- function(family, code) {
 # scenario matrix becomes the table of its columns.
 indexTable <- function(x) {
   if (inherits(x, "tarvexScenarios")) {
+    checkResult(x)
     columns <- scenarioList(x)
     if (!length(columns)) return(matrix(integer(), 0L, 0L))
     return(matrix(unlist(columns, use.names = FALSE), ncol = length(columns)))
   }
+  checkCells(x, "index")
   if (is.matrix(x) && is.logical(x)) {
     if (anyNA(x)) stopArg("x", "must not contain NA")
     sizes <- colSums(x)

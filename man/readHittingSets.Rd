@@ -7,7 +7,9 @@
 readHittingSets(file)
 }
 \arguments{
-\item{file}{A file name or a connection.}
+\item{file}{A file name or a connection. A file name of size 0 is read
+as empty without being opened, so a device or a named pipe given by
+name (which report size 0) holds no header.}
 }
 \value{
 A list of integer vectors, the ascending columns of each set, with

@@ -1,4 +1,4 @@
-# Style check of the R code of the package, its tests and benchmarks with
+# Style check of the R code of the package, its tests, fuzzer and benchmarks with
 # lintr. Lines may be 100 characters long (the width of the C++ code);
 # camelCase names are the package's convention. Exits non-zero on any lint.
 linters <- lintr::linters_with_defaults(
@@ -11,7 +11,8 @@ linters <- lintr::linters_with_defaults(
 )
 files <- c(list.files("R", pattern = "[.]R$", full.names = TRUE),
            list.files("tests/testthat", pattern = "[.]R$", full.names = TRUE),
-           list.files("bench", pattern = "[.]R$", full.names = TRUE))
+           list.files("bench", pattern = "[.]R$", full.names = TRUE),
+           list.files("tests/fuzz", pattern = "[.]R$", full.names = TRUE))
 # The bad-input table holds each case's R code as a string on one line, in
 # single quotes where the code itself holds double quotes.
 exclusions <- list("tests/testthat/test-bad-input.R" =

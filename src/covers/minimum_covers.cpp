@@ -15,6 +15,7 @@
 #include <string>
 
 #include "covers/cover_engine.hpp"
+#include "solver/search_control.hpp"
 
 namespace tarvex {
 namespace {
@@ -225,6 +226,8 @@ std::vector<std::vector<std::int32_t>> drawMinimumCovers(const coverProblem& H,
   std::vector<std::vector<std::int32_t>> draws;
   if (solved.stopped) return draws;
   for (std::size_t d = 0; d < n; ++d) {
+    // A draw of small parts never reaches a poll of its own.
+    if (searchShouldStop()) return draws;
     std::vector<std::int32_t> cover;
     for (std::size_t i = 0; i < solved.engines.size(); ++i) {
       for (std::int32_t c : solved.engines[i]->draw(uniform)) {

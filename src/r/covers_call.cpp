@@ -7,7 +7,9 @@
 // buildProtected, and R errors are raised only after the C++ scope closed.
 // The draws read R's own uniform generator between GetRNGstate and
 // PutRNGstate, which run outside the lifetime of every C++ object, so
-// set.seed() reproduces them.
+// set.seed() reproduces them. A long solve or draw stops on a user interrupt
+// or a time limit of setTimeLimit(), raised as R's own condition once the
+// C++ scope has closed (r/boundary.hpp).
 #include "r/covers_call.hpp"
 
 #include <R_ext/Random.h>
@@ -46,8 +48,6 @@ bool isWholeScalar(SEXP x, double lower) {
   return std::isfinite(value) && value == std::floor(value) && value >= lower &&
          value <= kIntegerMax;
 }
-
-bool pollInterrupt(void*) { return tarvex::userInterruptPending(); }
 
 double scalarValue(SEXP x) { return TYPEOF(x) == INTSXP ? INTEGER(x)[0] : REAL(x)[0]; }
 
@@ -200,7 +200,7 @@ extern "C" SEXP tarvex_findMinimumCovers(SEXP lines, SEXP p, SEXP maxScenarios, 
   SEXP built = R_NilValue;
   bool interrupted = false;
   tarvex::callGuarded("findMinimumCovers", [&] {
-    tarvex::scopedSearchPoll poll(pollInterrupt, nullptr);
+    const tarvex::scopedStopPoll poll;
     const tarvex::minimumCovers covers =
         tarvex::findMinimumCovers(problemOf(lines, columns), limitsOf(maxListed, memory));
     interrupted = covers.stopped;
@@ -208,6 +208,7 @@ extern "C" SEXP tarvex_findMinimumCovers(SEXP lines, SEXP p, SEXP maxScenarios, 
       built = tarvex::buildProtected(buildCovers, const_cast<tarvex::minimumCovers*>(&covers));
     }
   });
+  tarvex::raisePendingCondition();
   if (interrupted) Rf_error("interrupted");
   SEXP out = tarvex::releaseBuilt(built);
   UNPROTECT(1);
@@ -232,6 +233,15 @@ const char* checkWeights(SEXP weights, int p) {
 
 double unitUniform() { return unif_rand(); }
 
+// The least memory one draw takes while the draws are held: the cover's
+// vector and its heap block (as a listed cover is charged), and its column in
+// the result, which has at least one row when there is a line.
+double drawBytes(SEXP lines) {
+  const bool ranked = Rf_xlength(lines) > 0;
+  return static_cast<double>(sizeof(std::vector<std::int32_t>) + 16) +
+         (ranked ? 2.0 * sizeof(std::int32_t) : 0.0);
+}
+
 }  // namespace
 
 extern "C" SEXP tarvex_drawMinimumCovers(SEXP lines, SEXP p, SEXP weights, SEXP n,
@@ -246,12 +256,18 @@ extern "C" SEXP tarvex_drawMinimumCovers(SEXP lines, SEXP p, SEXP weights, SEXP 
   }
   const std::size_t draws = static_cast<std::size_t>(scalarValue(n));
   const double memory = REAL(maxMemoryMB)[0];
+  if (static_cast<double>(draws) * drawBytes(lines) > memory * kBytesPerMegabyte) {
+    Rf_error(
+        "Argument 'n' asks for more draws than 'maxMemoryMB' holds: each takes at least %.0f "
+        "bytes",
+        drawBytes(lines));
+  }
   const double* weightCells = REAL(weights);
   SEXP built = R_NilValue;
   bool interrupted = false;
   GetRNGstate();
   tarvex::callGuarded("drawMinimumCovers", [&] {
-    tarvex::scopedSearchPoll poll(pollInterrupt, nullptr);
+    const tarvex::scopedStopPoll poll;
     const tarvex::coverProblem problem = problemOf(lines, columns);
     const tarvex::coverLimits limits = limitsOf(0.0, memory);
     const std::vector<double> columnWeights(weightCells, weightCells + columns);
@@ -273,6 +289,7 @@ extern "C" SEXP tarvex_drawMinimumCovers(SEXP lines, SEXP p, SEXP weights, SEXP 
     built = tarvex::buildProtected(buildDraws, &drawn);
   });
   PutRNGstate();
+  tarvex::raisePendingCondition();
   if (interrupted) Rf_error("interrupted");
   SEXP out = tarvex::releaseBuilt(built);
   UNPROTECT(1);

@@ -17,8 +17,6 @@
 // the running maximum is the vector itself and nothing is allocated.
 #include "r/numeric_calls.hpp"
 
-#include <R_ext/libextern.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -31,31 +29,13 @@
 #include "numeric/weights.hpp"
 #include "r/boundary.hpp"
 
-#ifndef _WIN32
-// The flag R's signal handler sets on a user interrupt. Reading it runs no R
-// code; R raises the interrupt itself at the next R_CheckUserInterrupt.
-extern "C" {
-LibExtern int R_interrupts_pending;
-LibExtern Rboolean R_interrupts_suspended;
-}
-#endif
-
 namespace {
 
 // Result columns of one chunk of the max-times product are chosen so that a
 // chunk is about this many products (some tens of milliseconds), short
-// enough for an interrupt to feel immediate and long enough that the check
-// costs nothing measurable.
+// enough for an interrupt or a time limit to feel immediate and long enough
+// that the check costs nothing measurable.
 constexpr double kChunkProducts = 1 << 26;
-
-bool interruptPending() {
-#ifdef _WIN32
-  // Windows delivers the console break through R's event loop only.
-  return tarvex::userInterruptPending();
-#else
-  return R_interrupts_pending != 0 && R_interrupts_suspended == FALSE;
-#endif
-}
 
 #if defined(__SSE2__)
 // Whether any of the n doubles is a NaN, eight at a time: the compilers'
@@ -150,7 +130,7 @@ bool productInChunks(int n, int m, int q, const double* At, const double* B, dou
     const int width = std::min(chunk, q - i0);
     tarvexInner2(&n, &m, &width, At, B + static_cast<R_xlen_t>(i0) * n,
                  C + static_cast<R_xlen_t>(i0) * m);
-    if (i0 + width < q && interruptPending()) return false;
+    if (i0 + width < q && tarvex::stopRequested()) return false;
   }
   return true;
 }
@@ -214,6 +194,7 @@ void raiseIndexFault(indexFault fault) {
 
 extern "C" SEXP tarvex_maxTimesInner(SEXP x, SEXP y) {
   const R_xlen_t n = XLENGTH(x);
+  if (XLENGTH(y) != n) argumentError("y", "must have the same length as 'x'");
   if (holdsNA(REAL(x), n)) argumentError("x", "must not contain NA");
   if (holdsNA(REAL(y), n)) argumentError("y", "must not contain NA");
   if (n > INT_MAX) argumentError("x", "must have at most 2^31 - 1 elements");
@@ -224,10 +205,17 @@ extern "C" SEXP tarvex_maxTimesInner(SEXP x, SEXP y) {
 }
 
 extern "C" SEXP tarvex_maxTimesProduct(SEXP A, SEXP B, SEXP C) {
+  tarvex::requireCells(A, "A");
+  tarvex::requireCells(B, "B");
+  if (!Rf_isNull(C)) tarvex::requireCells(C, "C");
   const int m = Rf_nrows(A);
   const int n = Rf_ncols(A);
   const int q = Rf_ncols(B);
   const R_xlen_t cells = static_cast<R_xlen_t>(m) * q;
+  if (Rf_nrows(B) != n) argumentError("B", "must have as many rows as 'A' has columns");
+  if (!Rf_isNull(C) && (Rf_nrows(C) != m || Rf_ncols(C) != q)) {
+    argumentError("C", "must be an nrow(A) x ncol(B) matrix");
+  }
   if (holdsNA(REAL(A), XLENGTH(A))) argumentError("A", "must not contain NA");
   if (holdsNA(REAL(B), XLENGTH(B))) argumentError("B", "must not contain NA");
   if (!Rf_isNull(C) && holdsNA(REAL(C), cells)) argumentError("C", "must not contain NA");
@@ -241,11 +229,12 @@ extern "C" SEXP tarvex_maxTimesProduct(SEXP A, SEXP B, SEXP C) {
   bool finished = true;
   tarvex::callGuarded("maxTimesProduct", [&] {
     transpose(REAL(A), m, n, REAL(At));
+    const tarvex::scopedStopPoll poll;
     finished = productInChunks(n, m, q, REAL(At), REAL(B), REAL(out));
   });
   if (!finished) {
     UNPROTECT(2);
-    R_CheckUserInterrupt();  // raises R's interrupt condition
+    tarvex::raisePendingCondition();  // R's interrupt condition or time-limit error
     Rf_errorcall(R_NilValue, "interrupted");
   }
   UNPROTECT(2);
@@ -289,12 +278,19 @@ extern "C" SEXP tarvex_pickScenarios(SEXP cumulative, SEXP u) {
 
 extern "C" SEXP tarvex_cumulativeWeights(SEXP index, SEXP zHat, SEXP code, SEXP lambda,
                                          SEXP alpha) {
+  tarvex::requireCells(index, "index");
   const int K = Rf_nrows(index);
   const int N = Rf_ncols(index);
   const R_xlen_t entries = XLENGTH(index);
   const R_xlen_t size = XLENGTH(zHat);
   const int bound = size > INT_MAX ? INT_MAX : static_cast<int>(size);
   if (holdsNA(REAL(zHat), size)) argumentError("zHat", "must not contain NA");
+  if (!Rf_isNull(lambda) && XLENGTH(lambda) != size) {
+    argumentError("lambda", "must have the same length as 'zHat'");
+  }
+  if (!Rf_isNull(alpha) && XLENGTH(alpha) != size) {
+    argumentError("alpha", "must have the same length as 'zHat'");
+  }
   if (!Rf_isNull(lambda) && holdsNA(REAL(lambda), size)) {
     argumentError("lambda", "must not contain NA");
   }
@@ -334,6 +330,7 @@ extern "C" SEXP tarvex_cumulativeWeights(SEXP index, SEXP zHat, SEXP code, SEXP 
 }
 
 extern "C" SEXP tarvex_sampleMedians(SEXP x) {
+  tarvex::requireCells(x, "x");
   const int m = Rf_nrows(x);
   const int n = Rf_ncols(x);
   if (holdsNA(REAL(x), XLENGTH(x))) argumentError("x", "must not contain NA");
@@ -351,6 +348,7 @@ extern "C" SEXP tarvex_sampleMedians(SEXP x) {
 }
 
 extern "C" SEXP tarvex_emptyRows(SEXP H) {
+  tarvex::requireCells(H, "H");
   const int nr = Rf_nrows(H);
   const int nc = Rf_ncols(H);
   SEXP hit = PROTECT(Rf_allocVector(RAWSXP, nr));

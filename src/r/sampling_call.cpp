@@ -53,6 +53,7 @@ const char* checkModel(SEXP A) {
   static const char* const kBad =
       "Argument 'A' must be a nonnegative numeric matrix without NA or infinite entries";
   if (TYPEOF(A) != REALSXP || !Rf_isMatrix(A)) return kBad;
+  if (!tarvex::holdsItsCells(A)) return "Argument 'A' must be a matrix of nrow(A) * ncol(A) values";
   if (Rf_nrows(A) < 1 || Rf_ncols(A) < 1)
     return "Argument 'A' must have at least one row and column";
   const double* cells = REAL(A);
@@ -233,8 +234,6 @@ struct sampleResult {
 };
 
 double unitUniform() { return unif_rand(); }
-
-bool pollInterrupt(void*) { return tarvex::userInterruptPending(); }
 
 // True when x is one double holding a whole number in [0, kIntegerMax].
 bool isWholeCount(SEXP x) {
@@ -452,7 +451,7 @@ extern "C" SEXP tarvex_conditionalSample(SEXP A, SEXP x, SEXP n, SEXP family, SE
   SEXP built = R_NilValue;
   GetRNGstate();
   tarvex::callGuarded("conditionalSample", [&] {
-    tarvex::scopedSearchPoll poll(pollInterrupt, nullptr);
+    const tarvex::scopedStopPoll poll;
     const tarvex::maxLinearFit fit = tarvex::fitMaxLinear(REAL(A), d, p, REAL(x), REAL(tol)[0]);
     problem = problemOf(fit, law == tarvex::latentFamily::pareto, 0);
     if (problem.kind != 0) return;
@@ -471,7 +470,7 @@ extern "C" SEXP tarvex_conditionalSample(SEXP A, SEXP x, SEXP n, SEXP family, SE
     built = tarvex::buildProtected(buildSample, &result);
     std::vector<char> chosen(static_cast<std::size_t>(p), 0);
     for (std::size_t k = 0; k < static_cast<std::size_t>(draws); ++k) {
-      if (k % kDrawsPerPoll == kDrawsPerPoll - 1 && tarvex::userInterruptPending()) {
+      if (k % kDrawsPerPoll == kDrawsPerPoll - 1 && tarvex::stopRequested()) {
         interrupted = true;
         return;
       }
@@ -485,6 +484,7 @@ extern "C" SEXP tarvex_conditionalSample(SEXP A, SEXP x, SEXP n, SEXP family, SE
   if (interrupted) {
     // A result allocated before the interrupt is preserved; let it go.
     if (built != R_NilValue) R_ReleaseObject(built);
+    tarvex::raisePendingCondition();
     Rf_error("interrupted");
   }
   SEXP out = tarvex::releaseBuilt(built);

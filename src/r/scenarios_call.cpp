@@ -104,6 +104,7 @@ hittingMatrix checkedMatrix(SEXP H) {
   if ((type != LGLSXP && type != INTSXP && type != REALSXP) || !Rf_isMatrix(H)) {
     Rf_error("%s", kNotZeroOne);
   }
+  tarvex::requireCells(H, "H");
   hittingMatrix out;
   out.cells = H;
   out.nr = Rf_nrows(H);

@@ -31,6 +31,21 @@ runChild <- function(code, setup = function(dir) NULL) {
 # starts, so after a crash the last line shows how far the run got.
 caseRunner <- '
 exampleH <- rbind(c(1, 1, 0, 0, 0), c(0, 1, 1, 0, 0), c(1, 0, 1, 0, 0), c(0, 0, 0, 1, 1))
+# values with a dim attribute that claims more values than they hold, as only
+# unserialize() or native code can make: the attribute is serialized under a
+# name of three letters and renamed in the bytes.
+lyingMatrix <- function(values, dim) {
+  bytes <- serialize(structure(values, zzz = as.integer(dim)), NULL, xdr = TRUE)
+  at <- grepRaw("zzz", bytes, fixed = TRUE)
+  bytes[at + 0:2] <- charToRaw("dim")
+  unserialize(bytes)
+}
+# The worked result with its scenarios replaced by such a matrix.
+lyingResult <- function() {
+  r <- findScenarios(exampleH, quiet = TRUE)
+  r$scenarios <- lyingMatrix(TRUE, c(5L, 9L))
+  r
+}
 cases <- readRDS("cases.rds")
 for (case in cases) {
   outcome <- tryCatch({
@@ -53,6 +68,10 @@ maxScenariosError <- "Argument 'maxScenarios' must be a single number in [1, 2^5
 bandBlockError <- "Argument 'x' must be a double matrix of nrow(x) * ncol(x) values"
 zeroOneError <- "Argument 'H' must be a matrix of 0 and 1 (or TRUE and FALSE) without NA"
 indexRange <- "Argument 'index' must hold index numbers between 1 and length(zHat)"
+cellsError <- function(arg) sprintf("Argument '%s' must be a matrix of nrow(%s) * ncol(%s) values", arg, arg, arg)
+lyingResultError <- function(arg) {
+  sprintf("Argument '%s' must be a result of findScenarios(): its field 'scenarios' must be a matrix of nrow * ncol values", arg)
+}
 
 wrapperCases <- list(
   errorCase("maxTimesInner: character x", 'maxTimesInner("a", 1)', "Argument 'x' must be a numeric vector"),
@@ -142,6 +161,8 @@ wrapperCases <- list(
   errorCase("bandExceedance: NA d", "bandExceedance(matrix(1, 2, 2), 1, NA_real_)", "Argument 'd' must not contain NA"),
   valueCase("bandExceedance: no rows", "bandExceedance(matrix(0, 0, 2), 1, 1)", "c(NaN, NaN)"),
   valueCase("bandExceedance: no columns", "bandExceedance(matrix(0, 2, 0), numeric(0), 1)", "numeric(0)"),
+  errorCase("readHittingSets: number", "readHittingSets(1)", "Argument 'file' must be a file name or a connection"),
+  errorCase("readHittingSets: two names", 'readHittingSets(c("a", "b"))', "Argument 'file' must be a file name or a connection"),
   errorCase("runDriver: number", "runDriver(1)", "Argument 'dir' must be a single directory path"),
   errorCase("runDriver: NA", "runDriver(NA_character_)", "Argument 'dir' must be a single directory path"),
   errorCase("runDriver: two paths", 'runDriver(c(".", "."))', "Argument 'dir' must be a single directory path"),
@@ -159,6 +180,12 @@ wrapperCases <- list(
   errorCase("findScenarios: NA quiet", "findScenarios(matrix(1), quiet = NA)", quietError),
   errorCase("findScenarios: two quiet", "findScenarios(matrix(1), quiet = c(TRUE, FALSE))", quietError),
   errorCase("findScenarios: character quiet", 'findScenarios(matrix(1), quiet = "yes")', quietError),
+  errorCase("findScenarios: character verbose", 'findScenarios(matrix(1), verbose = "yes")',
+            "Argument 'verbose' must be TRUE or FALSE"),
+  errorCase("findScenarios: verbose of an invalid Matrix object",
+            paste('v <- Matrix::Matrix(c(TRUE, FALSE), 2, 1, sparse = TRUE);',
+                  'methods::slot(v, "i", check = FALSE) <- c(5L, -3L); findScenarios(matrix(1), verbose = v)'),
+            "Argument 'verbose' must be TRUE or FALSE"),
   valueCase("findScenarios: no rows or columns",
             "r <- findScenarios(matrix(0, 0, 0), quiet = TRUE); c(length(r$groups), ncol(r$scenarios))", "c(0L, 0L)"),
   valueCase("findScenarios: rows of no columns",
@@ -170,7 +197,44 @@ wrapperCases <- list(
   errorCase("plot: scenario beyond the last", "plot(findScenarios(exampleH, quiet = TRUE), scenario = 99)",
             "Argument 'scenario' must be a single whole number in [1, 3]"),
   errorCase("plot: NA scenario", "plot(findScenarios(exampleH, quiet = TRUE), scenario = NA)",
-            "Argument 'scenario' must be a single whole number in [1, 3]")
+            "Argument 'scenario' must be a single whole number in [1, 3]"),
+  errorCase("sampleMedians: integer dim beyond its values", "sampleMedians(lyingMatrix(1L, c(46341L, 46341L)))", cellsError("x")),
+  errorCase("sampleMedians: double dim beyond its values", "sampleMedians(lyingMatrix(1, c(100L, 100L)))", cellsError("x")),
+  errorCase("maxTimesProduct: dim of A beyond its values", "maxTimesProduct(lyingMatrix(1, c(100L, 100L)), matrix(1, 100, 1))", cellsError("A")),
+  errorCase("maxTimesProduct: dim of C beyond its values",
+            "maxTimesProduct(matrix(1, 100, 1), matrix(1, 1, 100), lyingMatrix(0, c(100L, 100L)))", cellsError("C")),
+  errorCase("gaussianKernel2d: dim of P beyond its values", "gaussianKernel2d(lyingMatrix(0, c(2L, 1000000L)), matrix(0, 2, 1))", cellsError("P")),
+  errorCase("bandExceedance: dim beyond its values", "bandExceedance(lyingMatrix(1, c(3L, 3L)), 0, 1)", cellsError("x")),
+  errorCase("cumulativeWeights: index dim beyond its values", "cumulativeWeights(lyingMatrix(c(1L, 1L), c(9L, 2L)), 1, 0)", cellsError("index")),
+  errorCase("cumulativeWeights: logical dim beyond its values", "cumulativeWeights(lyingMatrix(TRUE, c(3L, 3L)), 1, 0)", cellsError("index")),
+  errorCase("cumulativeWeights: result whose scenarios lie", "cumulativeWeights(lyingResult(), rep(1, 5), 0)", lyingResultError("x")),
+  errorCase("findScenarios: dim beyond its values", "findScenarios(lyingMatrix(1, c(100L, 100L)), quiet = TRUE)", cellsError("H")),
+  errorCase("findScenarios: negative dim", "findScenarios(lyingMatrix(1, c(-1L, -1L)), quiet = TRUE)", cellsError("H")),
+  errorCase("findScenarios exact: dim beyond its values",
+            'findScenarios(lyingMatrix(TRUE, c(3L, 3L)), method = "exact", project = FALSE)', cellsError("H")),
+  errorCase("findScenarios: sparse matrix whose p slot passes its rows",
+            paste('H <- methods::as(Matrix::Matrix(c(1, 0, 1, 1), 2, sparse = TRUE), "CsparseMatrix");',
+                  'methods::slot(H, "p", check = FALSE) <- c(0L, 5L, 3L); findScenarios(H, quiet = TRUE)'),
+            "Argument 'H' must be a valid Matrix object: first differences of 'p' slot exceed Dim[1]"),
+  errorCase("hittingMatrix: dim of A beyond its values", "hittingMatrix(lyingMatrix(1, c(1L, 100L)), 1)", cellsError("A")),
+  errorCase("conditionalSample: dim of A beyond its values", "conditionalSample(lyingMatrix(1, c(3L, 3L)), c(1, 1, 1))", cellsError("A")),
+  errorCase("drawScenarios: dim beyond its values", "drawScenarios(lyingMatrix(TRUE, c(3L, 3L)))", cellsError("res")),
+  errorCase("format: scenarios whose dim lies", "format(lyingResult())", lyingResultError("x")),
+  errorCase("length: scenarios whose dim lies", "length(lyingResult())", lyingResultError("x")),
+  errorCase("[: scenarios whose dim lies", "lyingResult()[1]", lyingResultError("x")),
+  errorCase("print: scenarios whose dim lies", "print(lyingResult())", lyingResultError("x")),
+  errorCase("summary: scenarios whose dim lies", "summary(lyingResult())", lyingResultError("object")),
+  errorCase("as.data.frame: scenarios whose dim lies", "as.data.frame(lyingResult())", lyingResultError("x")),
+  errorCase("plot: scenarios whose dim lies", "plot(lyingResult())", lyingResultError("x")),
+  errorCase("summary: scenarios of a Matrix object",
+            'r <- findScenarios(exampleH, quiet = TRUE); r$scenarios <- Matrix::Matrix(r$scenarios, sparse = TRUE); summary(r)',
+            "Argument 'object' must be a result of findScenarios(): its field 'scenarios' is an S4 object"),
+  errorCase("print: comparison whose missed scenarios lie",
+            "r <- compareMethods(exampleH); r$missed <- lyingMatrix(TRUE, c(5L, 9L)); print(r)",
+            "Argument 'x' must be a result of compareMethods(): its field 'missed' must be a matrix of nrow * ncol values"),
+  errorCase("plot: H of a Matrix object",
+            'r <- findScenarios(exampleH, quiet = TRUE); r$H <- Matrix::Matrix(r$H, sparse = TRUE); plot(r)',
+            "Argument 'x' must be a result of findScenarios(): its field 'H' is an S4 object")
 )
 
 # Raw calls of the registered routines, each with counts that match its
@@ -275,6 +339,34 @@ rawCases <- list(
   errorCase(".Call bandExceedance: no d",
             '.Call("tarvex_bandExceedance", 1, 1L, 1L, 0, double(0), PACKAGE = "tarvex")',
             "Argument 'd' must be a single number"),
+  errorCase(".Call maxTimesInner: y shorter than x", '.Call("tarvex_maxTimesInner", c(1, 2, 3), 1, PACKAGE = "tarvex")',
+            "Argument 'y' must have the same length as 'x'"),
+  errorCase(".Call maxTimesProduct: inner sizes differ",
+            '.Call("tarvex_maxTimesProduct", matrix(1, 2, 3), matrix(1, 1, 2), NULL, PACKAGE = "tarvex")',
+            "Argument 'B' must have as many rows as 'A' has columns"),
+  errorCase(".Call maxTimesProduct: C of wrong shape",
+            '.Call("tarvex_maxTimesProduct", matrix(1, 2, 3), matrix(1, 3, 2), matrix(0, 1, 1), PACKAGE = "tarvex")',
+            "Argument 'C' must be an nrow(A) x ncol(B) matrix"),
+  errorCase(".Call cumulativeWeights: lambda shorter than zHat",
+            '.Call("tarvex_cumulativeWeights", matrix(1L), c(1, 2), 1L, 1, NULL, PACKAGE = "tarvex")',
+            "Argument 'lambda' must have the same length as 'zHat'"),
+  errorCase(".Call cumulativeWeights: alpha shorter than zHat",
+            '.Call("tarvex_cumulativeWeights", matrix(1L), c(1, 2), 2L, NULL, 1, PACKAGE = "tarvex")',
+            "Argument 'alpha' must have the same length as 'zHat'"),
+  errorCase(".Call sampleMedians: dim beyond its values",
+            '.Call("tarvex_sampleMedians", lyingMatrix(1, c(100L, 100L)), PACKAGE = "tarvex")', cellsError("x")),
+  errorCase(".Call maxTimesProduct: dim of B beyond its values",
+            '.Call("tarvex_maxTimesProduct", matrix(1, 1, 100), lyingMatrix(1, c(100L, 100L)), NULL, PACKAGE = "tarvex")',
+            cellsError("B")),
+  errorCase(".Call cumulativeWeights: dim beyond its values",
+            '.Call("tarvex_cumulativeWeights", lyingMatrix(1L, c(9L, 2L)), 1, 0L, NULL, NULL, PACKAGE = "tarvex")',
+            cellsError("index")),
+  errorCase(".Call emptyRows: dim beyond its values",
+            '.Call("tarvex_emptyRows", lyingMatrix(1, c(100L, 100L)), PACKAGE = "tarvex")', cellsError("H")),
+  errorCase(".Call findScenarios: dim beyond its values",
+            '.Call("tarvex_findScenarios", lyingMatrix(TRUE, c(100L, 100L)), TRUE, PACKAGE = "tarvex")', cellsError("H")),
+  errorCase(".Call hittingMatrix: dim beyond its values",
+            '.Call("tarvex_hittingMatrix", lyingMatrix(1, c(1L, 100L)), 1, 0, PACKAGE = "tarvex")', cellsError("A")),
   valueCase(".Call bandExceedance: checked call", '.Call("tarvex_bandExceedance", c(1, 5), 2L, 1L, 0, 2, PACKAGE = "tarvex")',
             "0.5")
 )

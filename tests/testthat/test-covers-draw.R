@@ -166,7 +166,11 @@ test_that("drawScenarios refuses bad input with an error naming the argument", {
          "Argument 'res' must be a result of findScenarios(), a list of lines or a hitting matrix"),
     list(quote(drawScenarios(matrix(2, 1, 1))), "Argument 'res' must hold only 0 and 1"),
     list(quote(drawScenarios(lines, maxMemoryMB = 0)),
-         "Argument 'maxMemoryMB' must be a single positive number")
+         "Argument 'maxMemoryMB' must be a single positive number"),
+    list(quote(drawScenarios(lines, n = 2^31 - 1)),
+         "Argument 'n' asks for more draws than 'maxMemoryMB' holds: each takes at least 48 bytes"),
+    list(quote(drawScenarios(lines, n = 1e5, maxMemoryMB = 1)),
+         "Argument 'n' asks for more draws than 'maxMemoryMB' holds: each takes at least 48 bytes")
   )
   for (case in cases) expect_error(eval(case[[1]]), case[[2]], fixed = TRUE)
 })

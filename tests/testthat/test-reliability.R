@@ -134,6 +134,42 @@ test_that("a time limit gives R's own error once, inside tryCatch, with no hook 
   expect_identical(run$err, character(0))
 })
 
+test_that("a time limit ends minimum covers, long draws and products with R's own error", {
+  run <- runLimited(c(generators,
+    "limited <- function(expr) local({",
+    "  setTimeLimit(elapsed = 0.5, transient = TRUE)",
+    "  on.exit(setTimeLimit())",
+    "  tryCatch({ expr; 'returned' }, error = function(e) conditionMessage(e))",
+    "})",
+    "H <- regularLines(90, 1)",
+    "cat('COVERS', limited(findScenarios(H, method = 'exact', project = FALSE)), '\\n')",
+    "lines <- list(1:3, 3:5, c(2, 6), c(1, 6, 7))",
+    "cat('DRAWS', limited(drawScenarios(lines, n = 2e7, maxMemoryMB = 2048)), '\\n')",
+    "A <- matrix(runif(4e6), 2000)",
+    "cat('PRODUCT', limited(maxTimesProduct(A, A)), '\\n')",
+    "cat('AFTER', dim(drawScenarios(lines, n = 3)), '\\n')"))
+  on.exit(unlink(run$dir, recursive = TRUE))
+  expect_identical(run$status, 0L)
+  expect_identical(field(run, "COVERS"), "reached elapsed time limit ")
+  expect_identical(field(run, "DRAWS"), "reached elapsed time limit ")
+  expect_identical(field(run, "PRODUCT"), "reached elapsed time limit ")
+  expect_identical(field(run, "AFTER"), "2 3 ")
+})
+
+test_that("a device or a named pipe given to readHittingSets by name is read as empty", {
+  skip_if(Sys.which("mkfifo") == "", "mkfifo is not available")
+  run <- runLimited(c(
+    "system('mkfifo pipe')",
+    "for (path in c('/dev/zero', 'pipe')) {",
+    "  cat('READ', path, tryCatch(readHittingSets(path), error = conditionMessage), '\\n')",
+    "}"), timeout = 20)
+  on.exit(unlink(run$dir, recursive = TRUE))
+  expect_identical(run$status, 0L)
+  header <- "the file must start with a header line \"p hs N M\" "
+  expect_true(paste("READ /dev/zero", header) %in% run$out)
+  expect_true(paste("READ pipe", header) %in% run$out)
+})
+
 test_that("a time limit outside tryCatch is reported once", {
   run <- runLimited(c(generators,
     "H <- regularLines(90, 1)",
