@@ -141,7 +141,7 @@ test_that("a time limit ends minimum covers, long draws and products with R's ow
     "  on.exit(setTimeLimit())",
     "  tryCatch({ expr; 'returned' }, error = function(e) conditionMessage(e))",
     "})",
-    "H <- regularLines(90, 1)",
+    "H <- regularLines(150, 1)",
     "cat('COVERS', limited(findScenarios(H, method = 'exact', project = FALSE)), '\\n')",
     "lines <- list(1:3, 3:5, c(2, 6), c(1, 6, 7))",
     "cat('DRAWS', limited(drawScenarios(lines, n = 2e7, maxMemoryMB = 2048)), '\\n')",
