@@ -31,6 +31,32 @@ minimumCovers <- function(lines, p) {
   matrix(FALSE, p, 0)
 }
 
+# Three columns per line, every column in exactly three lines: the
+# projection keeps every line whole and the search runs for minutes.
+regularLines <- function(p, seed) {
+  set.seed(seed)
+  repeat {
+    cols <- sample(rep(seq_len(p), 3))
+    lines <- split(cols, ceiling(seq_along(cols) / 3))
+    if (all(vapply(lines, function(l) !anyDuplicated(l), TRUE))) break
+  }
+  H <- matrix(0L, length(lines), p)
+  for (i in seq_along(lines)) H[i, lines[[i]]] <- 1L
+  H
+}
+
+# H as the driver's "matrix.txt": its size, then one row per line.
+writeMatrixFile <- function(H, path) {
+  writeLines(c(paste(dim(H), collapse = " "), apply(H, 1, paste, collapse = " ")), path)
+}
+
+# The source of the named helpers, for the scripts of child R processes.
+helperSource <- function(...) {
+  unlist(lapply(c(...), function(name) {
+    c(paste(name, "<-"), deparse(get(name, mode = "function")))
+  }))
+}
+
 # Everything printed on R's console while expr runs, byte for byte.
 consoleText <- function(expr) {
   file <- tempfile()

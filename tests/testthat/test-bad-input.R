@@ -397,10 +397,6 @@ test_that("every bad input gives its R error or documented result, and R survive
 # run can take end in their documented message or an R error, quickly, and
 # the R session goes on.
 
-writeMatrixFile <- function(H, path) {
-  writeLines(c(paste(dim(H), collapse = " "), apply(H, 1, paste, collapse = " ")), path)
-}
-
 test_that("matrix headers announcing impossible sizes are refused and the run ends cleanly", {
   headers <- c(bothHuge = "2147483647 2147483647", noRowsHugeColumns = "0 2000000000",
                rowsAboveLimit = "16777217 1\n1", negativeRows = "-5 3")
@@ -452,18 +448,6 @@ test_that("a disjoint block beyond the enumeration limit is refused with its mes
   expect_identical(readLines(file.path(child$dir, "HHJs.txt")), "0 ")
 })
 
-# Every column in three lines of three: the projection keeps every line whole
-# and the search runs for minutes.
-deepSearchLines <- function(p, seed) {
-  set.seed(seed)
-  repeat {
-    cols <- sample(rep(seq_len(p), 3))
-    lines <- split(cols, ceiling(seq_along(cols) / 3))
-    if (all(vapply(lines, function(l) !anyDuplicated(l), TRUE))) break
-  }
-  t(vapply(lines, function(l) as.integer(seq_len(p) %in% l), integer(p)))
-}
-
 test_that("a very deep search of the driver stops on an interrupt and R goes on", {
   child <- runChild(c(
     'started <- proc.time()[["elapsed"]]',
@@ -476,7 +460,7 @@ test_that("a very deep search of the driver stops on an interrupt and R goes on"
     'cat("OUTCOME", message, "\\n")',
     'cat("FAST", proc.time()[["elapsed"]] - started < 30, "\\n")',
     'cat("AFTER", findScenarios(rbind(c(1, 1, 0), c(0, 1, 1)), quiet = TRUE)$groups[[1]], "\\n")'),
-    function(dir) writeMatrixFile(deepSearchLines(90, seed = 1), file.path(dir, "matrix.txt")))
+    function(dir) writeMatrixFile(regularLines(90, seed = 1), file.path(dir, "matrix.txt")))
   on.exit(unlink(child$dir, recursive = TRUE))
   expect_identical(child$status, 0L)
   expect_true("OUTCOME reached elapsed time limit " %in% child$lines)

@@ -41,23 +41,8 @@ field <- function(run, key) {
   sub(paste0("^", key, " "), "", line[[1L]])
 }
 
-# Every column in three lines of three columns: the projection keeps every
-# line whole and the search runs for minutes.
-generators <- '
-regularLines <- function(p, seed) {
-  set.seed(seed)
-  repeat {
-    cols <- sample(rep(seq_len(p), 3))
-    lines <- split(cols, ceiling(seq_along(cols) / 3))
-    if (all(vapply(lines, function(l) !anyDuplicated(l), TRUE))) break
-  }
-  H <- matrix(0L, length(lines), p)
-  for (i in seq_along(lines)) H[i, lines[[i]]] <- 1L
-  H
-}
-writeMatrixFile <- function(H, path) {
-  writeLines(c(paste(dim(H), collapse = " "), apply(H, 1, paste, collapse = " ")), path)
-}
+# What the child scripts below share.
+generators <- c(helperSource("regularLines", "writeMatrixFile"), '
 # Sends SIGINT to this process after `after` seconds, from a background shell.
 interruptAfter <- function(after) {
   system(sprintf("(sleep %s; kill -INT %d) >/dev/null 2>&1 &", after, Sys.getpid()))
@@ -68,7 +53,7 @@ memoryMb <- function(key) {
   line <- grep(paste0("^", key, ":"), status, value = TRUE)
   as.numeric(sub("[^0-9]*([0-9]+).*", "\\\\1", line)) / 1024
 }
-'
+')
 
 previous <- c(MHGI.txt = "previous groups\n", HHJs.txt = "previous scenarios\n",
               matrix1.txt = "previous copy")

@@ -117,20 +117,6 @@ test_that("the plot renders to a PNG file", {
   expect_error(plot(res, scenario = 4), "Argument 'scenario'", fixed = TRUE)
 })
 
-# Three columns per line, every column in exactly three lines: the
-# projection keeps every line whole and the search runs for minutes.
-regularLines <- function(p, seed) {
-  set.seed(seed)
-  repeat {
-    cols <- sample(rep(seq_len(p), 3))
-    lines <- split(cols, ceiling(seq_along(cols) / 3))
-    if (all(vapply(lines, function(l) !anyDuplicated(l), TRUE))) break
-  }
-  H <- matrix(0, length(lines), p)
-  for (i in seq_along(lines)) H[i, lines[[i]]] <- 1
-  H
-}
-
 test_that("a long solve stops with R's time-limit error and R goes on", {
   H <- regularLines(90, seed = 1)
   started <- proc.time()[["elapsed"]]
