@@ -81,6 +81,17 @@ std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 thread_local searchState::typeTwoMode forcedMode = searchState::typeTwoMode::chosen;
 
+// Takes the line of `mask` into `taken` when it shares no column with the
+// lines taken before; without a branch on its columns.
+template <std::size_t words>
+inline bool takeIfDisjoint(const std::uint64_t* mask, std::uint64_t* taken) {
+  std::uint64_t hit = 0;
+  for (std::size_t k = 0; k < words; ++k) hit |= mask[k] & taken[k];
+  const std::uint64_t keep = hit == 0 ? ~std::uint64_t{0} : 0;
+  for (std::size_t k = 0; k < words; ++k) taken[k] |= mask[k] & keep;
+  return hit == 0;
+}
+
 }  // namespace
 
 searchState::scopedTypeTwoMode::scopedTypeTwoMode(typeTwoMode mode) : previous_(forcedMode) {
@@ -811,13 +822,9 @@ std::int32_t searchState::disjointLinesByMasks(std::int32_t room) {
     }
   }
   for (std::int32_t n = 0; n < left; ++n) {
-    const std::uint64_t* const mask = masks + at(shared[n]) * words;
-    std::uint64_t hit = 0;
-    for (std::size_t k = 0; k < words; ++k) hit |= mask[k] & taken[k];
-    const std::uint64_t keep = hit == 0 ? ~std::uint64_t{0} : 0;
-    for (std::size_t k = 0; k < words; ++k) taken[k] |= mask[k] & keep;
-    picked += hit == 0;
-    open -= hit != 0;
+    const bool take = takeIfDisjoint<words>(masks + at(shared[n]) * words, taken);
+    picked += take;
+    open -= !take;
     if (open <= room) return open;
   }
   return picked;
@@ -836,13 +843,9 @@ std::int32_t searchState::disjointLinesByKeptAlone(std::int32_t room) {
       for (std::uint64_t bits = liveBits_[w] & (aloneBits_[w] ^ flip); bits != 0;
            bits &= bits - 1) {
         const std::size_t id = 64 * w + static_cast<std::size_t>(__builtin_ctzll(bits));
-        const std::uint64_t* const mask = masks + id * words;
-        std::uint64_t hit = 0;
-        for (std::size_t k = 0; k < words; ++k) hit |= mask[k] & taken[k];
-        const std::uint64_t keep = hit == 0 ? ~std::uint64_t{0} : 0;
-        for (std::size_t k = 0; k < words; ++k) taken[k] |= mask[k] & keep;
-        picked += hit == 0;
-        open -= hit != 0;
+        const bool take = takeIfDisjoint<words>(masks + id * words, taken);
+        picked += take;
+        open -= !take;
         if (open <= room) return open;
       }
     }
