@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace tarvex {
 namespace {
@@ -30,6 +31,9 @@ enum class stopCause { none, interrupt, error };
 stopCause pendingCause = stopCause::none;
 char pendingMessage[kErrorBufferSize];
 std::chrono::steady_clock::time_point nextProbe;
+// Set only by the test suite (holdStopPolls): a poll that sees no stop waits
+// for one instead of returning.
+bool holdingPolls = false;
 
 SEXP processEvents(void*) {
   R_ProcessEvents();
@@ -86,12 +90,22 @@ void runBuild(void* raw) {
 bool userInterruptPending() { return R_interrupts_pending != 0; }
 
 bool stopRequested() {
-  if (pendingCause != stopCause::none) return true;
-  if (userInterruptPending()) {
-    pendingCause = stopCause::interrupt;
-    return true;
+  for (;;) {
+    if (pendingCause != stopCause::none) return true;
+    if (userInterruptPending()) {
+      pendingCause = stopCause::interrupt;
+      return true;
+    }
+    if (timeLimitReached()) return true;
+    if (!holdingPolls) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kHeldPollSleepMilliseconds));
   }
-  return timeLimitReached();
+}
+
+bool holdStopPolls(bool hold) {
+  const bool previous = holdingPolls;
+  holdingPolls = hold;
+  return previous;
 }
 
 bool stopPending() { return pendingCause != stopCause::none; }

@@ -99,6 +99,16 @@ bool stopRequested();
 // Milliseconds between two looks at R's time limits.
 constexpr int kTimeLimitProbeMilliseconds = 50;
 
+// For the test suite only: while held, a call of stopRequested that sees no
+// stop does not return but waits until an interrupt or a time limit comes,
+// so a test of stopping needs no work that outlasts its limit, only work that
+// reaches one poll; the call then stops at that poll on any machine. Gives
+// the previous setting.
+bool holdStopPolls(bool hold);
+
+// Milliseconds a held poll sleeps between two looks at R's flags.
+constexpr int kHeldPollSleepMilliseconds = 5;
+
 // While alive, the solver's stop polls (searchShouldStop) ask stopRequested,
 // and a cause remembered from an earlier call is forgotten.
 class scopedStopPoll {

@@ -16,6 +16,7 @@
 #include "r/samples_call.hpp"
 #include "r/sampling_call.hpp"
 #include "r/scenarios_call.hpp"
+#include "r/test_hooks_call.hpp"
 
 namespace {
 
@@ -70,6 +71,7 @@ const R_CallMethodDef callMethods[] = {
     {"tarvex_hittingMatrix", routine(&tarvex_hittingMatrix), 3},
     {"tarvex_checkObservations", routine(&tarvex_checkObservations), 4},
     {"tarvex_conditionalSample", routine(&tarvex_conditionalSample), 9},
+    {"tarvex_holdStopPolls", routine(&tarvex_holdStopPolls), 1},
     {nullptr, nullptr, 0}};
 
 #undef TARVEX_CDEF

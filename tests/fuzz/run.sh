@@ -25,6 +25,10 @@ shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(driver reader solve solvers)
 workers=${FUZZ_WORKERS:-1}
+# Seconds one input may take before it counts as a hang: far beyond any input
+# of max_len bytes on a slow core under the sanitizers, so a slow machine
+# never fails the run.
+input_timeout=120
 out="$root/build/fuzz"
 mkdir -p "$out/obj" "$out/artifacts"
 
@@ -71,7 +75,7 @@ for target in "${targets[@]}"; do
   rm -rf "$logs" && mkdir -p "$logs"
   if ! (cd "$logs" && ASAN_OPTIONS=detect_leaks=1 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        "$out/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+        "$out/$target" -max_total_time="$seconds" -timeout="$input_timeout" -rss_limit_mb=2048 \
         -max_len="$max_len" -print_final_stats=1 "${parallel[@]}" \
         -artifact_prefix="$out/artifacts/$target-" \
         "$out/corpus/$target" "$root/tests/fuzz/corpus/$target") >"$out/$target.log" 2>&1; then

@@ -56,9 +56,13 @@ regularLines <- function(p, seed) {
   for (i in seq_along(lines)) H[i, lines[[i]]] <- 1
   H
 }
+# The held polls make the call wait at its first poll until the limit comes,
+# however fast the machine runs the search.
 expectInterrupted <- function(expr) {
+  tarvex:::holdStopPolls(TRUE)
+  on.exit(tarvex:::holdStopPolls(FALSE))
   setTimeLimit(elapsed = 2, transient = TRUE)
-  on.exit(setTimeLimit())
+  on.exit(setTimeLimit(), add = TRUE)
   message <- tryCatch({ expr; "" }, error = conditionMessage)
   if (!grepl("time limit", message, fixed = TRUE)) stop("a time-limit error was expected")
 }

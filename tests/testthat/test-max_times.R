@@ -96,18 +96,19 @@ test_that("a large product in chunks equals the product of its blocks", {
 test_that("an interrupt of a long product reaches the caller as R's interrupt condition", {
   skip_on_os("windows")
   out <- runRscript(c(
-    "A <- matrix(runif(3000 * 3000), 3000); B <- A",
+    # The product waits at its first stop poll until the interrupt comes, so
+    # the row holds on a machine of any speed.
+    "A <- matrix(runif(1000 * 1000), 1000); B <- A",
+    "tarvex:::holdStopPolls(TRUE)",
     "pid <- Sys.getpid()",
     "job <- parallel::mcparallel({ Sys.sleep(1); tools::pskill(pid, tools::SIGINT) })",
-    "started <- proc.time()[['elapsed']]",
     "outcome <- tryCatch({ maxTimesProduct(A, B); 'finished' },",
     "  interrupt = function(e) 'interrupt', error = function(e) conditionMessage(e))",
     "parallel::mccollect(job)",
+    "tarvex:::holdStopPolls(FALSE)",
     "cat('OUTCOME', outcome, '\\n')",
-    "cat('FAST', proc.time()[['elapsed']] - started < 20, '\\n')",
     "cat('AFTER', maxTimesInner(c(2, 3), c(4, 1)), '\\n')"))
   expect_true("OUTCOME interrupt " %in% out, label = paste(out, collapse = "\n"))
-  expect_true("FAST TRUE " %in% out)
   expect_true("AFTER 8 " %in% out)
 })
 

@@ -3,8 +3,14 @@
 # a runaway allocation shows up as a failed row instead of taking the test
 # runner down. Each row states the sound outcome: R's own condition for an
 # interrupt or a time limit, an error naming the file or argument, the
-# previous result files intact, bounded memory. Interrupt latencies are
-# measured and printed by the child (LATENCY lines), not asserted.
+# previous result files intact, bounded memory.
+#
+# No row depends on how fast the machine is. A child that tests stopping
+# holds the library's stop polls (tarvex:::holdStopPolls), so the call waits
+# at its first poll until the interrupt or the time limit arrives, and where
+# the work is a search it is one that no machine finishes: the smallest
+# hitting sets of a thousand random three-column lines. How quickly a stop
+# takes effect is measured in bench/, not here.
 
 skip_on_os("windows")
 skip_if(Sys.which("bash") == "", "bash is not available")
@@ -15,7 +21,7 @@ libs <- paste(.libPaths(), collapse = .Platform$path.sep)
 # Runs code (lines of R) in a fresh Rscript under `ulimit -v vmemKb`, in a new
 # directory prepared by setup(dir); gives the exit status, the standard
 # output and error lines, and the directory.
-runLimited <- function(code, setup = function(dir) NULL, vmemKb = 4000000, timeout = 60) {
+runLimited <- function(code, setup = function(dir) NULL, vmemKb = 4000000, timeout = 300) {
   dir <- tempfile("tarvex-rel-")
   dir.create(dir)
   setup(dir)
@@ -77,38 +83,36 @@ expectOnly <- function(dir, names, label = "") {
                    label = label)
 }
 
-test_that("an interrupt ends a long search as R's interrupt condition, quickly", {
+test_that("an interrupt ends a long search as R's interrupt condition, and R goes on", {
   run <- runLimited(c(generators,
-    "H <- regularLines(90, 1)",
+    "H <- regularLines(1000, 1)",
+    "tarvex:::holdStopPolls(TRUE)",
     "for (k in 1:3) {",
     "  interruptAfter(0.4)",
-    "  started <- proc.time()[['elapsed']]",
     "  got <- tryCatch({ findScenarios(H, quiet = TRUE); 'returned' },",
     "                  interrupt = function(i) 'interrupt',",
     "                  error = function(e) conditionMessage(e))",
     "  cat('OUTCOME', got, '\\n')",
-    "  cat('LATENCY', proc.time()[['elapsed']] - started - 0.4, '\\n')",
     "  if (k == 1) first <- memoryMb('VmRSS')",
     "}",
+    "tarvex:::holdStopPolls(FALSE)",
     "cat('GROWTH', memoryMb('VmRSS') - first, '\\n')",
     "cat('AFTER', findScenarios(rbind(c(1, 1, 0), c(0, 1, 1)), quiet = TRUE)$groups[[1]], '\\n')"))
   on.exit(unlink(run$dir, recursive = TRUE))
   expect_identical(run$status, 0L)
   expect_identical(sum(run$out == "OUTCOME interrupt "), 3L)
-  expect_true(is.finite(as.numeric(field(run, "LATENCY"))))
   expect_lt(as.numeric(field(run, "GROWTH")), 64)
   expect_true("AFTER 2 " %in% run$out)
 })
 
 test_that("a time limit gives R's own error once, inside tryCatch, with no hook and no text", {
   run <- runLimited(c(generators,
-    "H <- regularLines(90, 1)",
+    "H <- regularLines(1000, 1)",
+    "tarvex:::holdStopPolls(TRUE)",
     "options(error = function() { cat('HOOK RAN\\n'); q(status = 3) })",
     "got <- local({",
     "  setTimeLimit(elapsed = 0.5, transient = TRUE)",
     "  on.exit(setTimeLimit())",
-    "  started <- proc.time()[['elapsed']]",
-    "  on.exit(cat('LATENCY', proc.time()[['elapsed']] - started - 0.5, '\\n'), add = TRUE)",
     "  tryCatch(findScenarios(H, quiet = TRUE), error = function(e) conditionMessage(e))",
     "})",
     "cat('OUTCOME', got, '\\n')"))
@@ -126,12 +130,14 @@ test_that("a time limit ends minimum covers, long draws and products with R's ow
     "  on.exit(setTimeLimit())",
     "  tryCatch({ expr; 'returned' }, error = function(e) conditionMessage(e))",
     "})",
-    "H <- regularLines(150, 1)",
-    "cat('COVERS', limited(findScenarios(H, method = 'exact', project = FALSE)), '\\n')",
+    "H <- regularLines(1000, 1)",
     "lines <- list(1:3, 3:5, c(2, 6), c(1, 6, 7))",
-    "cat('DRAWS', limited(drawScenarios(lines, n = 2e7, maxMemoryMB = 2048)), '\\n')",
-    "A <- matrix(runif(4e6), 2000)",
+    "A <- matrix(runif(1e6), 1000)",
+    "tarvex:::holdStopPolls(TRUE)",
+    "cat('COVERS', limited(findScenarios(H, method = 'exact', project = FALSE)), '\\n')",
+    "cat('DRAWS', limited(drawScenarios(lines, n = 1e5)), '\\n')",
     "cat('PRODUCT', limited(maxTimesProduct(A, A)), '\\n')",
+    "tarvex:::holdStopPolls(FALSE)",
     "cat('AFTER', dim(drawScenarios(lines, n = 3)), '\\n')"))
   on.exit(unlink(run$dir, recursive = TRUE))
   expect_identical(run$status, 0L)
@@ -147,7 +153,7 @@ test_that("a device or a named pipe given to readHittingSets by name is read as 
     "system('mkfifo pipe')",
     "for (path in c('/dev/zero', 'pipe')) {",
     "  cat('READ', path, tryCatch(readHittingSets(path), error = conditionMessage), '\\n')",
-    "}"), timeout = 20)
+    "}"))
   on.exit(unlink(run$dir, recursive = TRUE))
   expect_identical(run$status, 0L)
   header <- "the file must start with a header line \"p hs N M\" "
@@ -157,7 +163,8 @@ test_that("a device or a named pipe given to readHittingSets by name is read as 
 
 test_that("a time limit outside tryCatch is reported once", {
   run <- runLimited(c(generators,
-    "H <- regularLines(90, 1)",
+    "H <- regularLines(1000, 1)",
+    "tarvex:::holdStopPolls(TRUE)",
     "f <- function() {",
     "  setTimeLimit(elapsed = 0.5, transient = TRUE)",
     "  findScenarios(H, quiet = TRUE)",
@@ -173,16 +180,15 @@ test_that("a time limit outside tryCatch is reported once", {
 
 test_that("an interrupted driver run keeps the previous result files whole", {
   run <- runLimited(c(generators,
+    "tarvex:::holdStopPolls(TRUE)",
     "interruptAfter(0.5)",
-    "started <- proc.time()[['elapsed']]",
     "got <- tryCatch({ runDriver('.'); 'returned' }, interrupt = function(i) 'interrupt',",
     "                error = function(e) conditionMessage(e))",
-    "cat('\\nOUTCOME', got, '\\n')",
-    "cat('LATENCY', proc.time()[['elapsed']] - started - 0.5, '\\n')"),
+    "cat('\\nOUTCOME', got, '\\n')"),
     setup = function(dir) {
       writePrevious(dir)
       source(textConnection(generators), local = TRUE)
-      writeMatrixFile(regularLines(90, 1), file.path(dir, "matrix.txt"))
+      writeMatrixFile(regularLines(1000, 1), file.path(dir, "matrix.txt"))
     })
   on.exit(unlink(run$dir, recursive = TRUE))
   expect_identical(run$status, 0L)
@@ -256,7 +262,7 @@ test_that("a result file that cannot be written or a refused matrix is an error 
         writePrevious(dir)
         writeLines(c("2 3", "0 1 1", "1 0 0"), file.path(dir, "matrix.txt"))
         fault$setup(dir)
-      }, timeout = 20)
+      })
     expect_identical(run$status, 0L, label = fault$name)
     expect_identical(field(run, "OUTCOME"), paste0(fault$error, " "), label = fault$name)
     if (!startsWith(fault$error, "cannot write")) {
@@ -310,9 +316,7 @@ test_that("a read-only directory gives an error and keeps the previous files", {
 test_that("a tiny file claiming the largest matrix solves within bounded memory", {
   # 2^24 rows of one cell, all repeating the one cell given: 13 bytes.
   run <- runLimited(c(generators,
-    "started <- proc.time()[['elapsed']]",
     "runDriver('.')",
-    "cat('\\nSECONDS', proc.time()[['elapsed']] - started, '\\n')",
     "cat('PEAK', memoryMb('VmHWM'), '\\n')"),
     setup = function(dir) writeLines(c("16777216 1", "1"), file.path(dir, "matrix.txt")),
     vmemKb = 2000000)

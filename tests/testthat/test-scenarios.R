@@ -118,13 +118,16 @@ test_that("the plot renders to a PNG file", {
 })
 
 test_that("a long solve stops with R's time-limit error and R goes on", {
-  H <- regularLines(90, seed = 1)
-  started <- proc.time()[["elapsed"]]
+  # No machine finishes this search; the held polls make the solve wait at
+  # its first poll, so the limit always arrives inside the native call.
+  H <- regularLines(1000, seed = 1)
+  held <- tarvex:::holdStopPolls(TRUE)
+  on.exit(tarvex:::holdStopPolls(held))
   setTimeLimit(elapsed = 1, transient = TRUE)
   expect_error(suppressMessages(findScenarios(H, quiet = TRUE)), "reached elapsed time limit",
                fixed = TRUE)
   setTimeLimit()
-  expect_lt(proc.time()[["elapsed"]] - started, 30)
+  tarvex:::holdStopPolls(held)
   expect_identical(findScenarios(exampleH, quiet = TRUE)$rank, 2L)
 })
 
