@@ -61,7 +61,7 @@ void noteFailure(fileDriverOutcome& outcome, const std::string& failure) {
 
 fileDriverOutcome readSolveAndWrite() {
   fileDriverOutcome outcome;
-  matrixCells matrix = readMatrixFile();
+  matrixCells matrix = readMatrixFile(0, 0);
   if (!matrix.refusal.empty()) {
     outcome.failure = matrix.refusal;
     outcome.refused = true;
