@@ -32,13 +32,13 @@
 
 #include "../tests/native/solver/instance_families.hpp"
 #include "../tests/native/solver/reference_solver.hpp"
+#include "control/search_control.hpp"
 #include "driver/file_driver.hpp"
 #include "driver/matrix_reader.hpp"
 #include "model/reductions.hpp"
 #include "solver/decomposition.hpp"
 #include "solver/exact_covers.hpp"
 #include "solver/projection.hpp"
-#include "solver/search_control.hpp"
 #include "solver/solve.hpp"
 #include "solver/validation.hpp"
 

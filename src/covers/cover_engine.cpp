@@ -14,7 +14,7 @@
 #include <string>
 #include <utility>
 
-#include "solver/search_control.hpp"
+#include "control/search_control.hpp"
 
 namespace tarvex {
 namespace {

@@ -14,8 +14,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "control/search_control.hpp"
 #include "covers/cover_engine.hpp"
-#include "solver/search_control.hpp"
 
 namespace tarvex {
 namespace {

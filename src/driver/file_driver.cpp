@@ -15,13 +15,13 @@
 #include <utility>
 #include <vector>
 
+#include "control/search_control.hpp"
 #include "driver/matrix_reader.hpp"
 #include "model/hitting_scenarios.hpp"
 #include "model/reductions.hpp"
 #include "model/text_file.hpp"
 #include "solver/decomposition.hpp"
 #include "solver/projection.hpp"
-#include "solver/search_control.hpp"
 #include "solver/solve.hpp"
 #include "solver/validation.hpp"
 
@@ -61,7 +61,7 @@ void noteFailure(fileDriverOutcome& outcome, const std::string& failure) {
 
 fileDriverOutcome readSolveAndWrite() {
   fileDriverOutcome outcome;
-  matrixCells matrix = readMatrixFile();
+  matrixCells matrix = readMatrixFile(0, 0);
   if (!matrix.refusal.empty()) {
     outcome.failure = matrix.refusal;
     outcome.refused = true;

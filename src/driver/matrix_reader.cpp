@@ -16,7 +16,7 @@
 #include <cstring>
 #include <limits>
 
-#include "solver/search_control.hpp"
+#include "control/search_control.hpp"
 
 #ifdef _WIN32
 #include <io.h>
@@ -230,7 +230,7 @@ lineArray readMatrix(std::FILE* in, std::int32_t& nr, std::int32_t& nc) {
   return rowsOf(readMatrixCells(in, nr, nc), nr, nc);
 }
 
-matrixCells readMatrixFile() {
+matrixCells readMatrixFile(std::int32_t rows, std::int32_t cols) {
   // Opened without blocking, so that a FIFO cannot hold the call in open().
   int flags = O_RDONLY;
 #ifdef O_NONBLOCK
@@ -252,11 +252,11 @@ matrixCells readMatrixFile() {
 #if defined(O_NONBLOCK) && !defined(_WIN32)
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 #endif
-  matrixCells out = readMatrixCells(readDescriptor, &fd, 0, 0);
+  matrixCells out = readMatrixCells(readDescriptor, &fd, rows, cols);
   tarvex_close(fd);
   return out;
 }
 
 lineArray readMatrix(std::int32_t& nr, std::int32_t& nc) {
-  return rowsOf(readMatrixFile(), nr, nc);
+  return rowsOf(readMatrixFile(nr, nc), nr, nc);
 }

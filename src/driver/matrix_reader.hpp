@@ -55,11 +55,14 @@ matrixCells readMatrixCells(std::FILE* in, std::int32_t rows = 0, std::int32_t c
 // prints its refusal and gives an empty matrix with nr and nc set to 0.
 lineArray readMatrix(std::FILE* in, std::int32_t& nr, std::int32_t& nc);
 
-// readMatrixCells on the file "matrix.txt" of the working directory. A file
-// that cannot be opened, or that is not a regular file (a FIFO would block
-// the open for ever, a directory reads nothing), is refused.
-matrixCells readMatrixFile();
+// readMatrixCells on the file "matrix.txt" of the working directory, with
+// the counts rows and cols kept when the header's row count converts nothing
+// (the driver starts at 0, 0). A file that cannot be opened, or that is not a
+// regular file (a FIFO would block the open for ever, a directory reads
+// nothing), is refused.
+matrixCells readMatrixFile(std::int32_t rows = 0, std::int32_t cols = 0);
 
-// readMatrix on the file "matrix.txt" of the working directory; a refused
-// file gives an empty matrix with nr and nc 0.
+// readMatrix on the file "matrix.txt" of the working directory: reads as the
+// stream form does, going on with the values nr and nc hold when the header
+// cannot be read; a refused file gives an empty matrix with nr and nc 0.
 lineArray readMatrix(std::int32_t& nr, std::int32_t& nc);

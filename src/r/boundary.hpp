@@ -13,7 +13,7 @@
 #include <exception>
 #include <new>
 
-#include "solver/search_control.hpp"
+#include "control/search_control.hpp"
 
 namespace tarvex {
 

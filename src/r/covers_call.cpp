@@ -22,9 +22,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "control/search_control.hpp"
 #include "covers/minimum_covers.hpp"
 #include "r/boundary.hpp"
-#include "solver/search_control.hpp"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include <cstdio>
 
+#include "control/search_control.hpp"
 #include "driver/file_driver.hpp"
 #include "r/boundary.hpp"
-#include "solver/search_control.hpp"
 
 namespace {
 

@@ -33,11 +33,11 @@
 #include <limits>
 #include <vector>
 
+#include "control/search_control.hpp"
 #include "covers/minimum_covers.hpp"
 #include "numeric/hitting_matrix.hpp"
 #include "numeric/truncated_draws.hpp"
 #include "r/boundary.hpp"
-#include "solver/search_control.hpp"
 
 namespace {
 

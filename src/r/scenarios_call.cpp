@@ -14,10 +14,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "control/search_control.hpp"
 #include "r/boundary.hpp"
 #include "r/console_relay.hpp"
 #include "solver/exact_covers.hpp"
-#include "solver/search_control.hpp"
 #include "solver/solve.hpp"
 
 namespace {

@@ -27,11 +27,11 @@
 #include <utility>
 #include <vector>
 
+#include "control/search_control.hpp"
 #include "model/dumps.hpp"
 #include "model/predicates.hpp"
 #include "model/reductions.hpp"
 #include "solver/scenario_keeper.hpp"
-#include "solver/search_control.hpp"
 #include "solver/search_state.hpp"
 #include "solver/type_two.hpp"
 

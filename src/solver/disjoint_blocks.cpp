@@ -14,8 +14,8 @@
 #include <limits>
 #include <vector>
 
+#include "control/search_control.hpp"
 #include "model/text_file.hpp"
-#include "solver/search_control.hpp"
 
 namespace {
 

@@ -26,9 +26,9 @@
 #include <stdexcept>
 #include <utility>
 
+#include "control/search_control.hpp"
 #include "model/column_range.hpp"
 #include "solver/projection.hpp"
-#include "solver/search_control.hpp"
 #include "solver/solve.hpp"
 
 namespace {

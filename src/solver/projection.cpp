@@ -14,7 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "solver/search_control.hpp"
+#include "control/search_control.hpp"
 
 namespace {
 

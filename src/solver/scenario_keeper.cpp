@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
+#include "control/search_control.hpp"
 #include "model/reductions.hpp"
 #include "solver/disjoint_blocks.hpp"
-#include "solver/search_control.hpp"
 #include "solver/validation.hpp"
 
 scenarioKeeper scenarioKeeper::everything(lineList& Js) {

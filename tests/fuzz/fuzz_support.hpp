@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "solver/search_control.hpp"
+#include "control/search_control.hpp"
 #include "tarvex.h"
 
 namespace tarvex_fuzz {

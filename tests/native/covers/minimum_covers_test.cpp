@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "solver/search_control.hpp"
+#include "control/search_control.hpp"
 
 namespace {
 

@@ -278,3 +278,118 @@ TEST(ReadMatrixFile, RefusesWhatIsNotARegularFile) {
   const std::string fifo = captureStdout([&] { read = readMatrixFile(); });
   EXPECT_EQ(fifo, "matrix.txt is not a regular file; the matrix is refused.\n");
 }
+
+namespace {
+
+// What one form of readMatrix gives: the rows, the counts it leaves in nr and
+// nc, and its console text.
+struct formResult {
+  lineArray rows;
+  std::int32_t nr = 0;
+  std::int32_t nc = 0;
+  std::string console;
+};
+
+bool operator==(const formResult& a, const formResult& b) {
+  return a.rows == b.rows && a.nr == b.nr && a.nc == b.nc && a.console == b.console;
+}
+
+void PrintTo(const formResult& r, std::ostream* os) {
+  *os << testing::PrintToString(r.rows) << " nr=" << r.nr << " nc=" << r.nc
+      << " console=" << testing::PrintToString(r.console);
+}
+
+// readMatrix(nr, nc) on "matrix.txt" of the working directory.
+formResult fileForm(const std::string& text, std::int32_t nr, std::int32_t nc) {
+  writeFile("matrix.txt", text);
+  formResult out{{}, nr, nc, {}};
+  out.console = captureStdout([&] { out.rows = readMatrix(out.nr, out.nc); });
+  return out;
+}
+
+// readMatrix(in, nr, nc) on a stream of the same text.
+formResult streamForm(const std::string& text, std::int32_t nr, std::int32_t nc) {
+  std::FILE* in = streamOf(text);
+  formResult out{{}, nr, nc, {}};
+  out.console = captureStdout([&] { out.rows = readMatrix(in, out.nr, out.nc); });
+  std::fclose(in);
+  return out;
+}
+
+struct StartCounts {
+  const char* name;
+  std::int32_t nr;
+  std::int32_t nc;
+};
+
+class FileAndStreamForms : public testing::TestWithParam<StartCounts> {};
+
+// Texts whose header leaves counts unread, so the caller's counts matter,
+// and a few that read whole, are refused or end early.
+const std::vector<std::string> kFormTexts = {
+    "",       "x",        "3", "4\n-\t1", "2 3 0 1 1 1 0 0", "1 2 x 1",      "-",        "- 2",
+    "+x 1 1", "0x10 1 1", "2", "-1 3",    "\n\t ",           "1 2147483648", "4096 4097"};
+
+TEST_P(FileAndStreamForms, AgreeOnTheListedTexts) {
+  const StartCounts& start = GetParam();
+  ScopedTempDir dir;
+  for (const std::string& text : kFormTexts) {
+    EXPECT_EQ(fileForm(text, start.nr, start.nc), streamForm(text, start.nr, start.nc))
+        << testing::PrintToString(text);
+  }
+}
+
+// The fuzzed texts of the differential test above, in the same order.
+TEST_P(FileAndStreamForms, AgreeOnFuzzedText) {
+  const StartCounts& start = GetParam();
+  ScopedTempDir dir;
+  std::mt19937 rng(1606);
+  for (int i = 0; i < 8000; ++i) {
+    const std::string text = fuzzedText(rng);
+    ASSERT_EQ(fileForm(text, start.nr, start.nc), streamForm(text, start.nr, start.nc))
+        << testing::PrintToString(text);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, FileAndStreamForms,
+                         testing::Values(StartCounts{"zeroZero", 0, 0}, StartCounts{"oneTwo", 1, 2},
+                                         StartCounts{"threeThree", 3, 3}),
+                         [](const testing::TestParamInfo<StartCounts>& info) {
+                           return std::string(info.param.name);
+                         });
+
+struct KeptCountsCase {
+  const char* name;
+  std::string text;
+  std::int32_t nr;
+  std::int32_t nc;
+  formResult expected;
+};
+
+class ReadMatrixFileKeptCounts : public testing::TestWithParam<KeptCountsCase> {};
+
+// The file form goes on with the counts the caller's nr and nc held when the
+// header cannot be read whole, as the formatted input leaves its targets.
+TEST_P(ReadMatrixFileKeptCounts, GoesOnWithTheCallersCounts) {
+  const KeptCountsCase& c = GetParam();
+  ScopedTempDir dir;
+  EXPECT_EQ(fileForm(c.text, c.nr, c.nc), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReadMatrixFileKeptCounts,
+    testing::Values(
+        KeptCountsCase{"emptyFileOneRowOfZeros", "", 1, 2, {{{0, 0}}, 1, 2, ""}},
+        KeptCountsCase{
+            "letterReportsHeaderAndBothCells", "x", 1, 2, {{{0, 0}}, 1, 2, repeat(kReadError, 3)}},
+        KeptCountsCase{"singleNumberKeepsColumns", "3", 0, 2, {{{0, 0}, {0, 0}, {0, 0}}, 3, 2, ""}},
+        KeptCountsCase{"signWithoutDigitsKeepsColumns",
+                       "4\n-\t1",
+                       2,
+                       2,
+                       {{{1, 1}, {1, 1}, {1, 1}, {1, 1}}, 4, 2, ""}}),
+    [](const testing::TestParamInfo<KeptCountsCase>& info) {
+      return std::string(info.param.name);
+    });
+
+}  // namespace

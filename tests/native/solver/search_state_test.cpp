@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "control/search_control.hpp"
 #include "instance_families.hpp"
 #include "reference_solver.hpp"
-#include "solver/search_control.hpp"
 #include "test_support.hpp"
 
 namespace {

@@ -2,7 +2,7 @@
 // countdown of steps and the time of the last poll. It is set only while a
 // scopedSearchPoll is alive, so no poll state outlives a solve. Beside it
 // runs a plain per-thread node counter, which only benchmarks read and reset.
-#include "solver/search_control.hpp"
+#include "control/search_control.hpp"
 
 #include <chrono>
 
