@@ -28,7 +28,8 @@
 #'   number of scenarios of that rank of the shared lines), `rankMissed`
 #'   (`TRUE` when the projection rank is above the smallest, `NA` when a
 #'   refusal leaves no rank to compare), `missed` (the exact scenarios that
-#'   the projection method did not return, a logical matrix like `scenarios`;
+#'   the projection method did not return, a list of column vectors like
+#'   `scenarios`;
 #'   `NULL` after an overflow), `noSharedLines` and `agree` (`TRUE` when both
 #'   returned the same set of scenarios, or the same count and rank after an
 #'   overflow).
@@ -57,7 +58,7 @@ compareMethods <- function(H, maxScenarios = 1e5) {
                 fixed = TRUE)) NULL else stop(e)
     })
   overflow <- is.null(exact)
-  noShared <- !overflow && ncol(exact$scenarios) == 0L && ncol(projection$scenarios) == 0L &&
+  noShared <- !overflow && length(exact) == 0L && length(projection) == 0L &&
     !refused
   if (overflow) {
     counted <- countSharedCovers(projection)
@@ -71,7 +72,7 @@ compareMethods <- function(H, maxScenarios = 1e5) {
     exactCount <- exact$count
     projectionKeys <- format(projection)
     exactKeys <- format(exact)
-    missed <- exact$scenarios[, !(exactKeys %in% projectionKeys), drop = FALSE]
+    missed <- scenarioList(exact)[!(exactKeys %in% projectionKeys)]
     agree <- setequal(projectionKeys, exactKeys)
   }
   rankMissed <- if (refused && length(projection) == 0L) NA else
@@ -138,9 +139,9 @@ print.tarvexComparison <- function(x, ...) {
     return(invisible(x))
   }
   cat(sprintf("scenarios of smallest rank missed by the projection method: %d\n",
-              ncol(x$missed)))
-  texts <- vapply(seq_len(ncol(x$missed)), function(s) {
-    paste(columnLabels(x$exact, which(x$missed[, s])), collapse = " ")
+              length(x$missed)))
+  texts <- vapply(scenarioList(list(scenarios = x$missed)), function(s) {
+    paste(columnLabels(x$exact, s), collapse = " ")
   }, character(1))
   printSome(texts, "missed", 5L)
   invisible(x)

@@ -28,7 +28,8 @@
 #'
 #' @param x The scenarios: a K x N matrix of whole numbers, column j holding
 #'   the 1-based index numbers of scenario j, each between 1 and
-#'   `length(zHat)`; or a result of [findScenarios()]; or a logical scenario
+#'   `length(zHat)`; or a result of [findScenarios()] or its `scenarios` (a
+#'   list of column vectors of one length); or a logical scenario
 #'   matrix like its `scenarios` (one row per index, one column per
 #'   scenario, the same number of `TRUE` in every column).
 #' @param zHat Numeric vector of fitted values, one per index (NaN allowed, NA
@@ -109,9 +110,14 @@ weightCode <- function(family, code) {
 indexTable <- function(x) {
   if (inherits(x, "tarvexScenarios")) {
     checkResult(x)
-    columns <- scenarioList(x)
-    if (!length(columns)) return(matrix(integer(), 0L, 0L))
-    return(matrix(unlist(columns, use.names = FALSE), ncol = length(columns)))
+    return(columnTable(scenarioList(x)))
+  }
+  if (is.list(x) && !is.object(x)) {
+    if (!all(vapply(x, is.numeric, logical(1)))) {
+      stopArg("x", "must be a list of column-number vectors")
+    }
+    if (length(unique(lengths(x))) > 1L) stopArg("x", "must hold scenarios of one rank")
+    return(columnTable(x))
   }
   checkCells(x, "index")
   if (is.matrix(x) && is.logical(x)) {
@@ -125,6 +131,13 @@ indexTable <- function(x) {
   }
   if (!is.matrix(x) || !is.numeric(x)) stopArg("index", "must be a numeric matrix")
   x
+}
+
+# Scenarios given as column vectors of one length, as the columns of a
+# matrix.
+columnTable <- function(columns) {
+  if (!length(columns)) return(matrix(integer(), 0L, 0L))
+  matrix(unlist(columns, use.names = FALSE), ncol = length(columns))
 }
 
 # The parameter vector of a law as doubles when the law uses it, NULL

@@ -27,7 +27,8 @@ refused a block), \code{overflow} (\code{TRUE} when the exact listing exceeded
 number of scenarios of that rank of the shared lines), \code{rankMissed}
 (\code{TRUE} when the projection rank is above the smallest, \code{NA} when a
 refusal leaves no rank to compare), \code{missed} (the exact scenarios that
-the projection method did not return, a logical matrix like \code{scenarios};
+the projection method did not return, a list of column vectors like
+\code{scenarios};
 \code{NULL} after an overflow), \code{noSharedLines} and \code{agree} (\code{TRUE} when both
 returned the same set of scenarios, or the same count and rank after an
 overflow).

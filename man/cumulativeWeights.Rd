@@ -12,7 +12,8 @@ pickScenario(cumulative, u = stats::runif(n), n = 1L)
 \arguments{
 \item{x}{The scenarios: a K x N matrix of whole numbers, column j holding
 the 1-based index numbers of scenario j, each between 1 and
-\code{length(zHat)}; or a result of \code{\link[=findScenarios]{findScenarios()}}; or a logical scenario
+\code{length(zHat)}; or a result of \code{\link[=findScenarios]{findScenarios()}} or its \code{scenarios} (a
+list of column vectors of one length); or a logical scenario
 matrix like its \code{scenarios} (one row per index, one column per
 scenario, the same number of \code{TRUE} in every column).}
 

@@ -187,11 +187,11 @@ wrapperCases <- list(
                   'methods::slot(v, "i", check = FALSE) <- c(5L, -3L); findScenarios(matrix(1), verbose = v)'),
             "Argument 'verbose' must be TRUE or FALSE"),
   valueCase("findScenarios: no rows or columns",
-            "r <- findScenarios(matrix(0, 0, 0), quiet = TRUE); c(length(r$groups), ncol(r$scenarios))", "c(0L, 0L)"),
+            "r <- findScenarios(matrix(0, 0, 0), quiet = TRUE); c(length(r$groups), length(r$scenarios))", "c(0L, 0L)"),
   valueCase("findScenarios: rows of no columns",
-            "r <- findScenarios(matrix(0, 3, 0), quiet = TRUE); c(length(r$groups), ncol(r$scenarios))", "c(0L, 0L)"),
+            "r <- findScenarios(matrix(0, 3, 0), quiet = TRUE); c(length(r$groups), length(r$scenarios))", "c(0L, 0L)"),
   valueCase("findScenarios: all-zero rows",
-            "r <- findScenarios(matrix(0, 3, 4), quiet = TRUE); c(length(r$groups), ncol(r$scenarios))", "c(0L, 0L)"),
+            "r <- findScenarios(matrix(0, 3, 4), quiet = TRUE); c(length(r$groups), length(r$scenarios))", "c(0L, 0L)"),
   errorCase("plot: scenario 0", "plot(findScenarios(exampleH, quiet = TRUE), scenario = 0)",
             "Argument 'scenario' must be a single whole number in [1, 3]"),
   errorCase("plot: scenario beyond the last", "plot(findScenarios(exampleH, quiet = TRUE), scenario = 99)",
@@ -227,7 +227,7 @@ wrapperCases <- list(
   errorCase("as.data.frame: scenarios whose dim lies", "as.data.frame(lyingResult())", lyingResultError("x")),
   errorCase("plot: scenarios whose dim lies", "plot(lyingResult())", lyingResultError("x")),
   errorCase("summary: scenarios of a Matrix object",
-            'r <- findScenarios(exampleH, quiet = TRUE); r$scenarios <- Matrix::Matrix(r$scenarios, sparse = TRUE); summary(r)',
+            'r <- findScenarios(exampleH, quiet = TRUE); r$scenarios <- Matrix::Matrix(scenarioMatrix(r), sparse = TRUE); summary(r)',
             "Argument 'object' must be a result of findScenarios(): its field 'scenarios' is an S4 object"),
   errorCase("print: comparison whose missed scenarios lie",
             "r <- compareMethods(exampleH); r$missed <- lyingMatrix(TRUE, c(5L, 9L)); print(r)",
@@ -437,7 +437,7 @@ refusedBlock <- function() {
 test_that("a disjoint block beyond the enumeration limit is refused with its message", {
   child <- runChild(c('runDriver("."); cat("SURVIVED\\n")',
                       'r <- findScenarios(as.matrix(read.table("matrix.txt", skip = 1)), quiet = TRUE)',
-                      'cat("SCENARIOS", ncol(r$scenarios), r$rank, "\\n")'),
+                      'cat("SCENARIOS", length(r$scenarios), r$rank, "\\n")'),
                     function(dir) writeMatrixFile(refusedBlock(), file.path(dir, "matrix.txt")))
   on.exit(unlink(child$dir, recursive = TRUE))
   expect_identical(child$status, 0L)

@@ -31,7 +31,7 @@ test_that("format, as.data.frame, length and [ describe the scenarios", {
   sub <- res[c(3, 1)]
   expect_s3_class(sub, "tarvexScenarios")
   expect_identical(format(sub), c("b c", "a b"))
-  expect_identical(sub$scenarios, res$scenarios[, c(3, 1)])
+  expect_identical(sub$scenarios, res$scenarios[c(3, 1)])
   expect_identical(length(res[-1]), 2L)
   expect_identical(length(res[c(FALSE, TRUE, FALSE)]), 1L)
   expect_identical(length(res[integer()]), 0L)
@@ -244,4 +244,36 @@ test_that("the citation has the package's own title and year, without warnings",
   expect_match(format(cite, style = "text"), "Hitting Scenarios and Max-Times Algebra",
                fixed = TRUE)
   expect_match(format(cite, style = "text"), "2026", fixed = TRUE)
+})
+
+test_that("every method gives its scenarios as column vectors, and scenarioMatrix as a matrix", {
+  H <- exampleH
+  colnames(H) <- letters[1:5]
+  results <- list(projection = findScenarios(H),
+                  exact = findScenarios(H, method = "exact"),
+                  covers = findScenarios(H[1:3, ], method = "exact", project = FALSE))
+  for (name in names(results)) {
+    res <- results[[name]]
+    expect_identical(res$scenarios, list(1:2, c(1L, 3L), 2:3), label = name)
+    want <- matrix(c(TRUE, TRUE, FALSE, FALSE, FALSE, TRUE, FALSE, TRUE, FALSE, FALSE,
+                     FALSE, TRUE, TRUE, FALSE, FALSE), 5, 3, dimnames = list(letters[1:5], NULL))
+    expect_identical(scenarioMatrix(res), want, label = name)
+    expect_identical(format(res), c("a b", "a c", "b c"), label = name)
+  }
+  # A result saved by an earlier version holds a logical matrix: still read.
+  old <- results$projection
+  old$scenarios <- scenarioMatrix(old)
+  expect_identical(format(old), format(results$projection))
+  expect_identical(length(old), 3L)
+  expect_error(scenarioMatrix(H), "Argument 'x' must be a result of findScenarios()",
+               fixed = TRUE)
+  wide <- findScenarios(list(1:2000, 2001:4000), method = "exact", project = FALSE)
+  expect_error(scenarioMatrix(wide, maxMemoryMB = 1),
+               paste("Argument 'x' has 100000 scenarios of 4000 columns: more than",
+                     "'maxMemoryMB' as a matrix"), fixed = TRUE)
+  bad <- results$exact
+  bad$scenarios <- list("a")
+  expect_error(print(bad), paste("Argument 'x' must be a result of findScenarios(): its field",
+                                 "'scenarios' must be a list of column-number vectors"),
+               fixed = TRUE)
 })

@@ -8,23 +8,23 @@ test_that("the worked example gives its groups and scenarios in order", {
   want <- matrix(c(TRUE, TRUE, FALSE, FALSE, FALSE,
                    TRUE, FALSE, TRUE, FALSE, FALSE,
                    FALSE, TRUE, TRUE, FALSE, FALSE), 5, 3)
-  expect_identical(res$scenarios, want)
+  expect_identical(res$scenarios, list(1:2, c(1L, 3L), 2:3))
+  expect_identical(scenarioMatrix(res), want)
   expect_identical(res$rank, 2L)
   shared <- lapply(1:3, function(i) which(exampleH[i, ] == 1))
-  for (s in seq_len(ncol(res$scenarios))) {
-    expect_true(coversAll(shared, res$scenarios[, s]))
-  }
+  for (s in res$scenarios) expect_true(coversAll(shared, s))
 })
 
 test_that("logical input, names and an empty solve", {
   H <- exampleH == 1
   dimnames(H) <- list(paste0("r", 1:4), letters[1:5])
   res <- findScenarios(H, quiet = TRUE)
-  expect_identical(rownames(res$scenarios), letters[1:5])
+  expect_identical(rownames(scenarioMatrix(res)), letters[1:5])
   expect_identical(res$groups, list(c(d = 4L, e = 5L)))
   empty <- findScenarios(matrix(0, 0, 3), quiet = TRUE)
   expect_identical(empty$groups, list())
-  expect_identical(dim(empty$scenarios), c(3L, 0L))
+  expect_identical(empty$scenarios, list())
+  expect_identical(dim(scenarioMatrix(empty)), c(3L, 0L))
   expect_identical(empty$rank, NA_integer_)
   expect_output(print(res), "3 scenario(s) of rank 2", fixed = TRUE)
   expect_output(print(summary(res)), "must-hit groups: 1 (sizes 2)", fixed = TRUE)
@@ -68,9 +68,7 @@ test_that("the result equals the driver's files for the same matrix", {
                   unlist(lapply(res$groups, function(g) c(length(g), g))))
   expect_equal(groupsFile, wantGroups)
   scenariosFile <- scan(file.path(dir, "HHJs.txt"), quiet = TRUE)
-  wantScenarios <- c(ncol(res$scenarios),
-                     unlist(lapply(seq_len(ncol(res$scenarios)),
-                                   function(s) which(res$scenarios[, s]))))
+  wantScenarios <- c(length(res$scenarios), unlist(res$scenarios))
   expect_equal(scenariosFile, wantScenarios)
 })
 
@@ -153,10 +151,10 @@ test_that("the exact method finds what the projection search misses", {
   expect_false(cmp$rankMissed)
   exact <- cmp$exact
   expect_identical(exact$method, "exact")
-  expect_identical(exact$scenarios, minimumCovers(lines, 6))
-  expect_identical(ncol(exact$scenarios), 7L)
-  expect_identical(ncol(cmp$projection$scenarios), 5L)
-  expect_identical(ncol(cmp$missed), 2L)
+  expect_identical(scenarioMatrix(exact), minimumCovers(lines, 6))
+  expect_identical(length(exact$scenarios), 7L)
+  expect_identical(length(cmp$projection$scenarios), 5L)
+  expect_identical(length(cmp$missed), 2L)
   expect_output(print(exact), "(exact method)", fixed = TRUE)
   expect_output(print(cmp), "scenarios of smallest rank missed by the projection method: 2",
                 fixed = TRUE)
@@ -171,7 +169,7 @@ test_that("the exact method equals an exhaustive search on random matrices", {
     # Random rows may hold no 1: the warning about them is not what is tested.
     res <- suppressWarnings(findScenarios(H, method = "exact"), classes = "tarvexEmptyLineWarning")
     want <- minimumCovers(sharedLinesOf(H), p)
-    expect_identical(res$scenarios, want, label = paste("trial", trial))
+    expect_identical(scenarioMatrix(res), want, label = paste("trial", trial))
     expect_identical(res$groups, suppressWarnings(findScenarios(H, quiet = TRUE)$groups,
                                                   classes = "tarvexEmptyLineWarning"))
   }
@@ -181,7 +179,7 @@ test_that("the exact method refuses to hand back more than maxScenarios", {
   # Five disjoint pairs sharing nothing would be groups; chain them instead.
   H <- rbind(c(1, 1, 0, 0, 0, 0), c(0, 1, 1, 0, 0, 0), c(0, 0, 1, 1, 0, 0),
              c(0, 0, 0, 1, 1, 0), c(0, 0, 0, 0, 1, 1), c(1, 0, 0, 0, 0, 1))
-  expect_identical(ncol(findScenarios(H, method = "exact")$scenarios), 2L)
+  expect_identical(length(findScenarios(H, method = "exact")$scenarios), 2L)
   expect_error(findScenarios(H, method = "exact", maxScenarios = 1),
                "more than 1 scenarios of minimum rank: raise 'maxScenarios'", fixed = TRUE)
   expect_error(findScenarios(H, method = "exact", maxScenarios = 0),
@@ -209,7 +207,7 @@ test_that("a refused disjoint block warns and leaves no file behind", {
                  "with 161051 combinations exceeded the enumeration limit of 100000", fixed = TRUE)
   expect_warning(findScenarios(H), class = "tarvexRefusedBlockWarning")
   expect_warning(findScenarios(H), class = "tarvexCondition")
-  expect_identical(ncol(res$scenarios), 0L)
+  expect_identical(length(res$scenarios), 0L)
   expect_false(file.exists("Js.txt"))
   expect_silent(findScenarios(exampleH, quiet = TRUE))
 })

@@ -200,13 +200,16 @@ test_that("the family names give the routine's weights bit for bit, law by law",
   }
 })
 
-test_that("cumulativeWeights takes a solver result or its logical scenario matrix", {
+test_that("cumulativeWeights takes a solver result, its scenarios or their logical matrix", {
   res <- findScenarios(exampleH)
   zHat <- c(0.5, 2, 3, 1, 1)
   table <- matrix(c(1, 2, 1, 3, 2, 3), 2)
   want <- cumulativeWeights(table, zHat, "frechet")
   expect_identical(cumulativeWeights(res, zHat, "frechet"), want)
   expect_identical(cumulativeWeights(res$scenarios, zHat, "frechet"), want)
+  expect_identical(cumulativeWeights(scenarioMatrix(res), zHat, "frechet"), want)
+  expect_error(cumulativeWeights(list(1:2, 3L), zHat, "frechet"),
+               "Argument 'x' must hold scenarios of one rank", fixed = TRUE)
   expect_identical(cumulativeWeights(res[2], zHat, "frechet"), 1)
 })
 
