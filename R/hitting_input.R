@@ -17,8 +17,8 @@ isMatrixClass <- function(H) isS4(H) && methods::is(H, "Matrix")
 # checks its type and values.
 denseHittingMatrix <- function(H, arg, maxMemoryMB) {
   checkCells(H, arg)
-  if (is.data.frame(H)) return(dataFrameMatrix(H, arg))
-  if (isMatrixClass(H) || (is.list(H) && !is.object(H))) {
+  if (is.data.frame(H) && !hasLinesMethod(H)) return(dataFrameMatrix(H, arg))
+  if (isMatrixClass(H) || (is.list(H) && !is.object(H)) || hasLinesMethod(H)) {
     lines <- hittingLines(H, arg)
     checkDenseSize(length(lines), lineColumns(lines), arg, maxMemoryMB)
     return(linesToMatrix(lines, lineColumns(lines)))
@@ -55,20 +55,70 @@ linesToMatrix <- function(lines, p) {
 # The column count of a list of lines: its "p" attribute.
 lineColumns <- function(lines) attr(lines, "p")
 
-# H as a list of lines: one integer vector of ascending 1-based columns per
-# row, with the column count as attribute "p".
-hittingLines <- function(H, arg) {
-  lines <- if (is.data.frame(H)) {
-    denseLines(dataFrameMatrix(H, arg), arg)
-  } else if (is.matrix(H)) {
-    denseLines(H, arg)
-  } else if (isMatrixClass(H)) {
-    sparseLines(H, arg)
-  } else if (is.list(H)) {
-    listLines(H, arg)
-  } else {
-    stopArg(arg, "must be a matrix, a data frame, a Matrix object or a list of lines")
-  }
+#' The lines of a hitting matrix
+#'
+#' Every form of hitting matrix that [findScenarios()] and [drawScenarios()]
+#' take, as the list of lines the minimum-cover engine reads: one integer
+#' vector of the ascending 1-based columns of each row, with the column count
+#' as attribute `"p"`. Sparse input reaches this form without a dense copy.
+#' `hittingLines()` is an S3 generic: a method for another class of matrix
+#' (a spatial object, a graph) returns the same list and lets every solver
+#' take that class.
+#'
+#' @param H The hitting matrix: a logical or 0/1 matrix, a data frame of 0/1
+#'   or logical columns, a sparse matrix of the Matrix package, or a list of
+#'   lines (vectors of 1-based column numbers) with the column count as
+#'   attribute `"p"` (the largest column number when it has none).
+#' @param arg The argument name that error messages give.
+#' @param ... Passed on to methods.
+#' @return A list of integer vectors with attribute `"p"`.
+#' @seealso [readHittingSets()], which reads this form from a file.
+#' @examples
+#' hittingLines(rbind(c(1, 1, 0), c(0, 1, 1)))
+#' hittingLines(list(c(3, 1), 2))
+#' @export
+hittingLines <- function(H, arg = "H", ...) {
+  UseMethod("hittingLines")
+}
+
+#' @rdname hittingLines
+#' @export
+hittingLines.matrix <- function(H, arg = "H", ...) {
+  checkLineColumns(denseLines(H, arg), arg)
+}
+
+#' @rdname hittingLines
+#' @export
+hittingLines.data.frame <- function(H, arg = "H", ...) {
+  checkLineColumns(denseLines(dataFrameMatrix(H, arg), arg), arg)
+}
+
+#' @rdname hittingLines
+#' @export
+hittingLines.list <- function(H, arg = "H", ...) {
+  checkLineColumns(listLines(H, arg), arg)
+}
+
+#' @rdname hittingLines
+#' @export
+hittingLines.default <- function(H, arg = "H", ...) {
+  # Matrix objects are S4 classes of their own package; a list of another
+  # class is read as a list of lines.
+  if (isMatrixClass(H)) return(checkLineColumns(sparseLines(H, arg), arg))
+  if (is.list(H) && !isS4(H)) return(hittingLines.list(H, arg))
+  stopArg(arg, "must be a matrix, a data frame, a Matrix object or a list of lines")
+}
+
+# Whether H is of a class with a hittingLines() method of its own (one that a
+# user or another package registered), which then reads it.
+hasLinesMethod <- function(H) {
+  own <- class(H)[1L]
+  !own %in% c("matrix", "array", "data.frame", "list") &&
+    is.function(utils::getS3method("hittingLines", own, optional = TRUE,
+                                   envir = asNamespace("tarvex")))
+}
+
+checkLineColumns <- function(lines, arg) {
   if (lineColumns(lines) > maxColumns) {
     stopArg(arg, sprintf("must have at most %d columns", maxColumns))
   }
