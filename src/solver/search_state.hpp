@@ -17,9 +17,11 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "model/lines.hpp"
+#include "solver/subproblem_bounds.hpp"
 
 class searchState {
  public:
@@ -116,9 +118,18 @@ class searchState {
     std::int32_t sharedColumns, usedColumns;
   };
 
+  static std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
   std::int32_t head() const { return static_cast<std::int32_t>(lines_.size()); }
   void indexLines();
   void indexPairs();
+  std::size_t pairSlots() const;
+  std::vector<std::pair<std::int32_t, std::int32_t>> linePairs(std::size_t slots) const;
+  std::size_t indexNeighbours(const std::vector<std::pair<std::int32_t, std::int32_t>>& unique);
+  typeTwoMode pairMode(typeTwoMode forced, std::size_t refreshes, std::size_t slots,
+                       std::size_t pairs) const;
+  void indexPairSlots(const std::vector<std::pair<std::int32_t, std::int32_t>>& pairs,
+                      const std::vector<std::pair<std::int32_t, std::int32_t>>& unique);
+  void indexAdjacency(const std::vector<std::pair<std::int32_t, std::int32_t>>& unique);
   bool lineSetsPay() const;
   void indexLineSets();
   void countColumnsOfLines() {
@@ -145,6 +156,7 @@ class searchState {
   void saveCountsBefore(std::int32_t c);
   void eraseLineSet(std::int32_t c);
   void restoreCounts();
+  std::int32_t disjointLinesByStamps(std::int32_t room);
   template <std::size_t words>
   std::int32_t disjointLinesByMasks(std::int32_t room);
   template <std::size_t words>
@@ -231,29 +243,4 @@ class searchState {
   std::vector<char> repeated_;
   bool countsFresh_ = true;
   std::uint32_t generation_ = 0;
-};
-
-// What the search has learnt about the sub-problems it met: for a set of
-// present lines, a number that every scenario below a node of those lines
-// adds at least to the node's rank. The tree below a node depends on its
-// present lines alone (the front line, the type-II step and the disjoint
-// tests read nothing else), so what one visit proved holds for every later
-// visit of the same lines, at any rank. The table grows up to a fixed size
-// and then overwrites; forgetting a bound loses speed, never a scenario.
-class subproblemBounds {
- public:
-  // The bound known for the present lines of state; 0 when none is.
-  std::int32_t lookup(const searchState& state) const;
-  // Keeps bound for the present lines of state, or the larger one known.
-  void store(const searchState& state, std::int32_t bound);
-
- private:
-  std::size_t find(const searchState& state) const;
-  bool holds(std::size_t slot, const searchState& state) const;
-  void grow(std::size_t words);
-
-  std::size_t words_ = 0;  // words of a key: the searchState's liveBits
-  std::size_t used_ = 0;
-  std::vector<std::uint64_t> hashes_, keys_;
-  std::vector<std::int32_t> bounds_;  // 0 marks a free slot
 };
