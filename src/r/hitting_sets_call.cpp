@@ -7,21 +7,30 @@
 // its line, an interrupt, a time limit) only after the C++ scope has closed.
 #include "r/hitting_sets_call.hpp"
 
+#include <R_ext/GraphicsEngine.h>
+
 #include <cstdio>
 #include <cstring>
 
 #include "driver/hitting_sets_reader.hpp"
 #include "r/boundary.hpp"
+#include "solver/search_control.hpp"
 
 namespace {
 
+// Sets built between two looks at the stop poll: millions of small vectors
+// take R a good part of a second.
+constexpr R_xlen_t kSetsPerPoll = 1 << 16;
+
 // The sets as R sees them: a list of ascending integer vectors with the
-// column count as attribute "p".
+// column count as attribute "p". A stop request ends the building early; the
+// caller then drops the part built.
 SEXP buildSets(void* data) {
   const auto& sets = *static_cast<const hittingSets*>(data);
   const auto count = static_cast<R_xlen_t>(sets.setCount());
   SEXP out = PROTECT(Rf_allocVector(VECSXP, count));
   for (R_xlen_t k = 0; k < count; ++k) {
+    if (k % kSetsPerPoll == kSetsPerPoll - 1 && tarvex::searchShouldStopNow()) break;
     const std::size_t from = sets.starts[static_cast<std::size_t>(k)];
     const std::size_t to = sets.starts[static_cast<std::size_t>(k) + 1];
     SEXP set = Rf_allocVector(INTSXP, static_cast<R_xlen_t>(to - from));
@@ -32,6 +41,19 @@ SEXP buildSets(void* data) {
   UNPROTECT(1);
   return out;
 }
+
+// Holds back R's handling of interrupts while alive; a pending interrupt is
+// only read (userInterruptPending), never taken, until it ends.
+class heldInterrupts {
+ public:
+  heldInterrupts() : previous_(R_interrupts_suspended) { R_interrupts_suspended = TRUE; }
+  ~heldInterrupts() { R_interrupts_suspended = previous_; }
+  heldInterrupts(const heldInterrupts&) = delete;
+  heldInterrupts& operator=(const heldInterrupts&) = delete;
+
+ private:
+  Rboolean previous_;
+};
 
 // What one entry's C++ scope leaves for the R side of it.
 struct readOutcome {
@@ -48,12 +70,20 @@ void takeSets(hittingSets& sets, readOutcome& outcome) {
     std::snprintf(outcome.refusal, sizeof outcome.refusal, "%s", sets.refusal.c_str());
     return;
   }
-  outcome.built = tarvex::buildProtected(buildSets, &sets);
+  {
+    // R would take an interrupt inside the build's top-level context and
+    // report it as a failed allocation; held back, it stays pending for the
+    // build's own poll and for raisePendingCondition.
+    const heldInterrupts held;
+    outcome.built = tarvex::buildProtected(buildSets, &sets);
+  }
+  outcome.stopped = tarvex::stopRequested();
 }
 
 // After the C++ scope: R's condition for a stop, the refusal as an error, or
 // the built list (protected once).
 SEXP endRead(readOutcome& outcome) {
+  if (outcome.stopped && outcome.built != R_NilValue) R_ReleaseObject(outcome.built);
   tarvex::raisePendingCondition();
   if (outcome.stopped) Rf_errorcall(R_NilValue, "interrupted");
   if (outcome.refusal[0] != '\0') Rf_errorcall(R_NilValue, "%s", outcome.refusal);
