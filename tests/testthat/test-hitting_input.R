@@ -81,6 +81,18 @@ test_that("a line longer than any buffer costs only its columns", {
                           strrep("9", 40), "...\""))
 })
 
+test_that("a 6 GB line of zero bytes is refused at its first byte", {
+  skip_on_os("windows")
+  skip_if(Sys.which("truncate") == "", "truncate is not available")
+  file <- tempfile(fileext = ".hgr")
+  on.exit(unlink(file))
+  writeChar("p hs 3 1\n1 2", file, eos = NULL)
+  # Extended without writing: the file system keeps the zeros as a hole.
+  system2("truncate", c("-s", "6G", shQuote(file)))
+  skip_if_not(isTRUE(file.size(file) == 6 * 2^30), "the file could not be extended")
+  expect_identical(readMessage(file), "line 2: the file holds a nul byte")
+})
+
 test_that("connections, compressed files and text connections give the same sets", {
   text <- c("c sets", "p hs 4 3", "1 2", "4 3 0", "2")
   want <- sets(4, 1:2, 3:4, 2L)
