@@ -178,12 +178,28 @@ listLines <- function(H, arg) {
 #' Reads the common text layout of hitting-set (hypergraph) instances: a
 #' header line `p hs N M` announcing N columns and M sets, then one line per
 #' set holding its 1-based column numbers separated by blanks. Lines starting
-#' with `c` are comments, and blank lines are skipped. A trailing `0` on a
-#' set's line, as some files end their lines, is not a column and is dropped.
+#' with `c` are comments, and blank lines are skipped. A `0` on a set's line,
+#' as some files end their lines, is not a column and is dropped.
+#'
+#' The file is read by the package's own reader, a block at a time, so a line
+#' of any length costs no more memory than the columns it holds, and a long
+#' read stops on an interrupt or a time limit of [setTimeLimit()]. Every
+#' column number must be written in decimal digits and lie between 0 and N,
+#' and N and M must lie below 2^31; a file that breaks a rule (a token such
+#' as `x`, `NA`, `1.5` or `0x10`, a nul byte, a column beyond N, a set count
+#' other than M) is refused with an error naming the line. Lines end with LF,
+#' CRLF or CR; blanks are spaces, tabs, vertical tabs and form feeds.
 #'
 #' @param file A file name or a connection. A file name of size 0 is read
 #'   as empty without being opened, so a device or a named pipe given by
-#'   name (which report size 0) holds no header.
+#'   name (which report size 0) holds no header. A file compressed by gzip,
+#'   bzip2 or xz is read decompressed, as [file()] reads it. A file
+#'   connection that is not open is read through one of its own and left as
+#'   it was; another connection that is not open (a [pipe()], a [url()]) is
+#'   opened for the read in binary mode and closed (destroyed) after it. A
+#'   connection already open is read from where it stands and left open; one
+#'   open in text mode is read by [readLines()], which cuts a line at a nul
+#'   byte before the reader can see it.
 #' @return A list of integer vectors, the ascending columns of each set, with
 #'   the column count N as attribute `"p"`: the list form of a hitting matrix
 #'   that [findScenarios()] takes.
@@ -201,32 +217,38 @@ readHittingSets <- function(file) {
   if (!named && !inherits(file, "connection")) {
     stopArg("file", "must be a file name or a connection")
   }
-  # /dev/zero would be read as one line without end, which R's readLines()
-  # does not survive, and a named pipe would be waited on.
-  empty <- named && isTRUE(file.size(file) == 0)
-  text <- if (empty) character() else trimws(readLines(file, warn = FALSE))
-  text <- text[nzchar(text) & !startsWith(text, "c")]
-  if (!length(text) || !grepl("^p\\s+hs\\s+[0-9]+\\s+[0-9]+$", text[1L])) {
-    stop("the file must start with a header line \"p hs N M\"", call. = FALSE)
+  if (named) {
+    # /dev/zero would never end and a named pipe would be waited on.
+    if (isTRUE(file.size(file) == 0)) return(readConnectionSets(NULL))
+    sets <- .Call(tarvex_readHittingSetsFile, file)
+    if (!is.null(sets)) return(sets)
+    file <- gzfile(file)
+  } else if (inherits(file, c("file", "gzfile", "bzfile", "xzfile")) && !isOpen(file) &&
+             !summary(file)$description %in% c("", "stdin", "clipboard")) {
+    # Read through a connection of its own, which gzfile() opens in binary
+    # mode and decompresses as file() does, so the caller's stays as it was.
+    file <- gzfile(summary(file)$description)
   }
-  header <- as.numeric(strsplit(text[1L], "\\s+")[[1L]][3:4])
-  sets <- text[-1L]
-  if (length(sets) != header[2L]) {
-    stop(sprintf("the header announces %.0f sets, the file holds %d", header[2L], length(sets)),
-         call. = FALSE)
+  readConnectionSets(file)
+}
+
+# Bytes (or, from a connection open in text mode, lines) handed in pieces to
+# the native reader; NULL is a connection that holds nothing.
+readConnectionSets <- function(con) {
+  reader <- .Call(tarvex_newHittingSetsReader)
+  if (!is.null(con)) {
+    if (!isOpen(con)) {
+      open(con, "rb")
+      on.exit(close(con), add = TRUE)
+    }
+    binary <- identical(summary(con)$text, "binary")
+    repeat {
+      chunk <- if (binary) readBin(con, "raw", 65536L) else readLines(con, 4096L, warn = FALSE)
+      if (!length(chunk)) break
+      .Call(tarvex_feedHittingSetsReader, reader, chunk)
+    }
   }
-  lines <- lapply(strsplit(sets, "\\s+"), function(fields) {
-    columns <- suppressWarnings(as.numeric(fields))
-    if (anyNA(columns) || any(columns != round(columns))) {
-      stop("every set must be a line of whole column numbers", call. = FALSE)
-    }
-    columns <- columns[columns != 0]
-    if (any(columns < 1 | columns > header[1L])) {
-      stop(sprintf("column numbers must lie between 1 and %.0f", header[1L]), call. = FALSE)
-    }
-    sort.int(unique.default(as.integer(columns)))
-  })
-  structure(lines, p = as.integer(header[1L]))
+  .Call(tarvex_feedHittingSetsReader, reader, NULL)
 }
 
 # The integer 0/1 form of a hitting matrix, after checking it; for callers

@@ -9,7 +9,14 @@ readHittingSets(file)
 \arguments{
 \item{file}{A file name or a connection. A file name of size 0 is read
 as empty without being opened, so a device or a named pipe given by
-name (which report size 0) holds no header.}
+name (which report size 0) holds no header. A file compressed by gzip,
+bzip2 or xz is read decompressed, as \code{\link[=file]{file()}} reads it. A file
+connection that is not open is read through one of its own and left as
+it was; another connection that is not open (a \code{\link[=pipe]{pipe()}}, a \code{\link[=url]{url()}}) is
+opened for the read in binary mode and closed (destroyed) after it. A
+connection already open is read from where it stands and left open; one
+open in text mode is read by \code{\link[=readLines]{readLines()}}, which cuts a line at a nul
+byte before the reader can see it.}
 }
 \value{
 A list of integer vectors, the ascending columns of each set, with
@@ -20,8 +27,18 @@ that \code{\link[=findScenarios]{findScenarios()}} takes.
 Reads the common text layout of hitting-set (hypergraph) instances: a
 header line \verb{p hs N M} announcing N columns and M sets, then one line per
 set holding its 1-based column numbers separated by blanks. Lines starting
-with \code{c} are comments, and blank lines are skipped. A trailing \code{0} on a
-set's line, as some files end their lines, is not a column and is dropped.
+with \code{c} are comments, and blank lines are skipped. A \code{0} on a set's line,
+as some files end their lines, is not a column and is dropped.
+}
+\details{
+The file is read by the package's own reader, a block at a time, so a line
+of any length costs no more memory than the columns it holds, and a long
+read stops on an interrupt or a time limit of \code{\link[=setTimeLimit]{setTimeLimit()}}. Every
+column number must be written in decimal digits and lie between 0 and N,
+and N and M must lie below 2^31; a file that breaks a rule (a token such
+as \code{x}, \code{NA}, \code{1.5} or \code{0x10}, a nul byte, a column beyond N, a set count
+other than M) is refused with an error naming the line. Lines end with LF,
+CRLF or CR; blanks are spaces, tabs, vertical tabs and form feeds.
 }
 \examples{
 file <- tempfile(fileext = ".hgr")

@@ -31,17 +31,24 @@ session is changed for the run and restored afterwards, also on error. The
 driver writes through the C library's standard output, which R's console
 functions such as \code{\link[=sink]{sink()}} and \code{\link[=capture.output]{capture.output()}} do not see; run it in a
 child process (for example with \code{\link[=system2]{system2()}} and \code{Rscript}) to capture it.
-Every file is written whole: to a temporary name beside it, then renamed
-into place. A "matrix.txt" that cannot be read (missing, not a regular
-file, a number outside the 32-bit range, a size above 2^24 cells) is an
-error naming it, and nothing is written. A result file that cannot be
-written completely (a read-only directory, a full disk, a name taken by a
-directory) keeps its previous content, the driver prints one line naming
-it, and \code{runDriver()} stops with an error naming it.
+The three result files "matrix1.txt", "MHGI.txt" and "HHJs.txt" are one
+set, in place whole or not at all: each is written to a temporary name
+beside it, and all three are renamed into place only after every one was
+written completely, so the directory holds either all the previous files
+or all the new ones, never a mix. A "matrix.txt" that cannot be read
+(missing, not a regular file, a number outside the 32-bit range, a size
+above 2^24 cells) is an error naming it, and nothing is written. A result
+file that cannot be written completely (a read-only directory, a full
+disk, a name taken by a directory) makes the driver print one line naming
+it; then no file is renamed, every previous file keeps its content, and
+\code{runDriver()} stops with an error naming the file.
 
-A long run can be interrupted, or stopped by \code{\link[=setTimeLimit]{setTimeLimit()}}: it then
-writes no result file (the previous ones stay as they were) and ends with
-R's own interrupt condition or time-limit error.
+A long run can be interrupted, or stopped by \code{\link[=setTimeLimit]{setTimeLimit()}}, during the
+search or while the files are written: it then puts no result file in
+place (the previous ones stay as they were, and no temporary file is
+left) and ends with R's own interrupt condition or time-limit error. An
+interrupt that comes while the files are renamed ends the call the same
+way, with every new file in place.
 }
 \examples{
 dir <- tempfile("tarvex-")

@@ -33,6 +33,8 @@
 #include "driver/matrix_reader.hpp"
 // driver/file_driver.cpp: the end-to-end driver run behind `tests`
 #include "driver/file_driver.hpp"
+// driver/hitting_sets_reader.cpp: the hitting-set file reader
+#include "driver/hitting_sets_reader.hpp"
 // list_solvers/type_two_list.cpp: type-II must-hit detection, list form
 #include "list_solvers/type_two_list.hpp"
 // list_solvers/decompose_list.cpp: recursive decompositions, list forms

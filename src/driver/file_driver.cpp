@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -27,15 +28,53 @@
 
 namespace {
 
+// The result files of one run. Each is written to a temporary file beside
+// its name and closed as soon as its bytes are known; none is renamed into
+// place until all three are complete, so a run leaves either every previous
+// file or every new one. The copy of the matrix is written before the solve,
+// so the cells can be freed for it, but it waits like the others.
+class resultFiles {
+ public:
+  resultFiles()
+      : copy_(std::make_unique<textFileWriter>("matrix1.txt")),
+        groups_(std::make_unique<textFileWriter>("MHGI.txt")),
+        scenarios_(std::make_unique<textFileWriter>("HHJs.txt")) {}
+
+  textFileWriter& copy() { return *copy_; }
+  textFileWriter& groups() { return *groups_; }
+  textFileWriter& scenarios() { return *scenarios_; }
+
+  // Flushes and closes one file; "" or "<name>: <reason>".
+  static std::string finish(textFileWriter& file, const char* name) {
+    if (file.finish()) return std::string();
+    return std::string(name) + ": " + file.failureText();
+  }
+
+  // Renames every file into place; "" or the first that failed. A rename in
+  // one directory fails only when the directory itself changed under the run.
+  std::string replaceAll() {
+    const std::pair<textFileWriter*, const char*> files[] = {
+        {copy_.get(), "matrix1.txt"}, {groups_.get(), "MHGI.txt"}, {scenarios_.get(), "HHJs.txt"}};
+    for (const auto& file : files) {
+      if (!file.first->replace())
+        return std::string(file.second) + ": " + file.first->failureText();
+    }
+    return std::string();
+  }
+
+ private:
+  // On the heap: each holds a write buffer of 64 kB.
+  std::unique_ptr<textFileWriter> copy_;
+  std::unique_ptr<textFileWriter> groups_;
+  std::unique_ptr<textFileWriter> scenarios_;
+};
+
 // "matrix1.txt": the counts and every cell, each as "%d ", on one line with
-// no line end, as saveMatrix writes it. Returns "" or the failure.
-std::string writeMatrixCopy(const matrixCells& matrix) {
-  textFileWriter out("matrix1.txt");
+// no line end, as saveMatrix writes it.
+void writeMatrixCopy(const matrixCells& matrix, textFileWriter& out) {
   out.number(matrix.rows);
   out.number(matrix.cols);
   for (std::int32_t cell : matrix.cells) out.number(cell);
-  if (out.commit()) return std::string();
-  return "matrix1.txt: " + out.failureText();
 }
 
 // The lines of the matrix as getH makes them: the columns holding exactly 1.
@@ -69,7 +108,9 @@ fileDriverOutcome readSolveAndWrite() {
     return outcome;
   }
   std::printf("%d,%d\n", matrix.rows, matrix.cols);
-  noteFailure(outcome, writeMatrixCopy(matrix));
+  resultFiles files;
+  writeMatrixCopy(matrix, files.copy());
+  noteFailure(outcome, resultFiles::finish(files.copy(), "matrix1.txt"));
   const std::int32_t p = matrix.cols;
   lineList projection;
   {
@@ -78,7 +119,7 @@ fileDriverOutcome readSolveAndWrite() {
     projection = projectPackedLines(lines, p);
   }
   // A stop asked for between two polls still ends the run before the search
-  // and before anything is written.
+  // and before anything is put in place.
   if (tarvex::searchShouldStopNow()) {
     outcome.stopped = true;
     return outcome;
@@ -89,7 +130,17 @@ fileDriverOutcome readSolveAndWrite() {
     return outcome;
   }
   result.show();
-  noteFailure(outcome, result.saveFileReporting("MHGI.txt", "HHJs.txt"));
+  result.writeGroupsFile(files.groups());
+  noteFailure(outcome, resultFiles::finish(files.groups(), "MHGI.txt"));
+  result.writeScenariosFile(files.scenarios());
+  noteFailure(outcome, resultFiles::finish(files.scenarios(), "HHJs.txt"));
+  // The last look before the renames: a stop that came while the files were
+  // written leaves every previous file.
+  if (tarvex::searchShouldStopNow()) {
+    outcome.stopped = true;
+    return outcome;
+  }
+  if (outcome.failure.empty()) noteFailure(outcome, files.replaceAll());
   return outcome;
 }
 

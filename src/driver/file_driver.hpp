@@ -9,8 +9,8 @@ struct fileDriverOutcome {
   /// printed for the first file that failed ("cannot write HHJs.txt: ...",
   /// or the reader's refusal of "matrix.txt").
   std::string failure;
-  /// True when a stop request (searchShouldStop) ended the run early; nothing
-  /// was printed or written after the stop.
+  /// True when a stop request (searchShouldStop) ended the run early: no
+  /// result file was put in place and nothing was printed after the stop.
   bool stopped = false;
   /// True when "matrix.txt" was refused: nothing was solved or written.
   bool refused = false;
@@ -21,10 +21,14 @@ struct fileDriverOutcome {
 // "MHGI.txt" and "HHJs.txt" and prints the elapsed processor time in seconds.
 // Every file name is fixed, so concurrent runs need separate directories.
 //
-// Each file is written whole or not at all: a file that cannot be written
-// completely keeps its previous content, prints one line naming it and makes
-// the outcome a failure. A matrix file that is refused (unreadable, not a
-// regular file, a number outside 32 bits, a size above kMaxMatrixCells)
-// prints its refusal and ends the run before anything is written. Keeps
-// nothing; an out-of-memory exception leaves after every copy is freed.
+// The three result files are one set, in place whole or not at all: each is
+// written to a temporary file beside its name and all three are renamed into
+// place only once every one is complete. A file that cannot be written
+// prints one line naming it and makes the outcome a failure; then no file is
+// renamed and all keep their previous content. A stop request before the
+// renames (during the search or the writing) puts none in place either. A
+// matrix file that is refused (unreadable, not a regular file, a number
+// outside 32 bits, a size above kMaxMatrixCells) prints its refusal and ends
+// the run before anything is written. Keeps nothing; an out-of-memory
+// exception leaves after every copy and temporary file is freed.
 fileDriverOutcome runFileDriver();

@@ -81,10 +81,16 @@ std::string hittingScenarios::saveFileReporting(const char* groupsPath,
                                                 const char* scenariosPath) const {
   std::string failure;
   textFileWriter groups(groupsPath);
-  writeGroups(mustHitGroupIndex, groups);
+  writeGroupsFile(groups);
   if (!groups.commit()) failure = failureOf(groupsPath, groups);
   textFileWriter scenarios(scenariosPath);
-  writeScenarios(Js, scenarios);
+  writeScenariosFile(scenarios);
   if (!scenarios.commit() && failure.empty()) failure = failureOf(scenariosPath, scenarios);
   return failure;
 }
+
+void hittingScenarios::writeGroupsFile(textFileWriter& out) const {
+  writeGroups(mustHitGroupIndex, out);
+}
+
+void hittingScenarios::writeScenariosFile(textFileWriter& out) const { writeScenarios(Js, out); }

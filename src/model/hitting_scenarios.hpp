@@ -6,6 +6,8 @@
 
 #include "model/lines.hpp"
 
+class textFileWriter;
+
 class hittingScenarios {
  public:
   /// Must-hit groups: 0-based column indices, one line per group.
@@ -36,4 +38,9 @@ class hittingScenarios {
   // saveFile that tells its caller the outcome: "" when both files are in
   // place, otherwise "<path>: <reason>" for the file that failed.
   std::string saveFileReporting(const char* groupsPath, const char* scenariosPath) const;
+  // The bytes of the groups file and of the scenarios file into a writer,
+  // for a caller that puts several files in place together; nothing is
+  // committed here.
+  void writeGroupsFile(textFileWriter& out) const;
+  void writeScenariosFile(textFileWriter& out) const;
 };

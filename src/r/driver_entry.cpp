@@ -41,5 +41,8 @@ extern "C" void tests(void) {
   std::fflush(stdout);
   tarvex::raisePendingCondition();
   if (stopped) Rf_error("interrupted");
+  // An interrupt that came after the run's last poll (while the files were
+  // renamed into place) ends this call, not a later one.
+  R_CheckUserInterrupt();
   if (failure[0] != '\0') Rf_error("%s", failure);
 }

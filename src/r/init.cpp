@@ -12,6 +12,7 @@
 #include "r/c_entries.hpp"
 #include "r/covers_call.hpp"
 #include "r/driver_entry.hpp"
+#include "r/hitting_sets_call.hpp"
 #include "r/numeric_calls.hpp"
 #include "r/samples_call.hpp"
 #include "r/sampling_call.hpp"
@@ -72,6 +73,9 @@ const R_CallMethodDef callMethods[] = {
     {"tarvex_checkObservations", routine(&tarvex_checkObservations), 4},
     {"tarvex_conditionalSample", routine(&tarvex_conditionalSample), 9},
     {"tarvex_holdStopPolls", routine(&tarvex_holdStopPolls), 1},
+    {"tarvex_readHittingSetsFile", routine(&tarvex_readHittingSetsFile), 1},
+    {"tarvex_newHittingSetsReader", routine(&tarvex_newHittingSetsReader), 0},
+    {"tarvex_feedHittingSetsReader", routine(&tarvex_feedHittingSetsReader), 2},
     {nullptr, nullptr, 0}};
 
 #undef TARVEX_CDEF

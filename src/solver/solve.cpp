@@ -7,6 +7,7 @@
 #include "solver/solve.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -30,20 +31,34 @@ lineList solveSharedLines(lineList& shared, std::int32_t p) {
   return Js;
 }
 
-bool sharesAColumn(const indexVector& line, const lineArray& table) {
-  return std::any_of(line.begin(), line.end(), [&table](std::int32_t c) {
-    return table[static_cast<std::size_t>(c)].size() >= 2;
+// For each column, how many projected lines hold it, counted up to 2: the
+// split asks only whether a column is shared. A byte per column instead of
+// the column-hit table's list of lines per column keeps a wide matrix (2^24
+// columns in one line) at a few megabytes here.
+std::vector<std::uint8_t> sharedCounts(const lineList& projection, std::int32_t p) {
+  std::vector<std::uint8_t> counts(static_cast<std::size_t>(p), 0);
+  for (const indexVector& line : projection) {
+    for (std::int32_t c : line) {
+      std::uint8_t& count = counts[static_cast<std::size_t>(c)];
+      if (count < 2) ++count;
+    }
+  }
+  return counts;
+}
+
+bool sharesAColumn(const indexVector& line, const std::vector<std::uint8_t>& counts) {
+  return std::any_of(line.begin(), line.end(), [&counts](std::int32_t c) {
+    return counts[static_cast<std::size_t>(c)] >= 2;
   });
 }
 
 }  // namespace
 
 mustHitSplit splitMustHitGroups(lineList projection, std::int32_t p) {
-  lineArray table(static_cast<std::size_t>(p));
-  getColumnHits(table, projection);
+  const std::vector<std::uint8_t> counts = sharedCounts(projection, p);
   mustHitSplit split;
   for (indexVector& line : projection) {
-    (sharesAColumn(line, table) ? split.shared : split.groups).push_back(std::move(line));
+    (sharesAColumn(line, counts) ? split.shared : split.groups).push_back(std::move(line));
   }
   return split;
 }

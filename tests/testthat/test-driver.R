@@ -126,3 +126,34 @@ test_that("running out of memory in the driver is an R error, not a crash", {
   skip_if_not(any(out == "4096,4096"), "R does not start under the memory limit")
   expect_true(any(out == "after: tests: out of memory "))
 })
+
+test_that("a result file that cannot be written leaves every previous file whole", {
+  previous <- c(matrix1.txt = "previous copy", MHGI.txt = "previous groups\n",
+                HHJs.txt = "previous scenarios\n")
+  for (blocked in names(previous)) {
+    dir <- tempfile("tarvex-driver-")
+    dir.create(dir)
+    writeLines(c("2 3", "0 1 1", "1 0 0"), file.path(dir, "matrix.txt"))
+    for (name in setdiff(names(previous), blocked)) {
+      writeChar(previous[[name]], file.path(dir, name), eos = NULL)
+    }
+    # A directory under the name of a result file cannot be replaced by it.
+    dir.create(file.path(dir, blocked))
+    code <- sprintf(paste("e <- tryCatch({ tarvex::runDriver(%s); 'none' },",
+                          "error = conditionMessage); cat('ERROR', e, '\\n')"),
+                    deparse(dir))
+    out <- system2(file.path(R.home("bin"), "Rscript"), c("--vanilla", "-e", shQuote(code)),
+                   stdout = TRUE, stderr = FALSE,
+                   env = paste0("R_LIBS=", paste(.libPaths(), collapse = .Platform$path.sep)))
+    failure <- sprintf("cannot write %s: Is a directory", blocked)
+    expect_true(failure %in% out, label = blocked)
+    expect_identical(out[length(out)], paste("ERROR", failure, ""), label = blocked)
+    for (name in setdiff(names(previous), blocked)) {
+      expect_identical(readBytes(file.path(dir, name)), previous[[name]],
+                       label = paste(blocked, "blocked:", name))
+    }
+    expect_true(dir.exists(file.path(dir, blocked)))
+    expect_setequal(list.files(dir), c("matrix.txt", names(previous)))
+    unlink(dir, recursive = TRUE)
+  }
+})

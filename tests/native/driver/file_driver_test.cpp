@@ -189,9 +189,10 @@ void writePrevious() {
 
 class DriverWriteFault : public testing::TestWithParam<WriteFault> {};
 
-// A result file that cannot be written keeps its previous content, prints
-// one line naming it before the time line, and makes the outcome a failure;
-// the other files are written and no temporary file is left.
+// A result file that cannot be written prints one line naming it before the
+// time line and makes the outcome a failure; no result file is put in place,
+// so every other one keeps its previous content, and no temporary file is
+// left.
 TEST_P(DriverWriteFault, NamesTheFileAndKeepsThePreviousOne) {
   const WriteFault& c = GetParam();
   ScopedTempDir dir;
@@ -217,28 +218,28 @@ INSTANTIATE_TEST_SUITE_P(
                                  mkdir("HHJs.txt", 0755);
                                },
                                "cannot write HHJs.txt: Is a directory",
-                               {}},
+                               {"matrix1.txt", "MHGI.txt"}},
                     WriteFault{"groupsOnAFullDevice",
                                [] {
                                  unlink("MHGI.txt");
                                  if (symlink("/dev/full", "MHGI.txt") != 0) std::abort();
                                },
                                "cannot write MHGI.txt: No space left on device",
-                               {}},
+                               {"matrix1.txt", "HHJs.txt"}},
                     WriteFault{"copyNameIsADirectory",
                                [] {
                                  unlink("matrix1.txt");
                                  mkdir("matrix1.txt", 0755);
                                },
                                "cannot write matrix1.txt: Is a directory",
-                               {}},
+                               {"MHGI.txt", "HHJs.txt"}},
                     WriteFault{"groupsNameIsADirectoryKeepsTheScenarios",
                                [] {
                                  unlink("MHGI.txt");
                                  mkdir("MHGI.txt", 0755);
                                },
                                "cannot write MHGI.txt: Is a directory",
-                               {}}),
+                               {"matrix1.txt", "HHJs.txt"}}),
     [](const testing::TestParamInfo<WriteFault>& info) { return std::string(info.param.name); });
 
 bool stopAtOnce(void*) { return true; }
@@ -260,6 +261,55 @@ TEST(DriverStop, AStoppedRunWritesNoResultFile) {
   EXPECT_EQ(readFile("HHJs.txt"), "previous");
   EXPECT_EQ(directoryNames(),
             (std::vector<std::string>{"HHJs.txt", "MHGI.txt", "matrix.txt", "matrix1.txt"}));
+}
+
+// Stops after a given number of polls; counts the polls made.
+struct pollBudget {
+  int left;
+  int made = 0;
+};
+
+bool stopWhenSpent(void* data) {
+  auto& budget = *static_cast<pollBudget*>(data);
+  ++budget.made;
+  return --budget.left < 0;
+}
+
+// A stop at any poll of a run, from the read to the last look before the
+// renames, leaves the three previous files; a run that is not stopped leaves
+// the three new ones. No mix, and no temporary file, either way.
+TEST(DriverStop, AStopAtAnyPollLeavesEveryPreviousFile) {
+  ScopedTempDir dir;
+  writeFile("matrix.txt", "4 5 1 1 0 0 0 0 1 1 0 0 1 0 1 0 0 0 0 0 1 1");
+  const std::vector<std::string> names = {"matrix1.txt", "MHGI.txt", "HHJs.txt"};
+  pollBudget whole{1 << 30};
+  std::vector<std::string> fresh;
+  {
+    const tarvex::scopedSearchPoll poll(stopWhenSpent, &whole);
+    captureStdout([] { runFileDriver(); });
+  }
+  for (const std::string& name : names) fresh.push_back(readFile(name));
+  ASSERT_GT(whole.made, 2);
+  for (int stopAt = 0; stopAt < whole.made; ++stopAt) {
+    writePrevious();
+    pollBudget budget{stopAt};
+    fileDriverOutcome outcome;
+    {
+      const tarvex::scopedSearchPoll poll(stopWhenSpent, &budget);
+      captureStdout([&] { outcome = runFileDriver(); });
+    }
+    EXPECT_TRUE(outcome.stopped) << stopAt;
+    for (const std::string& name : names) EXPECT_EQ(readFile(name), "previous") << name << stopAt;
+    EXPECT_EQ(directoryNames(),
+              (std::vector<std::string>{"HHJs.txt", "MHGI.txt", "matrix.txt", "matrix1.txt"}));
+  }
+  writePrevious();
+  pollBudget enough{whole.made};
+  {
+    const tarvex::scopedSearchPoll poll(stopWhenSpent, &enough);
+    captureStdout([] { runFileDriver(); });
+  }
+  for (std::size_t k = 0; k < names.size(); ++k) EXPECT_EQ(readFile(names[k]), fresh[k]);
 }
 
 // The projection drops repeats through a hash of the kept lines; on random
