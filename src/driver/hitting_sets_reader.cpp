@@ -16,7 +16,7 @@
 #include <cstring>
 #include <limits>
 
-#include "solver/search_control.hpp"
+#include "control/search_control.hpp"
 
 #ifdef _WIN32
 #include <io.h>

@@ -12,9 +12,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "control/search_control.hpp"
 #include "driver/hitting_sets_reader.hpp"
 #include "r/boundary.hpp"
-#include "solver/search_control.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "solver/search_control.hpp"
+#include "control/search_control.hpp"
 #include "test_support.hpp"
 
 namespace {
