@@ -333,16 +333,18 @@ extern "C" SEXP tarvex_sampleMedians(SEXP x) {
   tarvex::requireCells(x, "x");
   const int m = Rf_nrows(x);
   const int n = Rf_ncols(x);
+  if (m < 1 && n > 0) argumentError("x", "must have at least one row");
   if (holdsNA(REAL(x), XLENGTH(x))) argumentError("x", "must not contain NA");
   if (holdsNaN(REAL(x), XLENGTH(x))) argumentError("x", "must not contain NA or NaN");
   SEXP out = PROTECT(Rf_allocVector(REALSXP, n));
   SEXP scratch = PROTECT(Rf_allocVector(REALSXP, m));
+  bool finished = true;
   tarvex::callGuarded("sampleMedians", [&] {
-    const double* block = REAL(x);
-    for (R_xlen_t i = 0; i < n; ++i) {
-      REAL(out)[i] = tarvex::sampleMedian(block + i * m, m, REAL(scratch));
-    }
+    const tarvex::scopedStopPoll poll;
+    finished = tarvex::sampleMedians(REAL(x), m, n, REAL(scratch), REAL(out));
   });
+  tarvex::raisePendingCondition();
+  if (!finished) Rf_errorcall(R_NilValue, "interrupted");
   UNPROTECT(2);
   return out;
 }

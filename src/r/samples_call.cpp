@@ -5,7 +5,7 @@
 // entries, so the values are identical. Every length and type is checked
 // here, before any C++ object exists, so that no call can read past a
 // vector; a large block is summarised in slices of columns with a stop poll
-// between them.
+// between them, and the kernel asks the stop poll as it goes.
 #include "r/samples_call.hpp"
 
 #include <Rinternals.h>
@@ -56,6 +56,37 @@ extern "C" SEXP tarvex_bandExceedance(SEXP block, SEXP rows, SEXP cols, SEXP cen
   });
   tarvex::raisePendingCondition();
   if (stopped) Rf_error("interrupted");
+  UNPROTECT(1);
+  return out;
+}
+
+extern "C" SEXP tarvex_gaussianKernel2d(SEXP P, SEXP Q, SEXP rho, SEXP s1, SEXP s2) {
+  const char* names[] = {"P", "Q"};
+  SEXP points[] = {P, Q};
+  for (int k = 0; k < 2; ++k) {
+    if (TYPEOF(points[k]) != REALSXP || !tarvex::holdsItsCells(points[k]) ||
+        Rf_nrows(points[k]) != 2) {
+      Rf_errorcall(R_NilValue, "Argument '%s' must be a double matrix with 2 rows", names[k]);
+    }
+  }
+  const char* parameterNames[] = {"rho", "s1", "s2"};
+  SEXP parameters[] = {rho, s1, s2};
+  for (int k = 0; k < 3; ++k) {
+    if (TYPEOF(parameters[k]) != REALSXP || XLENGTH(parameters[k]) != 1) {
+      Rf_errorcall(R_NilValue, "Argument '%s' must be a single number", parameterNames[k]);
+    }
+  }
+  const int nP = Rf_ncols(P);
+  const int nQ = Rf_ncols(Q);
+  SEXP out = PROTECT(Rf_allocMatrix(REALSXP, nQ, nP));
+  bool finished = true;
+  tarvex::callGuarded("gaussianKernel2d", [&] {
+    const tarvex::scopedStopPoll poll;
+    finished = tarvex::gaussianKernel(REAL(rho)[0], REAL(s1)[0], REAL(s2)[0], nP, REAL(P), nQ,
+                                      REAL(Q), REAL(out));
+  });
+  tarvex::raisePendingCondition();
+  if (!finished) Rf_errorcall(R_NilValue, "interrupted");
   UNPROTECT(1);
   return out;
 }

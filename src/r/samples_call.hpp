@@ -7,3 +7,8 @@
 // centres: n doubles; d: one double. Returns the n band-exceedance
 // proportions, as getMDPC writes them.
 extern "C" SEXP tarvex_bandExceedance(SEXP block, SEXP rows, SEXP cols, SEXP centres, SEXP d);
+
+// P, Q: double matrices of 2 rows (one point per column); rho, s1, s2: one
+// double each. Returns the ncol(Q) x ncol(P) kernel values of HP2dC, or
+// raises R's condition when a stop was asked for.
+extern "C" SEXP tarvex_gaussianKernel2d(SEXP P, SEXP Q, SEXP rho, SEXP s1, SEXP s2);
