@@ -235,6 +235,10 @@ checkResult <- function(x, arg = "x", maker = "findScenarios()") {
                            maker, field, "nrow * ncol values"))
     }
   }
+  if (maker == "findScenarios()" && !is.matrix(y$scenarios) && !is.list(y$scenarios)) {
+    stopArg(arg, sprintf("must be a result of %s: its field 'scenarios' %s", maker,
+                         "must be a logical matrix or a list of column vectors"))
+  }
   invisible(y)
 }
 
