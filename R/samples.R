@@ -59,9 +59,8 @@ gridPoints <- function(lower, extent, counts) {
   }
   total <- 2 * counts[1] * counts[2]
   if (total > .Machine$integer.max) stopArg("counts", "gives too many points")
-  out <- .C("getGridC", as.double(lower), as.double(extent), as.integer(counts),
-            g = double(total), NAOK = TRUE, PACKAGE = "tarvex")$g
-  matrix(out, 2L)
+  # The points of .C("getGridC"), computed where a stop request is seen.
+  .Call(tarvex_gridPoints, as.double(lower), as.double(extent), as.integer(counts))
 }
 
 #' Per-sample medians and band-exceedance proportions

@@ -276,19 +276,7 @@ void HP2dC(const double* rho, const double* s1, const double* s2, const int* nP,
 }
 
 void getGridC(const double* lower, const double* extent, const int* counts, double* out) {
-  const int nx = counts[0];
-  const int ny = counts[1];
-  if (nx <= 0 || ny <= 0) return;
-  // The extent is divided by the number of points, not the number of gaps.
-  const double hx = extent[0] / nx;
-  const double hy = extent[1] / ny;
-  for (long long i = 0; i < ny; ++i) {
-    for (long long j = 0; j < nx; ++j) {
-      const long long k = i * nx + j;
-      out[2 * k] = static_cast<double>(j) * hx + lower[0];
-      out[2 * k + 1] = lower[1] + static_cast<double>(i) * hy;
-    }
-  }
+  tarvex::gridPoints(lower[0], lower[1], extent[0], extent[1], counts[0], counts[1], out);
 }
 
 void getMDPC(const int* n, const int* m, const double* block, const double* centres,
@@ -322,6 +310,23 @@ bool gaussianKernel(double rho, double s1, double s2, long long nP, const double
       const double d1 = (px - Q[2 * j]) * s1;
       const double d2 = (py - Q[2 * j + 1]) * s2;
       row[j] = kernelValue(rho, s1, s2, d1, d2, oneMinusRho2, denominator);
+    }
+  }
+  return true;
+}
+
+bool gridPoints(double x0, double y0, double wx, double wy, int nx, int ny, double* out) {
+  if (nx <= 0 || ny <= 0) return true;
+  // The extent is divided by the number of points, not the number of gaps.
+  const double hx = wx / nx;
+  const double hy = wy / ny;
+  workPoll poll;
+  for (long long i = 0; i < ny; ++i) {
+    if (poll.shouldStop(nx)) return false;
+    for (long long j = 0; j < nx; ++j) {
+      const long long k = i * nx + j;
+      out[2 * k] = static_cast<double>(j) * hx + x0;
+      out[2 * k + 1] = y0 + static_cast<double>(i) * hy;
     }
   }
   return true;

@@ -19,7 +19,7 @@ void HP2dC(const double* rho, const double* s1, const double* s2, const int* nP,
 // .C routine: the nx*ny grid points (x fastest) from the lower corner
 // (x0, y0) in steps of wx/nx and wy/ny, written as a point set into out
 // (initialised). It covers the right-open ranges [x0, x0+wx) x [y0, y0+wy).
-// Writes nothing when nx or ny <= 0.
+// Writes nothing when nx or ny <= 0. Runs tarvex::gridPoints.
 void getGridC(const double* lower, const double* extent, const int* counts, double* out);
 
 // .C routine: for each of the n[0] samples, the share of its m[0] values x
@@ -38,6 +38,12 @@ namespace tarvex {
 // part. Writes nothing and returns true when nP or nQ <= 0.
 bool gaussianKernel(double rho, double s1, double s2, long long nP, const double* P, long long nQ,
                     const double* Q, double* out);
+
+// The grid of getGridC with lower corner (x0, y0), extent (wx, wy) and
+// nx * ny points into out (2 * nx * ny cells, x fastest). Asks the stop poll
+// every kWorkPerPoll points; returns false when it said stop, out then
+// written in part. Writes nothing and returns true when nx or ny <= 0.
+bool gridPoints(double x0, double y0, double wx, double wy, int nx, int ny, double* out);
 
 // The median of the m >= 1 values of sample as the exchange sort defines it:
 // sorted ascending by swapping the value at each position l with every later

@@ -261,7 +261,9 @@ extern "C" SEXP tarvex_pickScenarios(SEXP cumulative, SEXP u) {
   }
   bool missing = false;
   tarvex::callGuarded("pickScenario", [&] {
+    const tarvex::scopedStopPoll poll;
     for (R_xlen_t d = 0; d < draws; ++d) {
+      if (tarvex::searchShouldStop()) return;
       const double x = at[d];
       if (x != x && R_IsNA(x)) {
         missing = true;
@@ -271,6 +273,7 @@ extern "C" SEXP tarvex_pickScenarios(SEXP cumulative, SEXP u) {
       picks[d] = static_cast<int>(i < N ? i + 1 : N);
     }
   });
+  tarvex::raisePendingCondition();
   UNPROTECT(sorted ? 1 : 2);
   if (missing) argumentError("u", "must not contain NA");
   return out;
@@ -321,9 +324,11 @@ extern "C" SEXP tarvex_cumulativeWeights(SEXP index, SEXP zHat, SEXP code, SEXP 
   const double* alphas = Rf_isNull(alpha) ? nullptr : REAL(alpha);
   long long negatives = 0;
   tarvex::callGuarded("cumulativeWeights", [&] {
+    const tarvex::scopedStopPoll poll;
     negatives = tarvex::cumulativeScenarioWeights(REAL(zHat), lambdas, alphas, N, K, table,
                                                   distribution, REAL(weights));
   });
+  tarvex::raisePendingCondition();
   SET_VECTOR_ELT(out, 1, Rf_ScalarReal(static_cast<double>(negatives)));
   UNPROTECT(protects);
   return out;

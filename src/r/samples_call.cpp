@@ -90,3 +90,31 @@ extern "C" SEXP tarvex_gaussianKernel2d(SEXP P, SEXP Q, SEXP rho, SEXP s1, SEXP 
   UNPROTECT(1);
   return out;
 }
+
+extern "C" SEXP tarvex_gridPoints(SEXP lower, SEXP extent, SEXP counts) {
+  if (TYPEOF(lower) != REALSXP || XLENGTH(lower) != 2) {
+    Rf_errorcall(R_NilValue, "Argument 'lower' must have length 2");
+  }
+  if (TYPEOF(extent) != REALSXP || XLENGTH(extent) != 2) {
+    Rf_errorcall(R_NilValue, "Argument 'extent' must have length 2");
+  }
+  if (TYPEOF(counts) != INTSXP || XLENGTH(counts) != 2 || INTEGER(counts)[0] < 0 ||
+      INTEGER(counts)[1] < 0) {
+    Rf_errorcall(R_NilValue, "Argument 'counts' must be two whole numbers of at least 0");
+  }
+  const int nx = INTEGER(counts)[0];
+  const int ny = INTEGER(counts)[1];
+  if (2.0 * nx * ny > 2147483647.0)
+    Rf_errorcall(R_NilValue, "Argument 'counts' gives too many points");
+  SEXP out = PROTECT(Rf_allocMatrix(REALSXP, 2, nx * ny));
+  bool finished = true;
+  tarvex::callGuarded("gridPoints", [&] {
+    const tarvex::scopedStopPoll poll;
+    finished = tarvex::gridPoints(REAL(lower)[0], REAL(lower)[1], REAL(extent)[0], REAL(extent)[1],
+                                  nx, ny, REAL(out));
+  });
+  tarvex::raisePendingCondition();
+  if (!finished) Rf_errorcall(R_NilValue, "interrupted");
+  UNPROTECT(1);
+  return out;
+}

@@ -12,3 +12,8 @@ extern "C" SEXP tarvex_bandExceedance(SEXP block, SEXP rows, SEXP cols, SEXP cen
 // double each. Returns the ncol(Q) x ncol(P) kernel values of HP2dC, or
 // raises R's condition when a stop was asked for.
 extern "C" SEXP tarvex_gaussianKernel2d(SEXP P, SEXP Q, SEXP rho, SEXP s1, SEXP s2);
+
+// lower, extent: two doubles each; counts: two integers of at least 0 with
+// 2 * counts[1] * counts[2] at most 2^31 - 1. Returns the 2 x (nx * ny) grid
+// of getGridC, or raises R's condition when a stop was asked for.
+extern "C" SEXP tarvex_gridPoints(SEXP lower, SEXP extent, SEXP counts);
