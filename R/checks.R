@@ -90,13 +90,13 @@ intervalText <- function(lower, upper, open) {
 }
 
 # Whether every value of the numeric x lies in the interval; NaN never does.
-# range() is one pass that allocates nothing, whatever the length of x.
+# min() and max() are a pass each that allocates nothing (range() copies x).
 inInterval <- function(x, lower, upper, open) {
   if (!length(x)) return(TRUE)
   if (anyNA(x)) return(FALSE)
-  r <- range(x)
-  (if (open[1L]) r[1L] > lower else r[1L] >= lower) &&
-    (if (open[2L]) r[2L] < upper else r[2L] <= upper)
+  low <- min(x)
+  high <- max(x)
+  (if (open[1L]) low > lower else low >= lower) && (if (open[2L]) high < upper else high <= upper)
 }
 
 # A single number in an interval; open gives the ends that are left out.
