@@ -62,3 +62,90 @@ checkCells <- function(x, arg) {
     stopArg(arg, sprintf("must be a matrix of nrow(%s) * ncol(%s) values", arg, arg))
   }
 }
+
+# A point set: a numeric matrix with two rows.
+checkPoints <- function(x, arg) {
+  checkMatrix(x, arg, allowNaN = TRUE)
+  if (nrow(x) != 2L) stopArg(arg, "must have 2 rows (x and y)")
+  invisible(x)
+}
+
+checkPair <- function(x, arg) {
+  checkDouble(x, arg, allowNaN = TRUE)
+  if (length(x) != 2L) stopArg(arg, "must have length 2")
+  invisible(x)
+}
+
+checkNumber <- function(x, arg) {
+  checkDouble(x, arg, allowNaN = TRUE)
+  if (length(x) != 1L) stopArg(arg, "must be a single number")
+  invisible(x)
+}
+
+# The interval from lower to upper as the error texts write it: a bracket
+# for a closed end, a parenthesis for an open one ("(-1, 1)", "[0, Inf]").
+intervalText <- function(lower, upper, open) {
+  sprintf("%s%s, %s%s", if (open[1L]) "(" else "[", format(lower), format(upper),
+          if (open[2L]) ")" else "]")
+}
+
+# Whether every value of the numeric x lies in the interval; NaN never does.
+# min() and max() are a pass each that allocates nothing (range() copies x).
+inInterval <- function(x, lower, upper, open) {
+  if (!length(x)) return(TRUE)
+  if (anyNA(x)) return(FALSE)
+  low <- min(x)
+  high <- max(x)
+  (if (open[1L]) low > lower else low >= lower) && (if (open[2L]) high < upper else high <= upper)
+}
+
+# A single number in an interval; open gives the ends that are left out.
+checkNumberIn <- function(x, arg, lower, upper, open = c(FALSE, FALSE)) {
+  checkNumber(x, arg)
+  if (!inInterval(x, lower, upper, open)) {
+    stopArg(arg, paste("must be a single number in", intervalText(lower, upper, open)))
+  }
+  invisible(x)
+}
+
+# Numbers that all lie in an interval.
+checkNumbersIn <- function(x, arg, lower, upper, open = c(FALSE, FALSE)) {
+  checkDouble(x, arg, allowNaN = TRUE)
+  if (!inInterval(x, lower, upper, open)) {
+    stopArg(arg, paste("must hold numbers in", intervalText(lower, upper, open)))
+  }
+  invisible(x)
+}
+
+# Values a weight can be formed from: finite and nonzero (0, infinities and
+# NaN give no weight, only infinities or NaN for every scenario).
+checkWeightBase <- function(x, arg) {
+  checkDouble(x, arg, allowNaN = TRUE)
+  if (anyNA(x) || !all(is.finite(x)) || any(x == 0)) {
+    stopArg(arg, "must hold finite numbers other than 0")
+  }
+  invisible(x)
+}
+
+# Cumulative weights to draw from: at least one, nondecreasing, no NaN.
+checkCumulative <- function(x, arg) {
+  checkDouble(x, arg, allowNaN = TRUE)
+  if (!length(x)) stopArg(arg, "must hold at least one cumulative weight")
+  if (anyNA(x) || is.unsorted(x)) stopArg(arg, "must be nondecreasing and free of NaN")
+  invisible(x)
+}
+
+# The column count of a hitting matrix given as a field of argument arg.
+checkColumnCount <- function(p, arg) {
+  checkCount(p, arg, lower = 0, upper = maxColumns)
+}
+
+# lines as a list of integer vectors after checking that every entry is a
+# column number in 1 .. p.
+checkLineList <- function(lines, p) {
+  ok <- is.list(lines) && all(vapply(lines, function(line) {
+    is.numeric(line) && !anyNA(line) && all(line == round(line)) && all(line >= 1 & line <= p)
+  }, logical(1)))
+  if (!ok) stopArg("res", "must hold lines of whole column numbers between 1 and the column count")
+  lapply(lines, as.integer)
+}

@@ -20,7 +20,8 @@
 #'   default) weighs every column 1, which draws uniformly among the minimum
 #'   covers.
 #' @param maxMemoryMB Memory bound of the draw, in megabytes; beyond it the
-#'   draw stops with an error.
+#'   draw stops with an error. The column weights count toward it (16 bytes a
+#'   column), and the column count is at most 16777216.
 #' @return An integer matrix with one row per column of a minimum cover (the
 #'   rank) and `n` columns: column k holds the ascending 1-based columns of
 #'   draw k. A matrix without lines gives a 0 x n matrix. A line without
@@ -36,7 +37,9 @@
 #' @seealso [findScenarios()], [conditionalSample()]
 #' @export
 drawScenarios <- function(res, n = 1, weights = NULL, maxMemoryMB = 1024) {
+  checkMemoryLimit(maxMemoryMB)
   problem <- coverLines(res, weights)
+  checkWeightMemory(problem$p, maxMemoryMB)
   if (any(lengths(problem$lines) == 0L)) {
     stopArg("res", "has a line without columns: no hitting scenario exists")
   }
@@ -46,10 +49,6 @@ drawScenarios <- function(res, n = 1, weights = NULL, maxMemoryMB = 1024) {
   } else if (!is.numeric(weights) || length(weights) != problem$p || anyNA(weights) ||
              any(!is.finite(weights)) || any(weights <= 0)) {
     stopArg("weights", "must hold one positive finite weight per column")
-  }
-  if (!is.numeric(maxMemoryMB) || length(maxMemoryMB) != 1L || is.na(maxMemoryMB) ||
-      maxMemoryMB <= 0) {
-    stopArg("maxMemoryMB", "must be a single positive number")
   }
   .Call(tarvex_drawMinimumCovers, problem$lines, problem$p, as.double(weights),
         as.double(n), as.double(maxMemoryMB))
@@ -65,22 +64,29 @@ coverLines <- function(res, weights) {
     return(list(lines = unname(lines), p = ncol(cells)))
   }
   if (is.list(res) && !is.null(res$lines) && !is.null(res$p)) {
-    return(list(lines = checkLineList(res$lines, res$p), p = as.integer(res$p)))
+    p <- checkColumnCount(res$p, "res$p")
+    return(list(lines = checkLineList(res$lines, p), p = p))
+  }
+  if (inherits(res, "tarvexScenarios") && isTRUE(unclass(res)$project)) {
+    stopArg("res", paste("must be a result of findScenarios(H, method = \"exact\",",
+                         "project = FALSE), which keeps the lines of H, or H itself: a",
+                         "result with project = TRUE holds the projected lines only"))
   }
   if (is.list(res) && !is.object(res)) {
-    p <- if (!is.null(weights)) length(weights) else max(0L, unlist(res))
+    # Without weights the largest column number is the column count.
+    p <- if (!is.null(weights)) length(weights) else max(0L, unlist(checkLineList(res, maxColumns)))
     return(list(lines = checkLineList(res, p), p = as.integer(p)))
   }
   stopArg("res", paste("must be a result of findScenarios(), a list of lines or a hitting",
                        "matrix"))
 }
 
-# lines as a list of integer vectors after checking that every entry is a
-# column number in 1 .. p.
-checkLineList <- function(lines, p) {
-  ok <- is.list(lines) && all(vapply(lines, function(line) {
-    is.numeric(line) && !anyNA(line) && all(line == round(line)) && all(line >= 1 & line <= p)
-  }, logical(1)))
-  if (!ok) stopArg("res", "must hold lines of whole column numbers between 1 and the column count")
-  lapply(lines, as.integer)
+# The weight vector of p columns must fit in maxMemoryMB (a draw keeps it
+# and the native copy beside it).
+checkWeightMemory <- function(p, maxMemoryMB) {
+  megabytes <- 16 * as.double(p) / 2^20
+  if (megabytes > maxMemoryMB) {
+    stopArg("res", sprintf(paste("has %d columns, whose weights need about %.0f MB, above",
+                                 "maxMemoryMB = %s"), p, megabytes, format(maxMemoryMB)))
+  }
 }

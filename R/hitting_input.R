@@ -168,7 +168,7 @@ listLines <- function(H, arg) {
   if (!is.numeric(p) || length(p) != 1L || is.na(p) || p < largest) {
     stopArg(arg, "must have a \"p\" attribute of at least its largest column number")
   }
-  if (largest > maxColumns) stopArg(arg, sprintf("must have at most %d columns", maxColumns))
+  if (p > maxColumns) stopArg(arg, sprintf("must have at most %d columns", maxColumns))
   lines <- lapply(unname(H), function(l) sort.int(unique.default(as.integer(l))))
   structure(lines, p = as.integer(p))
 }

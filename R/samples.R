@@ -4,12 +4,15 @@
 #' distribution with unit variances and correlation `rho`, evaluated at the
 #' scaled differences `d1 = (p[1] - q[1]) * s1` and `d2 = (p[2] - q[2]) * s2`
 #' and multiplied by `s1 * s2`. The normalising constant 2 pi is taken as
-#' 6.28318530717958. For `abs(rho) >= 1` the values are infinite or NaN.
+#' 6.28318530717958. A long call stops on an interrupt or a time limit of
+#' [setTimeLimit()], with R's own condition.
 #'
 #' @param P A 2 x nP numeric matrix, one point per column.
 #' @param Q A 2 x nQ numeric matrix, one point per column.
-#' @param rho Correlation, a single number.
-#' @param s1,s2 Scale factors of the first and second coordinate.
+#' @param rho Correlation, a single number strictly between -1 and 1 (at -1
+#'   and 1 the density does not exist).
+#' @param s1,s2 Scale factors of the first and second coordinate, each a
+#'   single positive finite number.
 #' @return An nQ x nP matrix: column i holds the values of point i of `P`
 #'   against every point of `Q`.
 #' @seealso [gridPoints()] for points to evaluate it on; [tarvex-package]
@@ -20,15 +23,15 @@
 gaussianKernel2d <- function(P, Q, rho = 0, s1 = 1, s2 = 1) {
   checkPoints(P, "P")
   checkPoints(Q, "Q")
-  for (arg in c("rho", "s1", "s2")) checkNumber(get(arg), arg)
-  # The routine indexes the result with 32-bit integers.
+  checkNumberIn(rho, "rho", -1, 1, open = c(TRUE, TRUE))
+  for (arg in c("s1", "s2")) checkNumberIn(get(arg), arg, 0, Inf, open = c(TRUE, TRUE))
+  # The .C routine indexes the result with 32-bit integers.
   if (as.double(ncol(P)) * ncol(Q) > .Machine$integer.max) {
     stopArg("Q", "must give at most 2^31 - 1 kernel values with 'P' (ncol(P) * ncol(Q))")
   }
-  out <- .C("HP2dC", as.double(rho), as.double(s1), as.double(s2), ncol(P),
-            doubleData(P), ncol(Q), doubleData(Q), k = double(ncol(P) * ncol(Q)),
-            NAOK = TRUE, PACKAGE = "tarvex")$k
-  matrix(out, ncol(Q), ncol(P))
+  # The values of .C("HP2dC"), computed where a stop request is seen.
+  .Call(tarvex_gaussianKernel2d, doubleMatrix(P), doubleMatrix(Q), as.double(rho),
+        as.double(s1), as.double(s2))
 }
 
 #' Rectangular grid of points
@@ -56,9 +59,8 @@ gridPoints <- function(lower, extent, counts) {
   }
   total <- 2 * counts[1] * counts[2]
   if (total > .Machine$integer.max) stopArg("counts", "gives too many points")
-  out <- .C("getGridC", as.double(lower), as.double(extent), as.integer(counts),
-            g = double(total), NAOK = TRUE, PACKAGE = "tarvex")$g
-  matrix(out, 2L)
+  # The points of .C("getGridC"), computed where a stop request is seen.
+  .Call(tarvex_gridPoints, as.double(lower), as.double(extent), as.integer(counts))
 }
 
 #' Per-sample medians and band-exceedance proportions
@@ -68,11 +70,18 @@ gridPoints <- function(lower, extent, counts) {
 #' lying strictly outside the band `centre +/- d` (values on the band's edges
 #' are inside; NaN values are never outside).
 #'
+#' The median is the middle value of the sorted column, or the mean of the
+#' middle pair, where the order of 0 and -0 is that of the exchange sort the
+#' `.C` routine `getMedianC` defines (a sign that only `1 / x` shows). It
+#' takes O(m) time per column, whatever the ties, and a long call stops on an
+#' interrupt or a time limit of [setTimeLimit()], with R's own condition.
+#'
 #' @param x An m x n numeric matrix, one sample per column. For
 #'   `sampleMedians()` m must be at least 1 and NaN is refused.
 #' @param centre The band's centre per sample: a numeric vector of length
 #'   `ncol(x)`, or one number for all.
-#' @param d Half-width of the band, a single number.
+#' @param d Half-width of the band, a single number of at least 0 (`Inf`
+#'   puts every number inside).
 #' @return A numeric vector of length n, named by the columns of `x`.
 #' @seealso [maxTimesInner()] and [cumulativeWeights()] for the other
 #'   numeric routines.
@@ -98,28 +107,9 @@ bandExceedance <- function(x, centre, d) {
   checkDouble(centre, "centre", allowNaN = TRUE)
   if (length(centre) == 1L) centre <- rep(centre, ncol(x))
   if (length(centre) != ncol(x)) stopArg("centre", "must have length 1 or ncol(x)")
-  checkNumber(d, "d")
+  checkNumberIn(d, "d", 0, Inf)
   # Same routine as .C("getMDPC"), reading x in place instead of copying it.
   out <- .Call(tarvex_bandExceedance, doubleData(x), nrow(x), ncol(x), as.double(centre),
                as.double(d))
   stats::setNames(out, colnames(x))
-}
-
-# A point set: a numeric matrix with two rows.
-checkPoints <- function(x, arg) {
-  checkMatrix(x, arg, allowNaN = TRUE)
-  if (nrow(x) != 2L) stopArg(arg, "must have 2 rows (x and y)")
-  invisible(x)
-}
-
-checkPair <- function(x, arg) {
-  checkDouble(x, arg, allowNaN = TRUE)
-  if (length(x) != 2L) stopArg(arg, "must have length 2")
-  invisible(x)
-}
-
-checkNumber <- function(x, arg) {
-  checkDouble(x, arg, allowNaN = TRUE)
-  if (length(x) != 1L) stopArg(arg, "must be a single number")
-  invisible(x)
 }

@@ -14,17 +14,19 @@
 #'   \item{`"pareto"` (code 2)}{`alpha / (z^alpha - 1)`.}
 #' }
 #' A negative zHat gives an R warning of class `"tarvexNegativeZHatWarning"`
-#' and the computation goes on with it; zero or negative values give the IEEE
-#' results of the divisions (infinities or NaN). The values are those of the
-#' `.C` routine `getWeights`, bit for bit (which prints its own console line
-#' for each negative zHat instead).
+#' and the computation goes on with it. A zHat of 0, an infinite one or NaN
+#' is refused: it would make every weight infinite or NaN. The values are
+#' those of the `.C` routine `getWeights`, bit for bit (which prints its own
+#' console line for each negative zHat instead, and takes any zHat).
 #'
 #' `pickScenario()` returns, for each `u`, the 1-based number of the first
 #' scenario whose cumulative weight is strictly greater than `u`, or the last
-#' one when none is (also for a NaN `u`), as the `.C` routine `pickWeight`
-#' does; for `u` uniform on \[0, 1) each scenario is drawn with its normalised
-#' weight. It searches the weights by bisection, so drawing many scenarios in
-#' one call costs little more than placing them.
+#' one when none is, as the `.C` routine `pickWeight` does; for `u` uniform
+#' on \[0, 1) each scenario is drawn with its normalised weight. `u` must lie
+#' in \[0, 1\] and the cumulative weights must be a nondecreasing vector of at
+#' least one number, as `cumulativeWeights()` gives them. It searches the
+#' weights by bisection, so drawing many scenarios in one call costs little
+#' more than placing them.
 #'
 #' @param x The scenarios: a K x N matrix of whole numbers, column j holding
 #'   the 1-based index numbers of scenario j, each between 1 and
@@ -32,22 +34,23 @@
 #'   list of column vectors of one length); or a logical scenario
 #'   matrix like its `scenarios` (one row per index, one column per
 #'   scenario, the same number of `TRUE` in every column).
-#' @param zHat Numeric vector of fitted values, one per index (NaN allowed, NA
-#'   not).
+#' @param zHat Numeric vector of fitted values, one per index, each finite and
+#'   other than 0.
 #' @param family The law of the factors: `"frechet"`, `"exponential"` or
 #'   `"pareto"`. A code number of the routine (0, 1 or 2) may stand here too.
 #' @param lambda Numeric vector as long as `zHat`, the parameters of the
 #'   exponential law.
 #' @param alpha Numeric vector as long as `zHat`, the parameters of the Pareto
-#'   law.
+#'   law, each above 0 (at 0 every factor is 0 / 0).
 #' @param code The law as the routine's code, 0, 1 or 2, instead of `family`.
-#' @param cumulative Cumulative weights, as returned by `cumulativeWeights()`.
-#' @param u The numbers to place; `n` uniform draws from R's generator by
-#'   default.
+#' @param cumulative Cumulative weights, as returned by `cumulativeWeights()`:
+#'   at least one, nondecreasing, without NaN.
+#' @param u The numbers to place, in \[0, 1\]; `n` uniform draws from R's
+#'   generator by default.
 #' @param n The number of draws when `u` is left out.
 #' @return `cumulativeWeights()`: a numeric vector of length N (empty when N is
 #'   0). `pickScenario()`: an integer vector as long as `u`, the chosen
-#'   scenarios (0 when `cumulative` is empty).
+#'   scenarios.
 #' @seealso [findScenarios()] for the scenarios; [maxTimesInner()] and
 #'   [sampleMedians()] for the other numeric routines.
 #' @examples
@@ -58,7 +61,7 @@
 #' table(pickScenario(w, n = 1000))
 #' @export
 cumulativeWeights <- function(x, zHat, family, lambda = NULL, alpha = NULL, code = NULL) {
-  if (!is.numeric(zHat)) stopArg("zHat", "must be a numeric vector")
+  checkWeightBase(zHat, "zHat")
   index <- indexTable(x)
   code <- weightCode(family, code)
   lambda <- weightParameters(lambda, "lambda", code == 1L, length(zHat))
@@ -75,8 +78,8 @@ cumulativeWeights <- function(x, zHat, family, lambda = NULL, alpha = NULL, code
 #' @rdname cumulativeWeights
 #' @export
 pickScenario <- function(cumulative, u = stats::runif(n), n = 1L) {
-  if (!is.numeric(cumulative)) stopArg("cumulative", "must be a numeric vector")
-  if (!is.numeric(u)) stopArg("u", "must be a numeric vector")
+  checkCumulative(cumulative, "cumulative")
+  checkNumbersIn(u, "u", 0, 1)
   .Call(tarvex_pickScenarios, doubleData(cumulative), doubleData(u))
 }
 
@@ -147,7 +150,8 @@ weightParameters <- function(x, arg, used, size) {
   if (is.null(x)) {
     stopArg(arg, sprintf("is required for code %d", if (arg == "lambda") 1L else 2L))
   }
-  if (!is.numeric(x)) stopArg(arg, "must be a numeric vector")
+  checkDouble(x, arg, allowNaN = TRUE)
   if (length(x) != size) stopArg(arg, "must have the same length as 'zHat'")
+  if (arg == "alpha") checkNumbersIn(x, arg, 0, Inf, open = c(TRUE, TRUE))
   doubleData(x)
 }

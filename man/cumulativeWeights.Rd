@@ -17,8 +17,8 @@ list of column vectors of one length); or a logical scenario
 matrix like its \code{scenarios} (one row per index, one column per
 scenario, the same number of \code{TRUE} in every column).}
 
-\item{zHat}{Numeric vector of fitted values, one per index (NaN allowed, NA
-not).}
+\item{zHat}{Numeric vector of fitted values, one per index, each finite and
+other than 0.}
 
 \item{family}{The law of the factors: \code{"frechet"}, \code{"exponential"} or
 \code{"pareto"}. A code number of the routine (0, 1 or 2) may stand here too.}
@@ -27,21 +27,22 @@ not).}
 exponential law.}
 
 \item{alpha}{Numeric vector as long as \code{zHat}, the parameters of the Pareto
-law.}
+law, each above 0 (at 0 every factor is 0 / 0).}
 
 \item{code}{The law as the routine's code, 0, 1 or 2, instead of \code{family}.}
 
-\item{cumulative}{Cumulative weights, as returned by \code{cumulativeWeights()}.}
+\item{cumulative}{Cumulative weights, as returned by \code{cumulativeWeights()}:
+at least one, nondecreasing, without NaN.}
 
-\item{u}{The numbers to place; \code{n} uniform draws from R's generator by
-default.}
+\item{u}{The numbers to place, in [0, 1]; \code{n} uniform draws from R's
+generator by default.}
 
 \item{n}{The number of draws when \code{u} is left out.}
 }
 \value{
 \code{cumulativeWeights()}: a numeric vector of length N (empty when N is
 0). \code{pickScenario()}: an integer vector as long as \code{u}, the chosen
-scenarios (0 when \code{cumulative} is empty).
+scenarios.
 }
 \description{
 \code{cumulativeWeights()} weights each of N scenarios by a product of one
@@ -59,17 +60,19 @@ family:
 \item{\code{"pareto"} (code 2)}{\code{alpha / (z^alpha - 1)}.}
 }
 A negative zHat gives an R warning of class \code{"tarvexNegativeZHatWarning"}
-and the computation goes on with it; zero or negative values give the IEEE
-results of the divisions (infinities or NaN). The values are those of the
-\code{.C} routine \code{getWeights}, bit for bit (which prints its own console line
-for each negative zHat instead).
+and the computation goes on with it. A zHat of 0, an infinite one or NaN
+is refused: it would make every weight infinite or NaN. The values are
+those of the \code{.C} routine \code{getWeights}, bit for bit (which prints its own
+console line for each negative zHat instead, and takes any zHat).
 
 \code{pickScenario()} returns, for each \code{u}, the 1-based number of the first
 scenario whose cumulative weight is strictly greater than \code{u}, or the last
-one when none is (also for a NaN \code{u}), as the \code{.C} routine \code{pickWeight}
-does; for \code{u} uniform on [0, 1) each scenario is drawn with its normalised
-weight. It searches the weights by bisection, so drawing many scenarios in
-one call costs little more than placing them.
+one when none is, as the \code{.C} routine \code{pickWeight} does; for \code{u} uniform
+on [0, 1) each scenario is drawn with its normalised weight. \code{u} must lie
+in [0, 1] and the cumulative weights must be a nondecreasing vector of at
+least one number, as \code{cumulativeWeights()} gives them. It searches the
+weights by bisection, so drawing many scenarios in one call costs little
+more than placing them.
 }
 \examples{
 w <- cumulativeWeights(matrix(1:2, 1), zHat = c(1, 3), family = "frechet")

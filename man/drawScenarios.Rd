@@ -21,7 +21,8 @@ default) weighs every column 1, which draws uniformly among the minimum
 covers.}
 
 \item{maxMemoryMB}{Memory bound of the draw, in megabytes; beyond it the
-draw stops with an error.}
+draw stops with an error. The column weights count toward it (16 bytes a
+column), and the column count is at most 16777216.}
 }
 \value{
 An integer matrix with one row per column of a minimum cover (the

@@ -11,9 +11,11 @@ gaussianKernel2d(P, Q, rho = 0, s1 = 1, s2 = 1)
 
 \item{Q}{A 2 x nQ numeric matrix, one point per column.}
 
-\item{rho}{Correlation, a single number.}
+\item{rho}{Correlation, a single number strictly between -1 and 1 (at -1
+and 1 the density does not exist).}
 
-\item{s1, s2}{Scale factors of the first and second coordinate.}
+\item{s1, s2}{Scale factors of the first and second coordinate, each a
+single positive finite number.}
 }
 \value{
 An nQ x nP matrix: column i holds the values of point i of \code{P}
@@ -24,7 +26,8 @@ For every point p of \code{P} and q of \code{Q}, the density of a bivariate norm
 distribution with unit variances and correlation \code{rho}, evaluated at the
 scaled differences \code{d1 = (p[1] - q[1]) * s1} and \code{d2 = (p[2] - q[2]) * s2}
 and multiplied by \code{s1 * s2}. The normalising constant 2 pi is taken as
-6.28318530717958. For \code{abs(rho) >= 1} the values are infinite or NaN.
+6.28318530717958. A long call stops on an interrupt or a time limit of
+\code{\link[=setTimeLimit]{setTimeLimit()}}, with R's own condition.
 }
 \examples{
 gaussianKernel2d(matrix(0, 2, 1), cbind(c(0, 0), c(1, 0)))

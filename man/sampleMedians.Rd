@@ -16,7 +16,8 @@ bandExceedance(x, centre, d)
 \item{centre}{The band's centre per sample: a numeric vector of length
 \code{ncol(x)}, or one number for all.}
 
-\item{d}{Half-width of the band, a single number.}
+\item{d}{Half-width of the band, a single number of at least 0 (\code{Inf}
+puts every number inside).}
 }
 \value{
 A numeric vector of length n, named by the columns of \code{x}.
@@ -26,6 +27,13 @@ A numeric vector of length n, named by the columns of \code{x}.
 \code{bandExceedance()} gives, for each column, the proportion of its values
 lying strictly outside the band \verb{centre +/- d} (values on the band's edges
 are inside; NaN values are never outside).
+}
+\details{
+The median is the middle value of the sorted column, or the mean of the
+middle pair, where the order of 0 and -0 is that of the exchange sort the
+\code{.C} routine \code{getMedianC} defines (a sign that only \code{1 / x} shows). It
+takes O(m) time per column, whatever the ties, and a long call stops on an
+interrupt or a time limit of \code{\link[=setTimeLimit]{setTimeLimit()}}, with R's own condition.
 }
 \examples{
 x <- cbind(c(3, 1, 2, 5), c(4, 1, 3, 2))

@@ -47,6 +47,29 @@ bool searchShouldStopIfDue();
 // True when a poll function installed in this thread asked to stop.
 bool searchWasStopped();
 
+// Units of work (values read, kernel values formed) of a numeric loop between
+// two polls: about a millisecond of work, so a stop takes effect well within
+// half a second while a poll (a flag read and a clock read) costs nothing.
+constexpr std::int64_t kWorkPerPoll = std::int64_t{1} << 20;
+
+// For loops whose steps differ in size (samples of any length, rows of any
+// width): counts the units of work a loop announces and asks the installed
+// poll function at once each time kWorkPerPoll of them have gathered since
+// it last asked. Without an installed poll function it never stops.
+class workPoll {
+ public:
+  /// True when the poll says stop (now or before), with units about to be done.
+  bool shouldStop(std::int64_t units) {
+    gathered_ += units;
+    if (gathered_ < kWorkPerPoll) return searchWasStopped();
+    gathered_ = 0;
+    return searchShouldStopNow();
+  }
+
+ private:
+  std::int64_t gathered_ = 0;
+};
+
 // Counts one node of the decomposition in this thread. Allocates nothing and
 // affects nothing but the count that searchNodeCount reads.
 void countSearchNode();

@@ -4,24 +4,34 @@
 // values agree bit for bit with the same formula evaluated in R. Offsets into
 // the vectors are 64-bit: nP*nQ, nx*ny and n*m may exceed the 32-bit range
 // long before R's vectors do. Nothing here allocates, prints or throws; the
-// median's scratch array is owned by its .C entry at the R boundary.
+// median's scratch array is owned by its entry at the R boundary. The kernel
+// and the medians ask the stop poll (control/search_control.hpp) every
+// kWorkPerPoll values, so a caller that installs one can stop them.
 //
 // Three fast paths keep every result of the plain method. The kernel forms
 // the terms that do not depend on the pair (1 - rho^2 and the normalising
 // denominator) once per call: they are the same doubles in every pair. The
 // band test compares |x - c| with d, which is the two strict comparisons in
-// one (negation is exact, and both forms are false for NaN). The median
-// selects the middle values (std::nth_element) instead of sorting: without
-// NaN, the values in sorted order are the same whichever method sorts, and
-// only 0.0 and -0.0 are equal with different bits; so a sample with a NaN,
-// or with zeros of both signs among which a middle value falls, is sorted
-// by the exchange sort, whose placement of those values is what counts.
+// one (negation is exact, and both forms are false for NaN).
+//
+// The median is defined by an exchange sort (each position swapped with
+// every later one that holds a strictly smaller value), quadratic in m; it
+// is computed in linear time from three facts about that sort. A swap needs
+// two values of which one is strictly greater, so a NaN is never moved and
+// the numbers are sorted among the places the NaN leave free: a middle place
+// holds its own NaN, or the number of its rank among the numbers, which
+// selection finds. Equal numbers have equal bits except 0.0 and -0.0, so
+// only the order the sort leaves among the zeros is left to know, and that
+// is found by replaying the sort on the classes negative, zero and positive
+// alone (zeroAt below), O(m) instead of O(m^2).
 #include "numeric/samples.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
+#include "control/search_control.hpp"
 #include "numeric/fp_contract.hpp"  // for every function defined below
 
 namespace {
@@ -41,41 +51,6 @@ double kernelValue(double rho, double s1, double s2, double d1, double d2, doubl
 // Whether x lies strictly outside the band of half-width d around centre:
 // x - centre > d or -d > x - centre, both false for NaN.
 bool outsideBand(double x, double centre, double d) { return std::fabs(x - centre) > d; }
-
-// Sorts the m values of scratch ascending by the exchange sort: the value at
-// each position is swapped with every later one that is strictly smaller.
-void exchangeSort(double* scratch, int m) {
-  for (int l = 0; l + 1 < m; ++l) {
-    for (int k = l + 1; k < m; ++k) {
-      if (scratch[l] > scratch[k]) std::swap(scratch[l], scratch[k]);
-    }
-  }
-}
-
-// The median of a sorted run of m values.
-double middleOfSorted(const double* sorted, int m) {
-  if (m % 2 == 1) return sorted[m / 2];
-  return (sorted[m / 2 - 1] + sorted[m / 2]) * 0.5;
-}
-
-// What a copy of the sample holds that selection may place differently from
-// the exchange sort.
-struct sampleTraits {
-  bool nan = false;
-  bool positiveZero = false;
-  bool negativeZero = false;
-};
-
-sampleTraits copySample(const double* sample, int m, double* scratch) {
-  sampleTraits traits;
-  for (int k = 0; k < m; ++k) {
-    const double x = sample[k];
-    scratch[k] = x;
-    if (x != x) traits.nan = true;
-    if (x == 0.0) (std::signbit(x) ? traits.negativeZero : traits.positiveZero) = true;
-  }
-  return traits;
-}
 
 // Ranges of at most this many values are finished by insertion sort, which
 // beats another partition pass below about this size.
@@ -115,15 +90,17 @@ void insertionSort(double* a, int lo, int hi) {
 // no larger value before it and no smaller one after it. Each round splits
 // the range at a median-of-three pivot into values below it, values equal to
 // it and values above it; a run of rounds that shrinks the range too slowly
-// is left to std::nth_element, which bounds the worst case.
-void selectKth(double* a, int m, int k) {
+// is left to std::nth_element, which bounds the worst case. Returns false,
+// the values left in some order, when poll says stop.
+bool selectKth(double* a, int m, int k, tarvex::workPoll& poll) {
   int rounds = 0;  // about twice the rounds of halving the range each time
   for (int r = m; r > 0; r >>= 1) rounds += 2;
   int lo = 0, hi = m;
   for (; hi - lo > kSmallRange; --rounds) {
+    if (poll.shouldStop(hi - lo)) return false;
     if (rounds == 0) {
       std::nth_element(a + lo, a + k, a + hi);
-      return;
+      return true;
     }
     const double pivot = medianOfThree(a[lo], a[lo + (hi - lo) / 2], a[hi - 1]);
     const int below = partitionFront(a, lo, hi, pivot, [](double x, double p) { return x < p; });
@@ -133,20 +110,160 @@ void selectKth(double* a, int m, int k) {
     }
     const int equal =
         partitionFront(a, below, hi, pivot, [](double x, double p) { return !(p < x); });
-    if (k < equal) return;
+    if (k < equal) return true;
     lo = equal;
   }
   insertionSort(a, lo, hi);
+  return true;
 }
 
-// The middle values of scratch by selection: upper at position m/2 and, for
-// an even m, lower at m/2 - 1 (the largest value before m/2). Reorders
-// scratch.
-void selectMiddle(double* scratch, int m, double& lower, double& upper) {
-  double* middle = scratch + m / 2;
-  selectKth(scratch, m, m / 2);
-  upper = *middle;
-  lower = m % 2 == 0 ? *std::max_element(scratch, middle) : upper;
+// What the copy of a sample's numbers (its values that are not NaN) found.
+struct sampleNumbers {
+  int count = 0;      ///< numbers copied so far
+  int negatives = 0;  ///< numbers below 0
+  bool positiveZero = false;
+  bool negativeZero = false;
+};
+
+// Appends the numbers of sample[from, to) to scratch, in their order.
+void copyNumbers(const double* sample, int from, int to, double* scratch, sampleNumbers& found) {
+  for (int k = from; k < to; ++k) {
+    const double x = sample[k];
+    scratch[found.count] = x;  // kept only when x is a number
+    found.count += x == x ? 1 : 0;
+    found.negatives += x < 0.0 ? 1 : 0;
+    if (x == 0.0) (std::signbit(x) ? found.negativeZero : found.positiveZero) = true;
+  }
+}
+
+// One middle place of the sorted sample: the NaN that stands there, or the
+// number of rank `rank` among the numbers.
+struct middlePlace {
+  double value = 0.0;
+  int rank = -1;  ///< -1 for a NaN
+};
+
+middlePlace placeAt(const double* sample, int at, int numbersBefore) {
+  middlePlace place;
+  place.value = sample[at];
+  if (place.value == place.value) place.rank = numbersBefore;
+  return place;
+}
+
+int nextZero(const double* sample, int m, int from) {
+  while (from < m && !(sample[from] == 0.0)) ++from;
+  return from;
+}
+
+int nextNegative(const double* sample, int m, int from) {
+  while (from < m && !(sample[from] < 0.0)) ++from;
+  return from;
+}
+
+// A zero and the place it stands at, in one double: the place plus one half
+// (exact below 2^52), carrying the zero's sign.
+double packZero(int place, double zero) { return std::copysign(place + 0.5, zero); }
+int packedPlace(double packed) { return static_cast<int>(std::fabs(packed)); }
+double packedZero(double packed) { return std::copysign(0.0, packed); }
+
+// The zero (0.0 or -0.0) at position `index` among the zeros of the sample
+// once the exchange sort has sorted it, for a sample with `negatives`
+// numbers below 0 and more than `index` zeros; queue needs `negatives`
+// cells. The sort is replayed on the classes negative, zero and positive,
+// NaN left out, since the sort never moves a NaN. The pass at position l
+// (which puts the smallest value left at l) moves the chain of values met
+// from l on that are each strictly smaller than all before them: positives,
+// at most one zero (the first after l, when no negative comes before it),
+// then negatives, each to the next place of the chain and the last to l.
+// So the t-th pass moves the first zero it meets to the place of the t-th
+// negative of the sample (the passes place negatives at l only, behind
+// them), and the zeros move in no other way; once every negative is in
+// place a pass only brings the next zero forward, keeping their order.
+// Zeros that have moved stand at increasing places and leave in the order
+// they came, and so do the zeros still at their own places: a queue and a
+// scan replay the sort.
+double zeroAt(const double* sample, int m, int negatives, int index, double* queue) {
+  int head = 0, tail = 0;
+  int zero = nextZero(sample, m, 0);  // first zero still at its own place
+  int negative = nextNegative(sample, m, 0);
+  int l = 0;
+  for (int pass = 0; pass < negatives; ++pass, ++l) {
+    while (sample[l] != sample[l]) ++l;
+    const int target = negative;  // the place this pass gives a zero, if one moves
+    negative = nextNegative(sample, m, target + 1);
+    const int moved = head < tail ? packedPlace(queue[head]) : m;
+    if (moved == l) {
+      queue[tail++] = packZero(target, packedZero(queue[head++]));
+    } else if (zero == l) {
+      queue[tail++] = packZero(target, sample[l]);
+      zero = nextZero(sample, m, l + 1);
+    } else if (target != l) {  // a positive at l: the first zero after it moves
+      if (moved < zero && moved < target) {
+        queue[tail++] = packZero(target, packedZero(queue[head++]));
+      } else if (zero < moved && zero < target) {
+        queue[tail++] = packZero(target, sample[zero]);
+        zero = nextZero(sample, m, zero + 1);
+      }
+    }
+  }
+  // The zeros in the order of their places are in sorted order.
+  for (int k = 0;; ++k) {
+    const int moved = head < tail ? packedPlace(queue[head]) : m;
+    const bool fromQueue = moved < zero;
+    if (k == index) return fromQueue ? packedZero(queue[head]) : sample[zero];
+    if (fromQueue) {
+      ++head;
+    } else {
+      zero = nextZero(sample, m, zero + 1);
+    }
+  }
+}
+
+// (lower + upper) * 0.5, with the NaN of lower when both are NaN: the
+// processor's addition keeps its first operand's NaN, and compilers may
+// swap the operands of a sum, so the NaN that comes out is named here.
+double middleMean(double lower, double upper) {
+  const double sum = lower != lower ? lower + lower : lower + upper;
+  return sum * 0.5;
+}
+
+// The median of sampleMedian into median; false when poll says stop (the
+// median is then not written).
+bool medianOf(const double* sample, int m, double* scratch, tarvex::workPoll& poll,
+              double& median) {
+  if (poll.shouldStop(m)) return false;
+  const int lowerAt = (m - 1) / 2, upperAt = m / 2;  // one place for an odd m
+  sampleNumbers found;
+  copyNumbers(sample, 0, lowerAt, scratch, found);
+  middlePlace lower = placeAt(sample, lowerAt, found.count);
+  copyNumbers(sample, lowerAt, upperAt, scratch, found);
+  middlePlace upper = placeAt(sample, upperAt, found.count);
+  copyNumbers(sample, upperAt, m, scratch, found);
+  // Selection of upper leaves the smaller numbers before it, so the number
+  // of the rank before it is their largest.
+  if (upper.rank >= 0) {
+    if (!selectKth(scratch, found.count, upper.rank, poll)) return false;
+    upper.value = scratch[upper.rank];
+    if (lowerAt == upperAt) {
+      lower = upper;
+    } else if (lower.rank >= 0) {
+      lower.value = *std::max_element(scratch, scratch + upper.rank);
+    }
+  } else if (lower.rank >= 0) {
+    if (!selectKth(scratch, found.count, lower.rank, poll)) return false;
+    lower.value = scratch[lower.rank];
+  }
+  if (found.positiveZero && found.negativeZero) {
+    for (middlePlace* place : {&lower, &upper}) {
+      if (place->rank < 0 || place->value != 0.0 || (place == &lower && lowerAt == upperAt)) {
+        continue;
+      }
+      if (poll.shouldStop(m)) return false;
+      place->value = zeroAt(sample, m, found.negatives, place->rank - found.negatives, scratch);
+    }
+  }
+  median = lowerAt == upperAt ? upper.value : middleMean(lower.value, upper.value);
+  return true;
 }
 
 }  // namespace
@@ -155,38 +272,11 @@ extern "C" {
 
 void HP2dC(const double* rho, const double* s1, const double* s2, const int* nP, const double* P,
            const int* nQ, const double* Q, double* out) {
-  const long long countP = *nP;
-  const long long countQ = *nQ;
-  if (countP <= 0 || countQ <= 0) return;
-  // Copies, so that no write to out makes the loop read them again.
-  const double r = *rho, scale1 = *s1, scale2 = *s2;
-  const double oneMinusRho2 = 1.0 - r * r;
-  const double denominator = std::sqrt(oneMinusRho2) * kTwoPi;
-  for (long long i = 0; i < countP; ++i) {
-    const double px = P[2 * i], py = P[2 * i + 1];
-    double* row = out + i * countQ;
-    for (long long j = 0; j < countQ; ++j) {
-      const double d1 = (px - Q[2 * j]) * scale1;
-      const double d2 = (py - Q[2 * j + 1]) * scale2;
-      row[j] = kernelValue(r, scale1, scale2, d1, d2, oneMinusRho2, denominator);
-    }
-  }
+  tarvex::gaussianKernel(*rho, *s1, *s2, *nP, P, *nQ, Q, out);
 }
 
 void getGridC(const double* lower, const double* extent, const int* counts, double* out) {
-  const int nx = counts[0];
-  const int ny = counts[1];
-  if (nx <= 0 || ny <= 0) return;
-  // The extent is divided by the number of points, not the number of gaps.
-  const double hx = extent[0] / nx;
-  const double hy = extent[1] / ny;
-  for (long long i = 0; i < ny; ++i) {
-    for (long long j = 0; j < nx; ++j) {
-      const long long k = i * nx + j;
-      out[2 * k] = static_cast<double>(j) * hx + lower[0];
-      out[2 * k + 1] = lower[1] + static_cast<double>(i) * hy;
-    }
-  }
+  tarvex::gridPoints(lower[0], lower[1], extent[0], extent[1], counts[0], counts[1], out);
 }
 
 void getMDPC(const int* n, const int* m, const double* block, const double* centres,
@@ -206,19 +296,55 @@ void getMDPC(const int* n, const int* m, const double* block, const double* cent
 
 namespace tarvex {
 
-double sampleMedian(const double* sample, int m, double* scratch) {
-  const sampleTraits traits = copySample(sample, m, scratch);
-  if (!traits.nan) {
-    double lower, upper;
-    selectMiddle(scratch, m, lower, upper);
-    const bool zeroInMiddle = lower == 0.0 || upper == 0.0;
-    if (!(zeroInMiddle && traits.positiveZero && traits.negativeZero)) {
-      return m % 2 == 1 ? upper : (lower + upper) * 0.5;
+bool gaussianKernel(double rho, double s1, double s2, long long nP, const double* P, long long nQ,
+                    const double* Q, double* out) {
+  if (nP <= 0 || nQ <= 0) return true;
+  const double oneMinusRho2 = 1.0 - rho * rho;
+  const double denominator = std::sqrt(oneMinusRho2) * kTwoPi;
+  workPoll poll;
+  for (long long i = 0; i < nP; ++i) {
+    if (poll.shouldStop(nQ)) return false;
+    const double px = P[2 * i], py = P[2 * i + 1];
+    double* row = out + i * nQ;
+    for (long long j = 0; j < nQ; ++j) {
+      const double d1 = (px - Q[2 * j]) * s1;
+      const double d2 = (py - Q[2 * j + 1]) * s2;
+      row[j] = kernelValue(rho, s1, s2, d1, d2, oneMinusRho2, denominator);
     }
-    copySample(sample, m, scratch);  // selection reordered the copy
   }
-  exchangeSort(scratch, m);
-  return middleOfSorted(scratch, m);
+  return true;
+}
+
+bool gridPoints(double x0, double y0, double wx, double wy, int nx, int ny, double* out) {
+  if (nx <= 0 || ny <= 0) return true;
+  // The extent is divided by the number of points, not the number of gaps.
+  const double hx = wx / nx;
+  const double hy = wy / ny;
+  workPoll poll;
+  for (long long i = 0; i < ny; ++i) {
+    if (poll.shouldStop(nx)) return false;
+    for (long long j = 0; j < nx; ++j) {
+      const long long k = i * nx + j;
+      out[2 * k] = static_cast<double>(j) * hx + x0;
+      out[2 * k + 1] = y0 + static_cast<double>(i) * hy;
+    }
+  }
+  return true;
+}
+
+double sampleMedian(const double* sample, int m, double* scratch) {
+  workPoll poll;
+  double median = 0.0;
+  medianOf(sample, m, scratch, poll, median);
+  return median;
+}
+
+bool sampleMedians(const double* block, int m, long long n, double* scratch, double* medians) {
+  workPoll poll;
+  for (long long i = 0; i < n; ++i) {
+    if (!medianOf(block + i * m, m, scratch, poll, medians[i])) return false;
+  }
+  return true;
 }
 
 }  // namespace tarvex

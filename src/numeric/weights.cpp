@@ -6,11 +6,13 @@
 // rounding per operation, so the results agree bit for bit with the same
 // formulas evaluated in R. Nothing here allocates, throws or prints: the
 // negative fitted values met on the way are counted, and the caller decides
-// how to report them (the .C entry prints one line for each).
+// how to report them (the .C entry prints one line for each). The weights
+// ask the stop poll every kWorkPerPoll table entries.
 #include "numeric/weights.hpp"
 
 #include <cmath>
 
+#include "control/search_control.hpp"
 #include "numeric/fp_contract.hpp"  // for every function defined below
 
 namespace {
@@ -57,7 +59,9 @@ long long cumulativeScenarioWeights(const double* zHat, const double* lambda, co
   long long negatives = 0;
   if (count < 1) return negatives;  // no cell to normalise
   double total = 0.0;
+  workPoll poll;
   for (int j = 0; j < count; ++j) {
+    if (poll.shouldStop(perScenario > 0 ? perScenario : 1)) return negatives;
     // With K <= 0 no entry is read, so the table is not offset at all.
     const int* indices = perScenario > 0 ? index + static_cast<long long>(j) * perScenario : index;
     out[j] = scenarioWeight(indices, perScenario, zHat, lambda, alpha, code, negatives);

@@ -10,7 +10,9 @@ namespace tarvex {
 
 // The computation of getWeights below, with plain values instead of
 // pointers: fills out and returns the number of table entries whose zHat is
-// negative (strictly: -0.0 and NaN do not count). Prints nothing.
+// negative (strictly: -0.0 and NaN do not count). Prints nothing. Asks the
+// stop poll every kWorkPerPoll table entries; when it says stop, returns at
+// once with out unspecified (searchWasStopped() then tells).
 long long cumulativeScenarioWeights(const double* zHat, const double* lambda, const double* alpha,
                                     int count, int perScenario, const int* index, int code,
                                     double* out);

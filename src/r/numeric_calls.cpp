@@ -261,7 +261,9 @@ extern "C" SEXP tarvex_pickScenarios(SEXP cumulative, SEXP u) {
   }
   bool missing = false;
   tarvex::callGuarded("pickScenario", [&] {
+    const tarvex::scopedStopPoll poll;
     for (R_xlen_t d = 0; d < draws; ++d) {
+      if (tarvex::searchShouldStop()) return;
       const double x = at[d];
       if (x != x && R_IsNA(x)) {
         missing = true;
@@ -271,6 +273,7 @@ extern "C" SEXP tarvex_pickScenarios(SEXP cumulative, SEXP u) {
       picks[d] = static_cast<int>(i < N ? i + 1 : N);
     }
   });
+  tarvex::raisePendingCondition();
   UNPROTECT(sorted ? 1 : 2);
   if (missing) argumentError("u", "must not contain NA");
   return out;
@@ -321,9 +324,11 @@ extern "C" SEXP tarvex_cumulativeWeights(SEXP index, SEXP zHat, SEXP code, SEXP 
   const double* alphas = Rf_isNull(alpha) ? nullptr : REAL(alpha);
   long long negatives = 0;
   tarvex::callGuarded("cumulativeWeights", [&] {
+    const tarvex::scopedStopPoll poll;
     negatives = tarvex::cumulativeScenarioWeights(REAL(zHat), lambdas, alphas, N, K, table,
                                                   distribution, REAL(weights));
   });
+  tarvex::raisePendingCondition();
   SET_VECTOR_ELT(out, 1, Rf_ScalarReal(static_cast<double>(negatives)));
   UNPROTECT(protects);
   return out;
@@ -333,16 +338,18 @@ extern "C" SEXP tarvex_sampleMedians(SEXP x) {
   tarvex::requireCells(x, "x");
   const int m = Rf_nrows(x);
   const int n = Rf_ncols(x);
+  if (m < 1 && n > 0) argumentError("x", "must have at least one row");
   if (holdsNA(REAL(x), XLENGTH(x))) argumentError("x", "must not contain NA");
   if (holdsNaN(REAL(x), XLENGTH(x))) argumentError("x", "must not contain NA or NaN");
   SEXP out = PROTECT(Rf_allocVector(REALSXP, n));
   SEXP scratch = PROTECT(Rf_allocVector(REALSXP, m));
+  bool finished = true;
   tarvex::callGuarded("sampleMedians", [&] {
-    const double* block = REAL(x);
-    for (R_xlen_t i = 0; i < n; ++i) {
-      REAL(out)[i] = tarvex::sampleMedian(block + i * m, m, REAL(scratch));
-    }
+    const tarvex::scopedStopPoll poll;
+    finished = tarvex::sampleMedians(REAL(x), m, n, REAL(scratch), REAL(out));
   });
+  tarvex::raisePendingCondition();
+  if (!finished) Rf_errorcall(R_NilValue, "interrupted");
   UNPROTECT(2);
   return out;
 }

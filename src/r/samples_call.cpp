@@ -5,7 +5,7 @@
 // entries, so the values are identical. Every length and type is checked
 // here, before any C++ object exists, so that no call can read past a
 // vector; a large block is summarised in slices of columns with a stop poll
-// between them.
+// between them, and the kernel asks the stop poll as it goes.
 #include "r/samples_call.hpp"
 
 #include <Rinternals.h>
@@ -56,6 +56,65 @@ extern "C" SEXP tarvex_bandExceedance(SEXP block, SEXP rows, SEXP cols, SEXP cen
   });
   tarvex::raisePendingCondition();
   if (stopped) Rf_error("interrupted");
+  UNPROTECT(1);
+  return out;
+}
+
+extern "C" SEXP tarvex_gaussianKernel2d(SEXP P, SEXP Q, SEXP rho, SEXP s1, SEXP s2) {
+  const char* names[] = {"P", "Q"};
+  SEXP points[] = {P, Q};
+  for (int k = 0; k < 2; ++k) {
+    if (TYPEOF(points[k]) != REALSXP || !tarvex::holdsItsCells(points[k]) ||
+        Rf_nrows(points[k]) != 2) {
+      Rf_errorcall(R_NilValue, "Argument '%s' must be a double matrix with 2 rows", names[k]);
+    }
+  }
+  const char* parameterNames[] = {"rho", "s1", "s2"};
+  SEXP parameters[] = {rho, s1, s2};
+  for (int k = 0; k < 3; ++k) {
+    if (TYPEOF(parameters[k]) != REALSXP || XLENGTH(parameters[k]) != 1) {
+      Rf_errorcall(R_NilValue, "Argument '%s' must be a single number", parameterNames[k]);
+    }
+  }
+  const int nP = Rf_ncols(P);
+  const int nQ = Rf_ncols(Q);
+  SEXP out = PROTECT(Rf_allocMatrix(REALSXP, nQ, nP));
+  bool finished = true;
+  tarvex::callGuarded("gaussianKernel2d", [&] {
+    const tarvex::scopedStopPoll poll;
+    finished = tarvex::gaussianKernel(REAL(rho)[0], REAL(s1)[0], REAL(s2)[0], nP, REAL(P), nQ,
+                                      REAL(Q), REAL(out));
+  });
+  tarvex::raisePendingCondition();
+  if (!finished) Rf_errorcall(R_NilValue, "interrupted");
+  UNPROTECT(1);
+  return out;
+}
+
+extern "C" SEXP tarvex_gridPoints(SEXP lower, SEXP extent, SEXP counts) {
+  if (TYPEOF(lower) != REALSXP || XLENGTH(lower) != 2) {
+    Rf_errorcall(R_NilValue, "Argument 'lower' must have length 2");
+  }
+  if (TYPEOF(extent) != REALSXP || XLENGTH(extent) != 2) {
+    Rf_errorcall(R_NilValue, "Argument 'extent' must have length 2");
+  }
+  if (TYPEOF(counts) != INTSXP || XLENGTH(counts) != 2 || INTEGER(counts)[0] < 0 ||
+      INTEGER(counts)[1] < 0) {
+    Rf_errorcall(R_NilValue, "Argument 'counts' must be two whole numbers of at least 0");
+  }
+  const int nx = INTEGER(counts)[0];
+  const int ny = INTEGER(counts)[1];
+  if (2.0 * nx * ny > 2147483647.0)
+    Rf_errorcall(R_NilValue, "Argument 'counts' gives too many points");
+  SEXP out = PROTECT(Rf_allocMatrix(REALSXP, 2, nx * ny));
+  bool finished = true;
+  tarvex::callGuarded("gridPoints", [&] {
+    const tarvex::scopedStopPoll poll;
+    finished = tarvex::gridPoints(REAL(lower)[0], REAL(lower)[1], REAL(extent)[0], REAL(extent)[1],
+                                  nx, ny, REAL(out));
+  });
+  tarvex::raisePendingCondition();
+  if (!finished) Rf_errorcall(R_NilValue, "interrupted");
   UNPROTECT(1);
   return out;
 }

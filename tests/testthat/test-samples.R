@@ -120,6 +120,73 @@ test_that("getMedianC agrees with median on random blocks", {
   expect_identical(sampleMedians(named), c(a = 2, b = 4))
 })
 
+# The median as the exchange sort defines it, in plain R: each position is
+# swapped with every later one holding a strictly smaller value.
+exchangeSortMedian <- function(x) {
+  m <- length(x)
+  for (l in seq_len(m - 1L)) {
+    for (k in (l + 1L):m) {
+      if (isTRUE(x[l] > x[k])) {
+        t <- x[l]
+        x[l] <- x[k]
+        x[k] <- t
+      }
+    }
+  }
+  if (m %% 2L == 1L) x[(m + 1L) / 2L] else (x[m / 2L] + x[m / 2L + 1L]) * 0.5
+}
+
+# 1 / x tells 0 from -0, which identical() does not.
+signedIdentical <- function(got, want, label) {
+  expect_identical(got, want, label = label)
+  expect_identical(1 / got, 1 / want, label = paste(label, "(sign of zero)"))
+}
+
+test_that("medians of tie-heavy and signed-zero columns match the exchange sort", {
+  set.seed(26)
+  palettes <- list(zeros = c(0, -0), zerosAndNegatives = c(0, -0, -0, -1, -2),
+                   everything = c(0, -0, 1, -1, 2, -2, 0, -0, Inf, -Inf))
+  for (name in names(palettes)) {
+    for (m in c(1:9, 16, 31, 40)) {
+      x <- matrix(sample(palettes[[name]], m * 12, replace = TRUE), m, 12)
+      want <- apply(x, 2, exchangeSortMedian)
+      signedIdentical(sampleMedians(x), want, sprintf("%s, m = %d", name, m))
+      signedIdentical(rawMedians(x)$m, want, sprintf("%s, m = %d, .C", name, m))
+    }
+  }
+  # NaN is never moved by the sort; the .C routine takes it.
+  x <- matrix(c(NaN, 3, 1, -0, 0, -1, 2, NaN, 0, -0), 5)
+  signedIdentical(rawMedians(x)$m, apply(x, 2, exchangeSortMedian), "NaN")
+})
+
+test_that("a column of 1e5 zeros of each sign has the median of the exchange sort", {
+  # Nothing below 0: the sort leaves the zeros in their order, so the middle
+  # pair is the last 0 and the first -0, whose mean is 0.
+  x <- matrix(c(rep(0, 1e5), rep(-0, 1e5)))
+  signedIdentical(sampleMedians(x), 0, "0 then -0")
+  # A -1 behind them: the first pass swaps it with the first -0, which goes
+  # to the end, so after -1 and 1e5 - 1 negative zeros the middle is a 0 (a
+  # column three zeros of each sign long shows the same, by the sort itself).
+  y <- matrix(c(rep(-0, 1e5), rep(0, 1e5), -1))
+  signedIdentical(exchangeSortMedian(c(rep(-0, 3), rep(0, 3), -1)), 0, "short form")
+  signedIdentical(sampleMedians(y), 0, "-0, 0, then -1")
+})
+
+test_that("a long median or kernel call ends with the time limit's error, and R goes on", {
+  x <- matrix(sample(c(0, -0, 1, -1), 2^20, replace = TRUE), 2^10)
+  P <- matrix(runif(2 * 2000), 2)
+  for (call in list(quote(sampleMedians(x)), quote(gaussianKernel2d(P, P, rho = 0.3)))) {
+    # Calls repeated until the limit fires, wherever it fires.
+    message <- local({
+      setTimeLimit(elapsed = 0.5, transient = TRUE)
+      on.exit(setTimeLimit())
+      tryCatch(repeat eval(call), error = conditionMessage)
+    })
+    expect_identical(message, "reached elapsed time limit", label = deparse(call))
+  }
+  expect_identical(sampleMedians(matrix(c(3, 1, 2))), 2)
+})
+
 test_that("getMedianC with m <= 0 writes NA and reads nothing", {
   for (m in c(0L, -2L)) {
     raw <- .C("getMedianC", 2L, m, double(), r = c(9, 9), PACKAGE = "tarvex")$r
@@ -143,7 +210,12 @@ test_that("getMDPC counts only values strictly outside the band", {
   )
   for (case in cases) {
     expect_identical(rawBand(x, 1.5, case$d), case$want, label = case$name)
-    expect_identical(bandExceedance(x, 1.5, case$d), case$want, label = case$name)
+    if (case$d >= 0) {
+      expect_identical(bandExceedance(x, 1.5, case$d), case$want, label = case$name)
+    } else {
+      expect_error(bandExceedance(x, 1.5, case$d),
+                   "Argument 'd' must be a single number in [0, Inf]", fixed = TRUE)
+    }
   }
   expect_identical(bandExceedance(matrix(c(NaN, 5, 0, 1)), 0, 1), 0.25)
   two <- cbind(s = c(0, 10), t = c(0, 10))

@@ -94,6 +94,11 @@ test_that("getWeights with N < 1 writes nothing", {
   expect_identical(cumulativeWeights(matrix(integer(), 1, 0), 1, 0), double())
 })
 
+# The .Call entry behind pickScenario(), which takes any u and any weights.
+entryPick <- function(cumulative, u) {
+  .Call("tarvex_pickScenarios", as.double(cumulative), as.double(u), PACKAGE = "tarvex")
+}
+
 test_that("pickWeight places u on the cumulative weights", {
   c3 <- c(0.2, 0.5, 1.0)
   cases <- list(
@@ -110,13 +115,21 @@ test_that("pickWeight places u on the cumulative weights", {
     raw <- .C("pickWeight", 3L, c3, case$u, r = -7L, NAOK = TRUE,
               PACKAGE = "tarvex")$r
     expect_identical(raw, case$want, label = case$name)
-    expect_identical(pickScenario(c3, case$u), case$want, label = case$name)
+    expect_identical(entryPick(c3, case$u), case$want, label = case$name)
+    if (isTRUE(case$u >= 0 && case$u <= 1)) {
+      expect_identical(pickScenario(c3, case$u), case$want, label = case$name)
+    } else {
+      expect_error(pickScenario(c3, case$u), "Argument 'u' must hold numbers in [0, 1]",
+                   fixed = TRUE, label = case$name)
+    }
   }
   for (N in c(0L, -2L)) {
     raw <- .C("pickWeight", N, 0.5, 0.3, r = -7L, PACKAGE = "tarvex")$r
     expect_identical(raw, N, label = sprintf("N = %d", N))
   }
-  expect_identical(pickScenario(double(), 0.3), 0L)
+  expect_identical(entryPick(double(), 0.3), 0L)
+  expect_error(pickScenario(double(), 0.3),
+               "Argument 'cumulative' must hold at least one cumulative weight", fixed = TRUE)
 })
 
 test_that("pickScenario draws u from R's generator by default", {
@@ -183,13 +196,19 @@ test_that("R refuses weight .C calls with the wrong count or types", {
 
 test_that("the family names give the routine's weights bit for bit, law by law", {
   set.seed(8)
-  zHat <- c(runif(10, 0.1, 3), NaN, 0)
+  zHat <- c(runif(10, 0.1, 3), 0.05, 7)
   lambda <- runif(12, 0.2, 2)
   alpha <- runif(12, 0.5, 4)
   index <- matrix(sample(12, 3 * 20, replace = TRUE), 3, 20)
   laws <- c(frechet = 0, exponential = 1, pareto = 2)
   for (family in names(laws)) {
     code <- laws[[family]]
+    # The entry takes the zHat the wrapper refuses and gives the routine's values.
+    odd <- c(zHat[1:10], NaN, 0)
+    entry <- .Call("tarvex_cumulativeWeights", index, odd, as.integer(code), lambda, alpha,
+                   PACKAGE = "tarvex")
+    expect_identical(entry[[1L]], rawWeights(index, odd, code, lambda, alpha),
+                     label = paste(family, "NaN and 0"))
     want <- rawWeights(index, zHat, code, lambda, alpha)
     expect_identical(cumulativeWeights(index, zHat, family, lambda, alpha), want, label = family)
     expect_identical(cumulativeWeights(index, zHat, lambda = lambda, alpha = alpha, code = code),
@@ -233,10 +252,16 @@ test_that("pickScenario places a vector u as the routine places each element", {
     list(name = "one weight", c = 1, u = c(0, 0.5, 1, NaN)),
     list(name = "no draw", c = w, u = double())
   )
+  # The wrapper takes u in [0, 1] and nondecreasing weights; the entry takes
+  # any, as the routine does.
   for (case in cases) {
-    expect_identical(pickScenario(case$c, case$u), rawPick(case$c, case$u), label = case$name)
+    want <- rawPick(case$c, case$u)
+    expect_identical(entryPick(case$c, case$u), want, label = case$name)
+    if (!anyNA(c(case$c, case$u)) && !is.unsorted(case$c) && all(case$u >= 0 & case$u <= 1)) {
+      expect_identical(pickScenario(case$c, case$u), want, label = case$name)
+    }
   }
-  expect_identical(pickScenario(double(), c(0.1, 0.9)), c(0L, 0L))
+  expect_identical(entryPick(double(), c(0.1, 0.9)), c(0L, 0L))
   set.seed(3)
   u <- runif(1000)
   set.seed(3)
