@@ -151,15 +151,12 @@ void selectMiddle(double* scratch, int m, double& lower, double& upper) {
 
 }  // namespace
 
-extern "C" {
+namespace tarvex {
 
-void HP2dC(const double* rho, const double* s1, const double* s2, const int* nP, const double* P,
-           const int* nQ, const double* Q, double* out) {
-  const long long countP = *nP;
-  const long long countQ = *nQ;
+void gaussianKernel(double rho, double s1, double s2, long long countP, const double* P,
+                    long long countQ, const double* Q, double* out) {
   if (countP <= 0 || countQ <= 0) return;
-  // Copies, so that no write to out makes the loop read them again.
-  const double r = *rho, scale1 = *s1, scale2 = *s2;
+  const double r = rho, scale1 = s1, scale2 = s2;
   const double oneMinusRho2 = 1.0 - r * r;
   const double denominator = std::sqrt(oneMinusRho2) * kTwoPi;
   for (long long i = 0; i < countP; ++i) {
@@ -173,9 +170,7 @@ void HP2dC(const double* rho, const double* s1, const double* s2, const int* nP,
   }
 }
 
-void getGridC(const double* lower, const double* extent, const int* counts, double* out) {
-  const int nx = counts[0];
-  const int ny = counts[1];
+void gridPoints(const double* lower, const double* extent, int nx, int ny, double* out) {
   if (nx <= 0 || ny <= 0) return;
   // The extent is divided by the number of points, not the number of gaps.
   const double hx = extent[0] / nx;
@@ -189,22 +184,18 @@ void getGridC(const double* lower, const double* extent, const int* counts, doub
   }
 }
 
-void getMDPC(const int* n, const int* m, const double* block, const double* centres,
-             const double* d, double* proportions) {
-  const int perSample = *m;
-  for (long long i = 0; i < *n; ++i) {
+void bandExceedance(long long n, int perSample, const double* block, const double* centres,
+                    double d, double* proportions) {
+  for (long long i = 0; i < n; ++i) {
     // With m <= 0 no value is read, so the block is not offset at all.
     const double* sample = perSample > 0 ? block + i * perSample : block;
     const double centre = centres[i];
-    const double halfWidth = *d;
+    const double halfWidth = d;
     int count = 0;
     for (int k = 0; k < perSample; ++k) count += outsideBand(sample[k], centre, halfWidth) ? 1 : 0;
     proportions[i] = static_cast<double>(count) / perSample;
   }
 }
-}
-
-namespace tarvex {
 
 double sampleMedian(const double* sample, int m, double* scratch) {
   const sampleTraits traits = copySample(sample, m, scratch);

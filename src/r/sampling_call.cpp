@@ -37,65 +37,66 @@
 #include "numeric/hitting_matrix.hpp"
 #include "numeric/truncated_draws.hpp"
 #include "r/boundary.hpp"
+#include "r/entry_checks.hpp"
 #include "solver/search_control.hpp"
 
 namespace {
 
-constexpr double kIntegerMax = 2147483647.0;
 // Draws between two checks for a user interrupt while the result is filled:
 // a draw of p = 500 factors takes about 10 us, so a check every 0.01 s or
 // so, at a cost that does not show.
 constexpr std::size_t kDrawsPerPoll = 1024;
 
-// nullptr when A is a double matrix with at least one row and column, every
-// entry finite and >= 0; otherwise the error text.
-const char* checkModel(SEXP A) {
+// An R error unless A is a double matrix with at least one row and one
+// column, every entry finite and >= 0.
+void checkModel(SEXP A) {
   static const char* const kBad =
-      "Argument 'A' must be a nonnegative numeric matrix without NA or infinite entries";
-  if (TYPEOF(A) != REALSXP || !Rf_isMatrix(A)) return kBad;
-  if (!tarvex::holdsItsCells(A)) return "Argument 'A' must be a matrix of nrow(A) * ncol(A) values";
-  if (Rf_nrows(A) < 1 || Rf_ncols(A) < 1)
-    return "Argument 'A' must have at least one row and column";
+      "must be a nonnegative numeric matrix without NA or infinite entries";
+  if (TYPEOF(A) != REALSXP || !Rf_isMatrix(A)) tarvex::refuseArgument("A", kBad);
+  tarvex::requireCells(A, "A");
+  if (Rf_nrows(A) < 1 || Rf_ncols(A) < 1) {
+    tarvex::refuseArgument("A", "must have at least one row and one column");
+  }
   const double* cells = REAL(A);
   const R_xlen_t size = Rf_xlength(A);
   for (R_xlen_t k = 0; k < size; ++k) {
-    if (!std::isfinite(cells[k]) || cells[k] < 0.0) return kBad;
+    if (!std::isfinite(cells[k]) || cells[k] < 0.0) tarvex::refuseArgument("A", kBad);
   }
-  return nullptr;
 }
 
-// nullptr when x is a double vector of d * m positive finite entries.
-const char* checkObservations(SEXP x, R_xlen_t size) {
+// An R error unless x is a double vector of size positive finite entries.
+void checkObservations(SEXP x, R_xlen_t size) {
   if (TYPEOF(x) != REALSXP || Rf_xlength(x) != size) {
-    return "Argument 'x' must have one entry per row of 'A'";
+    tarvex::refuseArgument("x", "must have one entry per row of 'A'");
   }
   const double* cells = REAL(x);
   for (R_xlen_t k = 0; k < size; ++k) {
     if (!std::isfinite(cells[k]) || cells[k] <= 0.0) {
-      return "Argument 'x' must hold positive finite numbers without NA";
+      tarvex::refuseArgument("x", "must hold positive finite numbers without NA");
     }
   }
-  return nullptr;
 }
 
-bool isTolerance(SEXP tol) {
-  return TYPEOF(tol) == REALSXP && Rf_xlength(tol) == 1 && REAL(tol)[0] >= 0.0 &&
-         REAL(tol)[0] < 1.0;
+double checkedTolerance(SEXP tol) {
+  return tarvex::requireNumberIn(tol, "tol", 0.0, 1.0, false, "[0, 1)");
 }
 
-bool isFamily(SEXP family) {
-  return TYPEOF(family) == INTSXP && Rf_xlength(family) == 1 && INTEGER(family)[0] >= 0 &&
-         INTEGER(family)[0] <= 2;
-}
-
-// nullptr when parameter is p positive finite doubles.
-const char* checkParameter(SEXP parameter, int p, const char* message) {
-  if (TYPEOF(parameter) != REALSXP || Rf_xlength(parameter) != p) return message;
-  const double* cells = REAL(parameter);
-  for (int j = 0; j < p; ++j) {
-    if (!std::isfinite(cells[j]) || cells[j] <= 0.0) return message;
+// The law's code: one integer 0, 1 or 2.
+tarvex::latentFamily checkedFamily(SEXP family) {
+  if (TYPEOF(family) != INTSXP || Rf_xlength(family) != 1 || INTEGER(family)[0] < 0 ||
+      INTEGER(family)[0] > 2) {
+    tarvex::refuseArgument("family", "must be 0, 1 or 2");
   }
-  return nullptr;
+  return static_cast<tarvex::latentFamily>(INTEGER(family)[0]);
+}
+
+// An R error unless parameter is p positive finite doubles.
+void checkParameter(SEXP parameter, int p, const char* arg) {
+  bool good = TYPEOF(parameter) == REALSXP && Rf_xlength(parameter) == p;
+  for (int j = 0; good && j < p; ++j) {
+    good = std::isfinite(REAL(parameter)[j]) && REAL(parameter)[j] > 0.0;
+  }
+  if (!good) tarvex::refuseArgument(arg, "must be positive numbers");
 }
 
 /// Why an observation cannot be conditioned on.
@@ -174,14 +175,14 @@ SEXP buildHitting(void* data) {
 }  // namespace
 
 extern "C" SEXP tarvex_hittingMatrix(SEXP A, SEXP x, SEXP tol) {
-  if (const char* problem = checkModel(A)) Rf_error("%s", problem);
+  checkModel(A);
   const int d = Rf_nrows(A);
   const int p = Rf_ncols(A);
-  if (const char* problem = checkObservations(x, d)) Rf_error("%s", problem);
-  if (!isTolerance(tol)) Rf_error("Argument 'tol' must be a single number in [0, 1)");
+  checkObservations(x, d);
+  const double tolerance = checkedTolerance(tol);
   SEXP built = R_NilValue;
   tarvex::callGuarded("hittingMatrix", [&] {
-    const tarvex::maxLinearFit fit = tarvex::fitMaxLinear(REAL(A), d, p, REAL(x), REAL(tol)[0]);
+    const tarvex::maxLinearFit fit = tarvex::fitMaxLinear(REAL(A), d, p, REAL(x), tolerance);
     hittingResult result{d, p, &fit};
     built = tarvex::buildProtected(buildHitting, &result);
   });
@@ -191,23 +192,22 @@ extern "C" SEXP tarvex_hittingMatrix(SEXP A, SEXP x, SEXP tol) {
 }
 
 extern "C" SEXP tarvex_checkObservations(SEXP A, SEXP X, SEXP tol, SEXP family) {
-  if (const char* problem = checkModel(A)) Rf_error("%s", problem);
+  checkModel(A);
   const int d = Rf_nrows(A);
   const int p = Rf_ncols(A);
   if (TYPEOF(X) != REALSXP || Rf_xlength(X) % d != 0) {
-    Rf_error("Argument 'x' must have one row per row of 'A'");
+    tarvex::refuseArgument("x", "must have one row per row of 'A'");
   }
   const R_xlen_t m = Rf_xlength(X) / d;
-  if (const char* problem = checkObservations(X, Rf_xlength(X))) Rf_error("%s", problem);
-  if (!isTolerance(tol)) Rf_error("Argument 'tol' must be a single number in [0, 1)");
-  if (!isFamily(family)) Rf_error("Argument 'family' must be 0, 1 or 2");
-  const bool pareto = INTEGER(family)[0] == 2;
+  checkObservations(X, Rf_xlength(X));
+  const double tolerance = checkedTolerance(tol);
+  const bool pareto = checkedFamily(family) == tarvex::latentFamily::pareto;
   observationProblem found;
   tarvex::callGuarded("checkObservations", [&] {
     for (R_xlen_t k = 0; k < m && found.kind == 0; ++k) {
       const double* x = REAL(X) + k * d;
-      found = problemOf(tarvex::fitMaxLinear(REAL(A), d, p, x, REAL(tol)[0]), pareto,
-                        static_cast<int>(k));
+      found =
+          problemOf(tarvex::fitMaxLinear(REAL(A), d, p, x, tolerance), pareto, static_cast<int>(k));
     }
   });
   SEXP out = PROTECT(Rf_allocVector(INTSXP, 3));
@@ -234,12 +234,6 @@ struct sampleResult {
 };
 
 double unitUniform() { return unif_rand(); }
-
-// True when x is one double holding a whole number in [0, kIntegerMax].
-bool isWholeCount(SEXP x) {
-  return TYPEOF(x) == REALSXP && Rf_xlength(x) == 1 && REAL(x)[0] >= 0.0 &&
-         REAL(x)[0] <= kIntegerMax && REAL(x)[0] == std::floor(REAL(x)[0]);
-}
 
 // The p x n draws matrix with its rank x n "scenarios" attribute, unfilled;
 // runs under R_ToplevelExec.
@@ -427,32 +421,28 @@ bool planScenarios(const tarvex::maxLinearFit& fit, const std::vector<double>& l
 
 extern "C" SEXP tarvex_conditionalSample(SEXP A, SEXP x, SEXP n, SEXP family, SEXP rate, SEXP shape,
                                          SEXP tol, SEXP listLimit, SEXP labels) {
-  if (const char* problem = checkModel(A)) Rf_error("%s", problem);
+  checkModel(A);
   const int d = Rf_nrows(A);
   const int p = Rf_ncols(A);
-  if (const char* problem = checkObservations(x, d)) Rf_error("%s", problem);
-  if (!isWholeCount(n)) Rf_error("Argument 'n' must be a single whole number >= 0");
-  if (!isFamily(family)) Rf_error("Argument 'family' must be 0, 1 or 2");
-  if (const char* problem = checkParameter(rate, p, "Argument 'rate' must be positive numbers"))
-    Rf_error("%s", problem);
-  if (const char* problem = checkParameter(shape, p, "Argument 'shape' must be positive numbers"))
-    Rf_error("%s", problem);
-  if (!isTolerance(tol)) Rf_error("Argument 'tol' must be a single number in [0, 1)");
-  if (!isWholeCount(listLimit)) Rf_error("Argument 'listLimit' must be a single whole number >= 0");
+  checkObservations(x, d);
+  const int draws = static_cast<int>(tarvex::requireCount(n, "n", false));
+  const tarvex::latentFamily law = checkedFamily(family);
+  checkParameter(rate, p, "rate");
+  checkParameter(shape, p, "shape");
+  const double tolerance = checkedTolerance(tol);
+  const std::size_t limit =
+      static_cast<std::size_t>(tarvex::requireCount(listLimit, "listLimit", false));
   if (labels != R_NilValue && (TYPEOF(labels) != STRSXP || Rf_xlength(labels) != p)) {
-    Rf_error("Argument 'labels' must be NULL or one name per column of 'A'");
+    tarvex::refuseArgument("labels", "must be NULL or one name per column of 'A'");
   }
-  const auto law = static_cast<tarvex::latentFamily>(INTEGER(family)[0]);
   const double* parameter = law == tarvex::latentFamily::pareto ? REAL(shape) : REAL(rate);
-  const int draws = static_cast<int>(REAL(n)[0]);
-  const std::size_t limit = static_cast<std::size_t>(REAL(listLimit)[0]);
   observationProblem problem;
   bool interrupted = false;
   SEXP built = R_NilValue;
   GetRNGstate();
   tarvex::callGuarded("conditionalSample", [&] {
     const tarvex::scopedStopPoll poll;
-    const tarvex::maxLinearFit fit = tarvex::fitMaxLinear(REAL(A), d, p, REAL(x), REAL(tol)[0]);
+    const tarvex::maxLinearFit fit = tarvex::fitMaxLinear(REAL(A), d, p, REAL(x), tolerance);
     problem = problemOf(fit, law == tarvex::latentFamily::pareto, 0);
     if (problem.kind != 0) return;
     observationPlan plan;

@@ -16,6 +16,7 @@
 
 #include "r/boundary.hpp"
 #include "r/console_relay.hpp"
+#include "r/entry_checks.hpp"
 #include "solver/exact_covers.hpp"
 #include "solver/search_control.hpp"
 #include "solver/solve.hpp"
@@ -109,12 +110,8 @@ hittingMatrix checkedMatrix(SEXP H) {
   out.cells = H;
   out.nr = Rf_nrows(H);
   out.nc = Rf_ncols(H);
-  if (out.nc > kMaxColumns) Rf_error("Argument 'H' must have at most %d columns", 1 << 24);
+  if (out.nc > kMaxColumns) tarvex::refuseArgument("H", "must have at most 16777216 columns");
   return out;
-}
-
-bool isTrueOrFalse(SEXP x) {
-  return TYPEOF(x) == LGLSXP && XLENGTH(x) == 1 && LOGICAL(x)[0] != NA_LOGICAL;
 }
 
 /// What goes back to R from one solve.
@@ -170,13 +167,12 @@ bool linesOrRefusal(const hittingMatrix& H, lineList& lines,
 }  // namespace
 
 extern "C" SEXP tarvex_findScenarios(SEXP matrix, SEXP quiet) {
-  if (!isTrueOrFalse(quiet)) Rf_error("Argument 'quiet' must be TRUE or FALSE");
+  const bool silent = tarvex::requireFlag(quiet, "quiet");
   const hittingMatrix H = checkedMatrix(matrix);
   SEXP built = R_NilValue;
   bool stopped = false;
   char refusal[tarvex::kErrorBufferSize] = "";
   const int nc = H.nc;
-  const bool silent = LOGICAL(quiet)[0] == TRUE;
   tarvex::callGuarded("findScenarios", [&] {
     lineList lines;
     if (!linesOrRefusal(H, lines, refusal)) return;
@@ -206,16 +202,8 @@ enum class exactStop { none, interrupted, tooMany };
 constexpr double kMaxScenarioLimit = 9007199254740992.0;  // 2^53
 
 double checkedLimit(SEXP maxScenarios) {
-  const int type = TYPEOF(maxScenarios);
-  double limit = NAN;
-  if ((type == REALSXP || type == INTSXP) && XLENGTH(maxScenarios) == 1) {
-    limit = type == REALSXP                          ? REAL(maxScenarios)[0]
-            : INTEGER(maxScenarios)[0] == NA_INTEGER ? NAN
-                                                     : INTEGER(maxScenarios)[0];
-  }
-  if (!(limit >= 1.0 && limit <= kMaxScenarioLimit)) {
-    Rf_error("Argument 'maxScenarios' must be a single number in [1, 2^53]");
-  }
+  const double limit = tarvex::requireNumberIn(maxScenarios, "maxScenarios", 1.0, kMaxScenarioLimit,
+                                               true, "[1, 2^53]");
   return std::floor(limit);
 }
 
