@@ -44,7 +44,7 @@ extern "C" SEXP tarvex_bandExceedance(SEXP block, SEXP rows, SEXP cols, SEXP cen
   }
   if (TYPEOF(d) != REALSXP || XLENGTH(d) != 1)
     tarvex::refuseArgument("d", "must be a single number");
-  tarvex::requireNoMissing(REAL(d), 1, "d", false);
+  tarvex::requireNoMissing(REAL(d), 1, "d", true);
   const double halfWidth = REAL(d)[0];
   SEXP out = PROTECT(Rf_allocVector(REALSXP, n));
   const R_xlen_t slice = std::max<R_xlen_t>(1, kValuesPerPoll / std::max(m, 1));
