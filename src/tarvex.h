@@ -58,5 +58,7 @@
 #include "numeric/hitting_matrix.hpp"
 // numeric/truncated_draws.cpp: latent laws restricted below a bound, scenario factors
 #include "numeric/truncated_draws.hpp"
+// sampler/conditional_sampler.cpp: draws of a max-linear model's factors given one observation
+#include "sampler/conditional_sampler.hpp"
 // numeric/vector_scans.cpp: NaN and sortedness scans of whole vectors
 #include "numeric/vector_scans.hpp"
