@@ -23,7 +23,7 @@ root=$(pwd)
 seconds=${1:-25}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(driver reader solve solvers)
+[ ${#targets[@]} -gt 0 ] || targets=(driver reader solve solvers sampler)
 workers=${FUZZ_WORKERS:-1}
 out="$root/build/fuzz"
 mkdir -p "$out/obj" "$out/artifacts"
