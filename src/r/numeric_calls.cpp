@@ -156,11 +156,16 @@ extern "C" SEXP tarvex_maxTimesProduct(SEXP A, SEXP B, SEXP C) {
   } else if (cells > 0) {
     std::memcpy(REAL(out), REAL(C), static_cast<std::size_t>(cells) * sizeof(double));
   }
+  // The data pointers are taken before the C++ scope: an ALTREP vector may
+  // allocate the first time its data is asked for.
+  const double* a = REAL(A);
+  const double* b = REAL(B);
+  double* c = REAL(out);
   bool finished = true;
   tarvex::callGuarded("maxTimesProduct", [&] {
     const tarvex::scopedStopPoll poll;
-    finished = tarvex::maxTimesProductInChunks(m, n, q, REAL(A), REAL(B), REAL(out),
-                                               [] { return tarvex::stopRequested(); });
+    finished =
+        tarvex::maxTimesProductInChunks(m, n, q, a, b, c, [] { return tarvex::stopRequested(); });
   });
   UNPROTECT(1);
   if (!finished) {
@@ -237,11 +242,11 @@ extern "C" SEXP tarvex_sampleMedians(SEXP x) {
   if (m < 1 && n > 0) tarvex::refuseArgument("x", "must have at least one row");
   SEXP out = PROTECT(Rf_allocVector(REALSXP, n));
   SEXP scratch = PROTECT(Rf_allocVector(REALSXP, m));
+  const double* block = REAL(x);
+  double* medians = REAL(out);
+  double* work = REAL(scratch);
   tarvex::callGuarded("sampleMedians", [&] {
-    const double* block = REAL(x);
-    for (R_xlen_t i = 0; i < n; ++i) {
-      REAL(out)[i] = tarvex::sampleMedian(block + i * m, m, REAL(scratch));
-    }
+    for (R_xlen_t i = 0; i < n; ++i) medians[i] = tarvex::sampleMedian(block + i * m, m, work);
   });
   UNPROTECT(2);
   return out;

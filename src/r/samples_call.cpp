@@ -48,13 +48,18 @@ extern "C" SEXP tarvex_bandExceedance(SEXP block, SEXP rows, SEXP cols, SEXP cen
   const double halfWidth = REAL(d)[0];
   SEXP out = PROTECT(Rf_allocVector(REALSXP, n));
   const R_xlen_t slice = std::max<R_xlen_t>(1, kValuesPerPoll / std::max(m, 1));
+  // The data pointers are taken before the C++ scope: an ALTREP vector may
+  // allocate the first time its data is asked for.
+  const double* values = REAL(block);
+  const double* centre = REAL(centres);
+  double* proportions = REAL(out);
   bool stopped = false;
   tarvex::callGuarded("bandExceedance", [&] {
     const tarvex::scopedStopPoll poll;
     for (R_xlen_t first = 0; first < n && !stopped; first += slice) {
       const int width = static_cast<int>(std::min<R_xlen_t>(slice, n - first));
-      tarvex::bandExceedance(width, m, REAL(block) + first * m, REAL(centres) + first, halfWidth,
-                             REAL(out) + first);
+      tarvex::bandExceedance(width, m, values + first * m, centre + first, halfWidth,
+                             proportions + first);
       stopped = first + width < n && tarvex::stopRequested();
     }
   });

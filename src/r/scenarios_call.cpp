@@ -34,6 +34,9 @@ const char* const kNotZeroOne =
 struct hittingMatrix {
   /// The cells, column-major, as R holds them.
   SEXP cells = R_NilValue;
+  /// Their data, taken before the C++ scope: an ALTREP vector may allocate
+  /// (an R error could long-jump) the first time its data is asked for.
+  const void* data = nullptr;
   /// Row count.
   int nr = 0;
   /// Column count.
@@ -88,13 +91,16 @@ lineList linesOf(const hittingMatrix& H) {
   switch (TYPEOF(H.cells)) {
     case LGLSXP:
       return checkedLines(
-          LOGICAL(H.cells), H, [](int v) { return v == 1; }, [](int v) { return v == 0; });
+          static_cast<const int*>(H.data), H, [](int v) { return v == 1; },
+          [](int v) { return v == 0; });
     case INTSXP:
       return checkedLines(
-          INTEGER(H.cells), H, [](int v) { return v == 1; }, [](int v) { return v == 0; });
+          static_cast<const int*>(H.data), H, [](int v) { return v == 1; },
+          [](int v) { return v == 0; });
     default:
       return checkedLines(
-          REAL(H.cells), H, [](double v) { return v == 1.0; }, [](double v) { return v == 0.0; });
+          static_cast<const double*>(H.data), H, [](double v) { return v == 1.0; },
+          [](double v) { return v == 0.0; });
   }
 }
 
@@ -108,6 +114,9 @@ hittingMatrix checkedMatrix(SEXP H) {
   tarvex::requireCells(H, "H");
   hittingMatrix out;
   out.cells = H;
+  out.data = type == LGLSXP   ? static_cast<const void*>(LOGICAL(H))
+             : type == INTSXP ? static_cast<const void*>(INTEGER(H))
+                              : static_cast<const void*>(REAL(H));
   out.nr = Rf_nrows(H);
   out.nc = Rf_ncols(H);
   if (out.nc > kMaxColumns) tarvex::refuseArgument("H", "must have at most 16777216 columns");
