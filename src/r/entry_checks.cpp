@@ -20,10 +20,13 @@ constexpr double kIntegerMax = 2147483647.0;
 // The value of x when it is one integer (not NA) or one double; NaN
 // otherwise.
 double scalarOf(SEXP x) {
-  if (Rf_xlength(x) != 1) return NAN;
-  if (TYPEOF(x) == INTSXP) return INTEGER(x)[0] == NA_INTEGER ? NAN : INTEGER(x)[0];
+  if (Rf_xlength(x) != 1) return std::nan("");
+  if (TYPEOF(x) == INTSXP) {
+    const int value = INTEGER(x)[0];
+    return value == NA_INTEGER ? std::nan("") : static_cast<double>(value);
+  }
   if (TYPEOF(x) == REALSXP) return REAL(x)[0];
-  return NAN;
+  return std::nan("");
 }
 
 bool isWhole(double value) { return std::isfinite(value) && value == std::floor(value); }
@@ -80,7 +83,7 @@ int requireWholeNumber(SEXP x, const char* arg) {
 }
 
 double requireCount(SEXP x, const char* arg, bool integerToo) {
-  const double value = integerToo || TYPEOF(x) == REALSXP ? scalarOf(x) : NAN;
+  const double value = integerToo || TYPEOF(x) == REALSXP ? scalarOf(x) : std::nan("");
   if (!isWhole(value) || value < 0.0 || value > kIntegerMax) {
     refuseArgument(arg, "must be a single whole number >= 0");
   }
@@ -88,7 +91,7 @@ double requireCount(SEXP x, const char* arg, bool integerToo) {
 }
 
 double requireNumberAbove(SEXP x, const char* arg, double lower, bool strict) {
-  const double value = TYPEOF(x) == REALSXP ? scalarOf(x) : NAN;
+  const double value = TYPEOF(x) == REALSXP ? scalarOf(x) : std::nan("");
   if (std::isnan(value) || (strict ? !(value > lower) : !(value >= lower))) {
     Rf_errorcall(R_NilValue, "Argument '%s' must be a single number %s %g", arg,
                  strict ? ">" : ">=", lower);
