@@ -68,7 +68,7 @@ void maxTimesProduct(benchmark::State& state) {
     if (reference) {
       tarvex_reference::maxTimesProduct(n, n, n, A.data(), B.data(), C.data());
     } else {
-      tarvexInner2(&n, &n, &n, A.data(), B.data(), C.data());
+      tarvex::maxTimesInnerProduct(n, n, n, A.data(), B.data(), C.data());
     }
     benchmark::DoNotOptimize(C.data());
   }
@@ -153,7 +153,7 @@ void BM_TarvexInner2Shape(benchmark::State& state) {
   std::vector<double> C(static_cast<std::size_t>(m) * q, 0.0);
   for (auto _ : state) {
     if (entry) {
-      tarvexInner2(&n, &m, &q, A.data(), B.data(), C.data());
+      tarvex::maxTimesInnerProduct(n, m, q, A.data(), B.data(), C.data());
     } else {
       tarvex::maxTimesProductOn(tarvex::maxTimesPath::baseline, n, m, q, A.data(), B.data(),
                                 C.data());
@@ -185,7 +185,7 @@ void BM_TarvexInner(benchmark::State& state) {
   const std::vector<double> y = uniformValues(n, -1.0, 1.0, 2);
   double result = 0.0;
   for (auto _ : state) {
-    tarvexInner(&n, x.data(), y.data(), &result);
+    result = tarvex::maxTimesInner(n, x.data(), y.data());
     benchmark::DoNotOptimize(result);
   }
   state.SetItemsProcessed(state.iterations() * n);
@@ -231,7 +231,7 @@ void bandExceedance(benchmark::State& state) {
                                                   centres[i], d);
       }
     } else {
-      getMDPC(&n, &m, block.data(), centres.data(), &d, out.data());
+      tarvex::bandExceedance(n, m, block.data(), centres.data(), d, out.data());
     }
     benchmark::DoNotOptimize(out.data());
   }
@@ -259,7 +259,7 @@ void kernel(benchmark::State& state) {
         }
       }
     } else {
-      HP2dC(&rho, &s1, &s2, &count, P.data(), &count, Q.data(), out.data());
+      tarvex::gaussianKernel(rho, s1, s2, count, P.data(), count, Q.data(), out.data());
     }
     benchmark::DoNotOptimize(out.data());
   }

@@ -1,6 +1,7 @@
 // The native API of tarvex: the one header a C++ caller includes (C++17;
 // the ".h" name is the one R's package checks accept at the top of src/).
-// Each group names the file that defines it.
+// Each group names the file that defines it. It declares only what links
+// without R: the .C and .Call entries of src/r/ are R's alone.
 #pragma once
 
 // model/lines.cpp: containers and conversions
@@ -49,7 +50,7 @@
 #include "array_solvers/decomposition_array.hpp"
 // array_solvers/validation_array.cpp: scenario validation, array form
 #include "array_solvers/validation_array.hpp"
-// numeric/max_times.cpp: max-times products and plain products
+// numeric/max_times.cpp: max-times products, in chunks too, and plain products
 #include "numeric/max_times.hpp"
 // numeric/weights.cpp: scenario weights and the weighted draw
 #include "numeric/weights.hpp"
@@ -59,6 +60,7 @@
 #include "numeric/hitting_matrix.hpp"
 // numeric/truncated_draws.cpp: latent laws restricted below a bound, scenario factors
 #include "numeric/truncated_draws.hpp"
-// r/weights_entry.cpp, r/sample_medians_entry.cpp: the .C routines that need
-// R loaded (getWeights prints through R's console)
-#include "r/c_entries.hpp"
+// sampler/conditional_sampler.cpp: draws of a max-linear model's factors given one observation
+#include "sampler/conditional_sampler.hpp"
+// numeric/vector_scans.cpp: NaN and sortedness scans of whole vectors
+#include "numeric/vector_scans.hpp"

@@ -64,4 +64,6 @@ fi
 echo "== fuzzing (short, bounded) and memory check of the R path"
 bash tools/install_deps.sh fuzz
 bash tests/fuzz/run.sh 25
+# Every .Call entry called directly with random R objects, in child processes.
+Rscript --vanilla tests/fuzz/call_entries.R --seconds=20 --jobs=2 --lib="$lib" --out="$root/build/fuzz-call"
 R_LIBS="$lib" bash tests/memcheck/run.sh

@@ -24,6 +24,10 @@
 // bit.
 #include "numeric/max_times.hpp"
 
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
 #include "numeric/fp_contract.hpp"  // for every function defined below
 #include "numeric/max_times_kernels.hpp"
 
@@ -234,19 +238,73 @@ double maxTimesInnerOn(maxTimesPath path, int n, const double* x, const double* 
 
 }  // namespace tarvex
 
+namespace {
+
+// Result columns of one chunk of the max-times product are chosen so that a
+// chunk is about this many products (some tens of milliseconds), short
+// enough for an interrupt or a time limit to feel immediate and long enough
+// that the check costs nothing measurable.
+constexpr double kChunkProducts = 1 << 26;
+
+// Side of the square tiles of the transpose: two tiles of doubles fit the
+// first-level cache.
+constexpr long long kTile = 32;
+
+// The transpose of the m x n block a into the n x m block t, in square tiles
+// so that both sides stay in cache.
+void transposeBlock(const double* a, long long m, long long n, double* t) {
+  for (long long i0 = 0; i0 < m; i0 += kTile) {
+    const long long i1 = std::min(i0 + kTile, m);
+    for (long long k0 = 0; k0 < n; k0 += kTile) {
+      const long long k1 = std::min(k0 + kTile, n);
+      for (long long i = i0; i < i1; ++i) {
+        for (long long k = k0; k < k1; ++k) t[k + i * n] = a[i + k * m];
+      }
+    }
+  }
+}
+
+// Result columns per chunk: even (the kernel pairs columns of B) and at
+// least 2.
+int chunkColumns(int n, int m) {
+  const double perColumn = static_cast<double>(n) * static_cast<double>(m);
+  const double columns = perColumn > 0 ? kChunkProducts / perColumn : kChunkProducts;
+  if (columns >= 1 << 30) return 1 << 30;
+  const int even = static_cast<int>(columns) / 2 * 2;
+  return even < 2 ? 2 : even;
+}
+
+}  // namespace
+
+namespace tarvex {
+
+double maxTimesInner(int n, const double* x, const double* y) {
+  if (n <= 0) return 0.0;
+  return maxTimesInnerOn(widestMaxTimesPath(), n, x, y);
+}
+
+void maxTimesInnerProduct(int n, int m, int q, const double* A, const double* B, double* C) {
+  if (q <= 0 || m <= 0 || n <= 0) return;
+  maxTimesProductOn(widestMaxTimesPath(), n, m, q, A, B, C);
+}
+
+bool maxTimesProductInChunks(int m, int n, int q, const double* A, const double* B, double* C,
+                             const std::function<bool()>& stop) {
+  std::vector<double> At(static_cast<std::size_t>(n) * static_cast<std::size_t>(m));
+  transposeBlock(A, m, n, At.data());
+  const int chunk = chunkColumns(n, m);
+  for (int i0 = 0; i0 < q; i0 += chunk) {
+    const int width = std::min(chunk, q - i0);
+    maxTimesInnerProduct(n, m, width, At.data(), B + static_cast<long long>(i0) * n,
+                         C + static_cast<long long>(i0) * m);
+    if (i0 + width < q && stop()) return false;
+  }
+  return true;
+}
+
+}  // namespace tarvex
+
 extern "C" {
-
-void tarvexInner(const int* n, const double* x, const double* y, double* result) {
-  *result = 0.0;
-  if (*n <= 0) return;
-  *result = tarvex::maxTimesInnerOn(tarvex::widestMaxTimesPath(), *n, x, y);
-}
-
-void tarvexInner2(const int* n, const int* m, const int* q, const double* A, const double* B,
-                  double* C) {
-  if (*q <= 0 || *m <= 0 || *n <= 0) return;
-  tarvex::maxTimesProductOn(tarvex::widestMaxTimesPath(), *n, *m, *q, A, B, C);
-}
 
 double vectorProduct(const double* x, const double* y, int n) {
   double sum = 0.0;

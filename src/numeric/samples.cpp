@@ -268,33 +268,19 @@ bool medianOf(const double* sample, int m, double* scratch, tarvex::workPoll& po
 
 }  // namespace
 
-extern "C" {
+namespace tarvex {
 
-void HP2dC(const double* rho, const double* s1, const double* s2, const int* nP, const double* P,
-           const int* nQ, const double* Q, double* out) {
-  tarvex::gaussianKernel(*rho, *s1, *s2, *nP, P, *nQ, Q, out);
-}
-
-void getGridC(const double* lower, const double* extent, const int* counts, double* out) {
-  tarvex::gridPoints(lower[0], lower[1], extent[0], extent[1], counts[0], counts[1], out);
-}
-
-void getMDPC(const int* n, const int* m, const double* block, const double* centres,
-             const double* d, double* proportions) {
-  const int perSample = *m;
-  for (long long i = 0; i < *n; ++i) {
+void bandExceedance(long long n, int perSample, const double* block, const double* centres,
+                    double d, double* proportions) {
+  for (long long i = 0; i < n; ++i) {
     // With m <= 0 no value is read, so the block is not offset at all.
     const double* sample = perSample > 0 ? block + i * perSample : block;
     const double centre = centres[i];
-    const double halfWidth = *d;
     int count = 0;
-    for (int k = 0; k < perSample; ++k) count += outsideBand(sample[k], centre, halfWidth) ? 1 : 0;
+    for (int k = 0; k < perSample; ++k) count += outsideBand(sample[k], centre, d) ? 1 : 0;
     proportions[i] = static_cast<double>(count) / perSample;
   }
 }
-}
-
-namespace tarvex {
 
 bool gaussianKernel(double rho, double s1, double s2, long long nP, const double* P, long long nQ,
                     const double* Q, double* out) {

@@ -74,22 +74,16 @@ long long cumulativeScenarioWeights(const double* zHat, const double* lambda, co
 
 }  // namespace tarvex
 
-extern "C" {
+namespace tarvex {
 
-void pickWeight(const int* N, const double* cumulative, const double* u, int* result) {
-  const int count = *N;
-  if (count <= 0) {
-    *result = count;
-    return;
-  }
+int pickWeight(int count, const double* cumulative, double u) {
+  if (count <= 0) return count;
   // Strict: a u equal to a cumulative weight selects the next scenario, and
   // a NaN u matches nothing and falls through to the last one.
   for (int i = 0; i < count; ++i) {
-    if (cumulative[i] > *u) {
-      *result = i + 1;
-      return;
-    }
+    if (cumulative[i] > u) return i + 1;
   }
-  *result = count;
+  return count;
 }
-}
+
+}  // namespace tarvex

@@ -17,24 +17,6 @@
 
 namespace tarvex {
 
-// True when x is a matrix that holds nrow(x) * ncol(x) values. R keeps a dim
-// attribute consistent with the length, but an object read back by
-// unserialize() or built by other native code may claim more values than it
-// holds, so every entry that walks a matrix by its dimensions asks first.
-inline bool holdsItsCells(SEXP x) {
-  return Rf_isMatrix(x) &&
-         Rf_xlength(x) == static_cast<R_xlen_t>(Rf_nrows(x)) * static_cast<R_xlen_t>(Rf_ncols(x));
-}
-
-// An R error naming arg unless x holds its nrow(x) * ncol(x) values; for an
-// entry's checks, before any C++ object exists.
-inline void requireCells(SEXP x, const char* arg) {
-  if (!holdsItsCells(x)) {
-    Rf_errorcall(R_NilValue, "Argument '%s' must be a matrix of nrow(%s) * ncol(%s) values", arg,
-                 arg, arg);
-  }
-}
-
 // Room for an error text; longer messages are cut.
 constexpr std::size_t kErrorBufferSize = 512;
 

@@ -25,57 +25,29 @@
 #include "control/search_control.hpp"
 #include "covers/minimum_covers.hpp"
 #include "r/boundary.hpp"
+#include "r/entry_checks.hpp"
 
 namespace {
 
-// Largest column count and draw count R can address as an integer.
-constexpr double kIntegerMax = 2147483647.0;
 constexpr double kBytesPerMegabyte = 1048576.0;
 
-// True when x is one whole number in [lower, kIntegerMax], integer or
-// double.
-bool isWholeScalar(SEXP x, double lower) {
-  if (Rf_xlength(x) != 1) return false;
-  double value = 0.0;
-  if (TYPEOF(x) == INTSXP) {
-    if (INTEGER(x)[0] == NA_INTEGER) return false;
-    value = INTEGER(x)[0];
-  } else if (TYPEOF(x) == REALSXP) {
-    value = REAL(x)[0];
-  } else {
-    return false;
-  }
-  return std::isfinite(value) && value == std::floor(value) && value >= lower &&
-         value <= kIntegerMax;
-}
-
-double scalarValue(SEXP x) { return TYPEOF(x) == INTSXP ? INTEGER(x)[0] : REAL(x)[0]; }
-
-// nullptr when lines is a list of integer vectors whose entries lie in
-// 1 .. p, otherwise the error text.
-const char* checkLines(SEXP lines, int p) {
-  if (TYPEOF(lines) != VECSXP) return "Argument 'lines' must be a list of integer vectors";
+// An R error unless lines is a list of integer vectors whose entries lie in
+// 1 .. p.
+void checkLines(SEXP lines, int p) {
+  static const char* const kNotLines = "must be a list of integer vectors";
+  if (TYPEOF(lines) != VECSXP) tarvex::refuseArgument("lines", kNotLines);
   const R_xlen_t count = Rf_xlength(lines);
   for (R_xlen_t i = 0; i < count; ++i) {
     SEXP line = VECTOR_ELT(lines, i);
-    if (TYPEOF(line) != INTSXP) return "Argument 'lines' must be a list of integer vectors";
+    if (TYPEOF(line) != INTSXP) tarvex::refuseArgument("lines", kNotLines);
     const int* columns = INTEGER(line);
     const R_xlen_t size = Rf_xlength(line);
     for (R_xlen_t k = 0; k < size; ++k) {
       if (columns[k] == NA_INTEGER || columns[k] < 1 || columns[k] > p) {
-        return "Argument 'lines' must hold column numbers between 1 and 'p'";
+        tarvex::refuseArgument("lines", "must hold column numbers between 1 and 'p'");
       }
     }
   }
-  return nullptr;
-}
-
-// True when x is one double >= lower (> lower when strict), +Inf allowed.
-bool isBoundScalar(SEXP x, double lower, bool strict) {
-  if (TYPEOF(x) != REALSXP || Rf_xlength(x) != 1) return false;
-  const double value = REAL(x)[0];
-  if (std::isnan(value)) return false;
-  return strict ? value > lower : value >= lower;
 }
 
 std::size_t sizeFromDouble(double value) {
@@ -186,17 +158,10 @@ tarvex::coverLimits limitsOf(double maxListed, double maxMemoryMB) {
 }  // namespace
 
 extern "C" SEXP tarvex_findMinimumCovers(SEXP lines, SEXP p, SEXP maxScenarios, SEXP maxMemoryMB) {
-  if (!isWholeScalar(p, 0.0)) Rf_error("Argument 'p' must be a single whole number >= 0");
-  const int columns = static_cast<int>(scalarValue(p));
-  if (const char* problem = checkLines(lines, columns)) Rf_error("%s", problem);
-  if (!isBoundScalar(maxScenarios, 0.0, false)) {
-    Rf_error("Argument 'maxScenarios' must be a single number >= 0");
-  }
-  if (!isBoundScalar(maxMemoryMB, 0.0, true)) {
-    Rf_error("Argument 'maxMemoryMB' must be a single number > 0");
-  }
-  const double maxListed = REAL(maxScenarios)[0];
-  const double memory = REAL(maxMemoryMB)[0];
+  const int columns = static_cast<int>(tarvex::requireCount(p, "p"));
+  checkLines(lines, columns);
+  const double maxListed = tarvex::requireNumberAbove(maxScenarios, "maxScenarios", 0.0, false);
+  const double memory = tarvex::requireNumberAbove(maxMemoryMB, "maxMemoryMB", 0.0, true);
   SEXP built = R_NilValue;
   bool interrupted = false;
   tarvex::callGuarded("findMinimumCovers", [&] {
@@ -217,18 +182,17 @@ extern "C" SEXP tarvex_findMinimumCovers(SEXP lines, SEXP p, SEXP maxScenarios, 
 
 namespace {
 
-// nullptr when weights is p positive finite doubles, otherwise the error text.
-const char* checkWeights(SEXP weights, int p) {
+// An R error unless weights is p positive finite doubles.
+void checkWeights(SEXP weights, int p) {
   if (TYPEOF(weights) != REALSXP || Rf_xlength(weights) != p) {
-    return "Argument 'weights' must be a double vector with one weight per column";
+    tarvex::refuseArgument("weights", "must be a double vector with one weight per column");
   }
   const double* values = REAL(weights);
   for (int j = 0; j < p; ++j) {
     if (!std::isfinite(values[j]) || values[j] <= 0.0) {
-      return "Argument 'weights' must hold positive finite numbers";
+      tarvex::refuseArgument("weights", "must hold positive finite numbers");
     }
   }
-  return nullptr;
 }
 
 double unitUniform() { return unif_rand(); }
@@ -246,16 +210,11 @@ double drawBytes(SEXP lines) {
 
 extern "C" SEXP tarvex_drawMinimumCovers(SEXP lines, SEXP p, SEXP weights, SEXP n,
                                          SEXP maxMemoryMB) {
-  if (!isWholeScalar(p, 0.0)) Rf_error("Argument 'p' must be a single whole number >= 0");
-  const int columns = static_cast<int>(scalarValue(p));
-  if (const char* problem = checkLines(lines, columns)) Rf_error("%s", problem);
-  if (const char* problem = checkWeights(weights, columns)) Rf_error("%s", problem);
-  if (!isWholeScalar(n, 0.0)) Rf_error("Argument 'n' must be a single whole number >= 0");
-  if (!isBoundScalar(maxMemoryMB, 0.0, true)) {
-    Rf_error("Argument 'maxMemoryMB' must be a single number > 0");
-  }
-  const std::size_t draws = static_cast<std::size_t>(scalarValue(n));
-  const double memory = REAL(maxMemoryMB)[0];
+  const int columns = static_cast<int>(tarvex::requireCount(p, "p"));
+  checkLines(lines, columns);
+  checkWeights(weights, columns);
+  const std::size_t draws = static_cast<std::size_t>(tarvex::requireCount(n, "n"));
+  const double memory = tarvex::requireNumberAbove(maxMemoryMB, "maxMemoryMB", 0.0, true);
   if (static_cast<double>(draws) * drawBytes(lines) > memory * kBytesPerMegabyte) {
     Rf_error(
         "Argument 'n' asks for more draws than 'maxMemoryMB' holds: each takes at least %.0f "

@@ -6,9 +6,6 @@
 #include <R_ext/Rdynload.h>
 #include <Rinternals.h>
 
-#include "numeric/max_times.hpp"
-#include "numeric/samples.hpp"
-#include "numeric/weights.hpp"
 #include "r/c_entries.hpp"
 #include "r/covers_call.hpp"
 #include "r/driver_entry.hpp"

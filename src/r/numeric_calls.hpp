@@ -1,9 +1,10 @@
 // .Call entries of the numeric wrappers. Each reads R's vectors where R holds
 // them (no .C copy in or out), checks the values in the same pass that reads
 // them, and calls the numeric routines that know nothing of R, so every value
-// equals that of the matching .C routine. The R wrappers check types and
-// shapes; an invalid value is an R error naming the argument, raised once no
-// C++ object is alive.
+// equals that of the matching .C routine. Every argument is checked for its
+// type, length and values (r/entry_checks.hpp), whatever the R wrappers
+// checked before; an invalid one is an R error naming the argument, raised
+// while no C++ object is alive.
 #pragma once
 
 #include <Rinternals.h>
@@ -27,9 +28,10 @@ SEXP tarvex_maxTimesProduct(SEXP A, SEXP B, SEXP C);
 SEXP tarvex_pickScenarios(SEXP cumulative, SEXP u);
 
 // index: K x N integer or double matrix of index numbers; zHat, and lambda or
-// alpha when the code uses them (NULL otherwise): double vectors; code: the
-// distribution code. Returns list(weights, negatives): the cumulative weights
-// of .C("getWeights") and the number of table entries with a negative zHat.
+// alpha when the code uses them (either may be NULL otherwise): double
+// vectors without NA; code: the distribution code, one whole number. Returns list(weights,
+// negatives): the cumulative weights of .C("getWeights") and the number of table entries with a
+// negative zHat.
 SEXP tarvex_cumulativeWeights(SEXP index, SEXP zHat, SEXP code, SEXP lambda, SEXP alpha);
 
 // x: m x n double matrix, m >= 1, no NA or NaN. The medians of

@@ -14,6 +14,7 @@
 
 #include "numeric/samples.hpp"
 #include "r/boundary.hpp"
+#include "r/entry_checks.hpp"
 
 namespace {
 
@@ -22,7 +23,7 @@ constexpr R_xlen_t kValuesPerPoll = R_xlen_t{1} << 22;
 
 // A single non-negative whole count, or -1.
 int countOf(SEXP x) {
-  if (XLENGTH(x) != 1) return -1;
+  if (Rf_xlength(x) != 1) return -1;
   if (TYPEOF(x) == INTSXP) return INTEGER(x)[0] == NA_INTEGER ? -1 : INTEGER(x)[0];
   if (TYPEOF(x) != REALSXP) return -1;
   const double v = REAL(x)[0];
@@ -36,21 +37,29 @@ extern "C" SEXP tarvex_bandExceedance(SEXP block, SEXP rows, SEXP cols, SEXP cen
   const int n = countOf(cols);
   if (TYPEOF(block) != REALSXP || m < 0 || n < 0 ||
       XLENGTH(block) != static_cast<R_xlen_t>(m) * n) {
-    Rf_error("Argument 'x' must be a double matrix of nrow(x) * ncol(x) values");
+    tarvex::refuseArgument("x", "must be a double matrix of nrow(x) * ncol(x) values");
   }
   if (TYPEOF(centres) != REALSXP || XLENGTH(centres) != n) {
-    Rf_error("Argument 'centre' must be a double vector of length ncol(x)");
+    tarvex::refuseArgument("centre", "must be a double vector of length ncol(x)");
   }
-  if (TYPEOF(d) != REALSXP || XLENGTH(d) != 1) Rf_error("Argument 'd' must be a single number");
+  if (TYPEOF(d) != REALSXP || XLENGTH(d) != 1)
+    tarvex::refuseArgument("d", "must be a single number");
+  tarvex::requireNoMissing(REAL(d), 1, "d", true);
+  const double halfWidth = REAL(d)[0];
   SEXP out = PROTECT(Rf_allocVector(REALSXP, n));
   const R_xlen_t slice = std::max<R_xlen_t>(1, kValuesPerPoll / std::max(m, 1));
+  // The data pointers are taken before the C++ scope: an ALTREP vector may
+  // allocate the first time its data is asked for.
+  const double* values = REAL(block);
+  const double* centre = REAL(centres);
+  double* proportions = REAL(out);
   bool stopped = false;
   tarvex::callGuarded("bandExceedance", [&] {
     const tarvex::scopedStopPoll poll;
     for (R_xlen_t first = 0; first < n && !stopped; first += slice) {
       const int width = static_cast<int>(std::min<R_xlen_t>(slice, n - first));
-      getMDPC(&width, &m, REAL(block) + first * m, REAL(centres) + first, REAL(d),
-              REAL(out) + first);
+      tarvex::bandExceedance(width, m, values + first * m, centre + first, halfWidth,
+                             proportions + first);
       stopped = first + width < n && tarvex::stopRequested();
     }
   });

@@ -17,6 +17,7 @@
 #include "control/search_control.hpp"
 #include "r/boundary.hpp"
 #include "r/console_relay.hpp"
+#include "r/entry_checks.hpp"
 #include "solver/exact_covers.hpp"
 #include "solver/solve.hpp"
 
@@ -33,6 +34,9 @@ const char* const kNotZeroOne =
 struct hittingMatrix {
   /// The cells, column-major, as R holds them.
   SEXP cells = R_NilValue;
+  /// Their data, taken before the C++ scope: an ALTREP vector may allocate
+  /// (an R error could long-jump) the first time its data is asked for.
+  const void* data = nullptr;
   /// Row count.
   int nr = 0;
   /// Column count.
@@ -87,13 +91,16 @@ lineList linesOf(const hittingMatrix& H) {
   switch (TYPEOF(H.cells)) {
     case LGLSXP:
       return checkedLines(
-          LOGICAL(H.cells), H, [](int v) { return v == 1; }, [](int v) { return v == 0; });
+          static_cast<const int*>(H.data), H, [](int v) { return v == 1; },
+          [](int v) { return v == 0; });
     case INTSXP:
       return checkedLines(
-          INTEGER(H.cells), H, [](int v) { return v == 1; }, [](int v) { return v == 0; });
+          static_cast<const int*>(H.data), H, [](int v) { return v == 1; },
+          [](int v) { return v == 0; });
     default:
       return checkedLines(
-          REAL(H.cells), H, [](double v) { return v == 1.0; }, [](double v) { return v == 0.0; });
+          static_cast<const double*>(H.data), H, [](double v) { return v == 1.0; },
+          [](double v) { return v == 0.0; });
   }
 }
 
@@ -107,14 +114,13 @@ hittingMatrix checkedMatrix(SEXP H) {
   tarvex::requireCells(H, "H");
   hittingMatrix out;
   out.cells = H;
+  out.data = type == LGLSXP   ? static_cast<const void*>(LOGICAL(H))
+             : type == INTSXP ? static_cast<const void*>(INTEGER(H))
+                              : static_cast<const void*>(REAL(H));
   out.nr = Rf_nrows(H);
   out.nc = Rf_ncols(H);
-  if (out.nc > kMaxColumns) Rf_error("Argument 'H' must have at most %d columns", 1 << 24);
+  if (out.nc > kMaxColumns) tarvex::refuseArgument("H", "must have at most 16777216 columns");
   return out;
-}
-
-bool isTrueOrFalse(SEXP x) {
-  return TYPEOF(x) == LGLSXP && XLENGTH(x) == 1 && LOGICAL(x)[0] != NA_LOGICAL;
 }
 
 /// What goes back to R from one solve.
@@ -170,13 +176,12 @@ bool linesOrRefusal(const hittingMatrix& H, lineList& lines,
 }  // namespace
 
 extern "C" SEXP tarvex_findScenarios(SEXP matrix, SEXP quiet) {
-  if (!isTrueOrFalse(quiet)) Rf_error("Argument 'quiet' must be TRUE or FALSE");
+  const bool silent = tarvex::requireFlag(quiet, "quiet");
   const hittingMatrix H = checkedMatrix(matrix);
   SEXP built = R_NilValue;
   bool stopped = false;
   char refusal[tarvex::kErrorBufferSize] = "";
   const int nc = H.nc;
-  const bool silent = LOGICAL(quiet)[0] == TRUE;
   tarvex::callGuarded("findScenarios", [&] {
     lineList lines;
     if (!linesOrRefusal(H, lines, refusal)) return;
@@ -206,16 +211,8 @@ enum class exactStop { none, interrupted, tooMany };
 constexpr double kMaxScenarioLimit = 9007199254740992.0;  // 2^53
 
 double checkedLimit(SEXP maxScenarios) {
-  const int type = TYPEOF(maxScenarios);
-  double limit = NAN;
-  if ((type == REALSXP || type == INTSXP) && XLENGTH(maxScenarios) == 1) {
-    limit = type == REALSXP                          ? REAL(maxScenarios)[0]
-            : INTEGER(maxScenarios)[0] == NA_INTEGER ? NAN
-                                                     : INTEGER(maxScenarios)[0];
-  }
-  if (!(limit >= 1.0 && limit <= kMaxScenarioLimit)) {
-    Rf_error("Argument 'maxScenarios' must be a single number in [1, 2^53]");
-  }
+  const double limit = tarvex::requireNumberIn(maxScenarios, "maxScenarios", 1.0, kMaxScenarioLimit,
+                                               true, "[1, 2^53]");
   return std::floor(limit);
 }
 

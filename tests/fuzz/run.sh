@@ -23,7 +23,7 @@ root=$(pwd)
 seconds=${1:-25}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(driver reader solve solvers)
+[ ${#targets[@]} -gt 0 ] || targets=(driver reader solve solvers sampler)
 workers=${FUZZ_WORKERS:-1}
 # Seconds one input may take before it counts as a hang: far beyond any input
 # of max_len bytes on a slow core under the sanitizers, so a slow machine

@@ -26,6 +26,8 @@ test_that("hittingLines gives the same lines for every form of H, and a method e
   covers <- findScenarios(edges, method = "exact", project = FALSE)
   expect_identical(covers$scenarios, list(1:2, c(1L, 3L), 2:3))
   expect_identical(findScenarios(edges)$scenarios, covers$scenarios)
+})
+
 # readHittingSets(): files read, files refused with their exact text, the
 # ways a file can be given, and a read that a time limit ends.
 

@@ -173,15 +173,21 @@ test_that("a column of 1e5 zeros of each sign has the median of the exchange sor
 })
 
 test_that("a long median or kernel call ends with the time limit's error, and R goes on", {
-  x <- matrix(sample(c(0, -0, 1, -1), 2^20, replace = TRUE), 2^10)
+  x <- matrix(sample(c(0, -0, 1, -1), 2^22, replace = TRUE), 2^10)
   P <- matrix(runif(2 * 2000), 2)
   for (call in list(quote(sampleMedians(x)), quote(gaussianKernel2d(P, P, rho = 0.3)))) {
-    # Calls repeated until the limit fires, wherever it fires.
+    # The call waits at its first stop poll until the limit fires, so the
+    # limit is met inside the native call on a machine of any speed.
+    held <- tarvex:::holdStopPolls(TRUE)
     message <- local({
       setTimeLimit(elapsed = 0.5, transient = TRUE)
       on.exit(setTimeLimit())
-      tryCatch(repeat eval(call), error = conditionMessage)
+      tryCatch({
+        eval(call)
+        "returned"
+      }, error = conditionMessage)
     })
+    tarvex:::holdStopPolls(held)
     expect_identical(message, "reached elapsed time limit", label = deparse(call))
   }
   expect_identical(sampleMedians(matrix(c(3, 1, 2))), 2)

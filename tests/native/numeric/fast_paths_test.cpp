@@ -100,7 +100,7 @@ void checkProduct(ValueSource& source, int n, int m, int q, int palette) {
   const std::string shape = "n=" + std::to_string(n) + " m=" + std::to_string(m) +
                             " q=" + std::to_string(q) + " palette " + std::to_string(palette);
   std::vector<double> got = C;
-  tarvexInner2(&n, &m, &q, A.data(), B.data(), got.data());
+  tarvex::maxTimesInnerProduct(n, m, q, A.data(), B.data(), got.data());
   expectSameBits(got, want, "entry point " + shape);
   if (n <= 0 || m <= 0 || q <= 0) return;
   for (tarvex::maxTimesPath path : availablePaths()) {
@@ -191,7 +191,7 @@ TEST(FastMaxTimesProduct, FirstZeroProductDecidesTheSign) {
         }
       }
       std::vector<double> C(m * q, c.floor);
-      tarvexInner2(&n, &m, &q, A.data(), B.data(), C.data());
+      tarvex::maxTimesInnerProduct(n, m, q, A.data(), B.data(), C.data());
       for (double cell : C) EXPECT_EQ(bits(cell), bits(c.expected)) << c.name << ", entry point";
     }
   }
@@ -205,7 +205,7 @@ TEST(FastMaxTimesInner, RandomVectorsAgreeBitForBit) {
     const std::vector<double> y = source.draws(n, (round + 1) % 3);
     const double want = tarvex_reference::maxTimesInner(n, x.data(), y.data());
     double result = -7.0;
-    tarvexInner(&n, x.data(), y.data(), &result);
+    result = tarvex::maxTimesInner(n, x.data(), y.data());
     ASSERT_EQ(bits(result), bits(want)) << "n=" << n;
     if (n == 0) continue;
     for (tarvex::maxTimesPath path : availablePaths()) {
@@ -267,7 +267,7 @@ TEST(FastBandExceedance, RandomSamplesAgreeBitForBit) {
     const std::vector<double> centres = source.draws(n, (round + 1) % 3);
     const double d = source.draw((round + 2) % 3);
     std::vector<double> got(n, -9.0), want(n);
-    getMDPC(&n, &m, block.data(), centres.data(), &d, got.data());
+    tarvex::bandExceedance(n, m, block.data(), centres.data(), d, got.data());
     for (int i = 0; i < n; ++i) {
       const double* sample = m > 0 ? block.data() + static_cast<long long>(i) * m : block.data();
       want[i] = tarvex_reference::bandExceedance(sample, m, centres[i], d);
@@ -287,7 +287,7 @@ TEST(FastKernel, RandomPointsAndParametersAgreeBitForBit) {
     const std::vector<double> P = source.draws(2LL * nP, 2 * (round % 2));
     const std::vector<double> Q = source.draws(2LL * nQ, 2 * (round % 2));
     std::vector<double> got(static_cast<std::size_t>(nP) * nQ, -9.0), want(got.size());
-    HP2dC(&rho, &s1, &s2, &nP, P.data(), &nQ, Q.data(), got.data());
+    tarvex::gaussianKernel(rho, s1, s2, nP, P.data(), nQ, Q.data(), got.data());
     for (int i = 0; i < nP; ++i) {
       for (int j = 0; j < nQ; ++j) {
         want[static_cast<std::size_t>(i) * nQ + j] =

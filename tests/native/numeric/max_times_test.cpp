@@ -52,7 +52,7 @@ TEST(TarvexInner, Table) {
   for (const InnerCase& c : cases) {
     const int n = static_cast<int>(c.x.size());
     double result = -99.0;
-    tarvexInner(&n, c.x.data(), c.y.data(), &result);
+    result = tarvex::maxTimesInner(n, c.x.data(), c.y.data());
     EXPECT_EQ(result, c.expected) << c.name;
   }
 }
@@ -62,7 +62,7 @@ TEST(TarvexInner2, WorkedProduct) {
   const double A[] = {1, 2, 3, 4};
   const double B[] = {5, 6};
   double C[] = {0, 0};
-  tarvexInner2(&n, &m, &q, A, B, C);
+  tarvex::maxTimesInnerProduct(n, m, q, A, B, C);
   EXPECT_EQ(C[0], 12.0);
   EXPECT_EQ(C[1], 24.0);
 }
@@ -72,12 +72,12 @@ TEST(TarvexInner2, EmptyCountsOrHighFloorLeaveCUnchanged) {
   const double B[] = {5, 6};
   const int two = 2, one = 1, zero = 0;
   double C[] = {7, 8};
-  tarvexInner2(&two, &two, &zero, A, B, C);
-  tarvexInner2(&zero, &two, &one, A, B, C);
+  tarvex::maxTimesInnerProduct(two, two, zero, A, B, C);
+  tarvex::maxTimesInnerProduct(zero, two, one, A, B, C);
   EXPECT_EQ(C[0], 7.0);
   EXPECT_EQ(C[1], 8.0);
   double high[] = {100, 100};
-  tarvexInner2(&two, &two, &one, A, B, high);
+  tarvex::maxTimesInnerProduct(two, two, one, A, B, high);
   EXPECT_EQ(high[0], 100.0);
   EXPECT_EQ(high[1], 100.0);
 }
@@ -88,7 +88,7 @@ TEST(TarvexInner2, NaNNeverReplacesACell) {
   const double A[] = {nan, 1};
   const double B[] = {1, 2};
   double C[] = {0};
-  tarvexInner2(&n, &m, &q, A, B, C);
+  tarvex::maxTimesInnerProduct(n, m, q, A, B, C);
   EXPECT_EQ(C[0], 2.0);
 }
 

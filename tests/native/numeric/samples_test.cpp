@@ -37,7 +37,7 @@ TEST(HP2dC, EqualPointsGiveTheConstant) {
   const int one = 1;
   const double P[] = {0.5, -2.0};
   double out = -1.0;
-  HP2dC(&rho, &s, &s, &one, P, &one, P, &out);
+  tarvex::gaussianKernel(rho, s, s, one, P, one, P, &out);
   EXPECT_EQ(out, 1.0 / 6.28318530717958);
 }
 
@@ -47,7 +47,7 @@ TEST(HP2dC, SecondSetRunsFastest) {
   const double P[] = {0.0, 0.0, 1.0, 2.0};
   const double Q[] = {0.0, 1.0, 2.0, 0.0, -1.0, -1.0};
   std::vector<double> out(6, -1.0);
-  HP2dC(&rho, &s1, &s2, &nP, P, &nQ, Q, out.data());
+  tarvex::gaussianKernel(rho, s1, s2, nP, P, nQ, Q, out.data());
   for (int i = 0; i < nP; ++i) {
     for (int j = 0; j < nQ; ++j) {
       EXPECT_EQ(out[i * nQ + j],
@@ -61,8 +61,8 @@ TEST(HP2dC, EmptySetWritesNothing) {
   const double rho = 0.0, s = 1.0, P[] = {0.0, 0.0};
   const int zero = 0, one = 1;
   double out = 7.0;
-  HP2dC(&rho, &s, &s, &zero, P, &one, P, &out);
-  HP2dC(&rho, &s, &s, &one, P, &zero, P, &out);
+  tarvex::gaussianKernel(rho, s, s, zero, P, one, P, &out);
+  tarvex::gaussianKernel(rho, s, s, one, P, zero, P, &out);
   EXPECT_EQ(out, 7.0);
 }
 
@@ -70,7 +70,7 @@ TEST(GetGridC, WorkedGridXFastest) {
   const double lower[] = {0.0, 0.0}, extent[] = {1.0, 2.0};
   const int counts[] = {2, 2};
   std::vector<double> out(8, -1.0);
-  getGridC(lower, extent, counts, out.data());
+  tarvex::gridPoints(lower[0], lower[1], extent[0], extent[1], counts[0], counts[1], out.data());
   EXPECT_EQ(out, (std::vector<double>{0, 0, 0.5, 0, 0, 1, 0.5, 1}));
 }
 
@@ -78,7 +78,7 @@ TEST(GetGridC, ZeroCountWritesNothing) {
   const double lower[] = {0.0, 0.0}, extent[] = {1.0, 1.0};
   const int counts[] = {0, 4};
   double out[2] = {5.0, 5.0};
-  getGridC(lower, extent, counts, out);
+  tarvex::gridPoints(lower[0], lower[1], extent[0], extent[1], counts[0], counts[1], out);
   EXPECT_EQ(out[0], 5.0);
   EXPECT_EQ(out[1], 5.0);
 }
@@ -112,7 +112,7 @@ TEST(GetMDPC, BandEdgesAreInside) {
   const double centres[] = {1.5, 0.0};
   const double d = 1.5;
   double out[2] = {-1, -1};
-  getMDPC(&n, &m, block, centres, &d, out);
+  tarvex::bandExceedance(n, m, block, centres, d, out);
   EXPECT_EQ(out[0], 0.0);
   EXPECT_EQ(out[1], 0.5);  // 2 and 3 lie above 0 + 1.5
 }
@@ -122,7 +122,7 @@ TEST(GetMDPC, NaNIsNeverOutside) {
   const double block[] = {std::nan(""), 9.0};
   const double centre = 0.0, d = 1.0;
   double out = -1;
-  getMDPC(&n, &m, block, &centre, &d, &out);
+  tarvex::bandExceedance(n, m, block, &centre, d, &out);
   EXPECT_EQ(out, 0.5);
 }
 
@@ -130,9 +130,9 @@ TEST(GetMDPC, EmptySamples) {
   const int n = 1, zero = 0, negative = -3;
   const double centre = 0.0, d = 1.0, block[] = {0.0};
   double out = 1.0;
-  getMDPC(&n, &zero, block, &centre, &d, &out);
+  tarvex::bandExceedance(n, zero, block, &centre, d, &out);
   EXPECT_TRUE(std::isnan(out));
-  getMDPC(&n, &negative, block, &centre, &d, &out);
+  tarvex::bandExceedance(n, negative, block, &centre, d, &out);
   EXPECT_EQ(out, 0.0);
   EXPECT_TRUE(std::signbit(out));
 }
