@@ -3,6 +3,8 @@
 // Each group names the file that defines it.
 #pragma once
 
+// model/console.cpp: the console writer every printed text goes through
+#include "model/console.hpp"
 // model/lines.cpp: containers and conversions
 #include "model/lines.hpp"
 // model/predicates.cpp: set and line tests

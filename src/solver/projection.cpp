@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "model/console.hpp"
 #include "solver/search_control.hpp"
 
 namespace {
@@ -76,7 +77,7 @@ class projectionBuilder {
   bool add(lineView line) {
     if (tarvex::searchShouldStop()) return false;
     if (line.size == 0) {
-      std::puts("Warning! H has an all-zero line in projectH2().");
+      tarvex::consolePuts("Warning! H has an all-zero line in projectH2().");
       return true;
     }
     indexVector projected = projectLine(line, counts_);
