@@ -239,9 +239,10 @@ test_that("drawScenarios takes a result of project = FALSE", {
   expect_setequal(unique(keys), format(res))
 })
 
-test_that("the citation has the package's own title and year, without warnings", {
+test_that("the citation has the package's own title, version and year, without warnings", {
   expect_silent(cite <- utils::citation("tarvex"))
-  expect_match(format(cite, style = "text"), "Hitting Scenarios and Max-Times Algebra",
-               fixed = TRUE)
-  expect_match(format(cite, style = "text"), "2026", fixed = TRUE)
+  text <- gsub("\\s+", " ", format(cite, style = "text"))  # one line, however it wraps
+  expect_match(text, utils::packageDescription("tarvex")$Title, fixed = TRUE)
+  expect_match(text, paste("R package version", utils::packageVersion("tarvex")), fixed = TRUE)
+  expect_match(text, "2026", fixed = TRUE)
 })
