@@ -241,8 +241,9 @@ test_that("drawScenarios takes a result of project = FALSE", {
 
 test_that("the citation has the package's own title, version and year, without warnings", {
   expect_silent(cite <- utils::citation("tarvex"))
-  text <- gsub("\\s+", " ", format(cite, style = "text"))  # one line, however it wraps
-  expect_match(text, utils::packageDescription("tarvex")$Title, fixed = TRUE)
+  oneLine <- function(x) gsub("\\s+", " ", x)  # however the text and DESCRIPTION wrap
+  text <- oneLine(format(cite, style = "text"))
+  expect_match(text, oneLine(utils::packageDescription("tarvex")$Title), fixed = TRUE)
   expect_match(text, paste("R package version", utils::packageVersion("tarvex")), fixed = TRUE)
   expect_match(text, "2026", fixed = TRUE)
 })
