@@ -1,7 +1,8 @@
 # The file driver end to end: each shipped example runs in a temporary
-# directory in a child R process, so the driver's C-level standard output can
-# be captured, and its console text (all but the time value) and its three
-# files are compared byte for byte with the expected fixtures.
+# directory in a child R process, whose whole standard output (R's console in
+# Rscript) is captured, and its console text (all but the time value) and
+# its three files are compared byte for byte with the expected fixtures. In
+# the R process itself the same text reaches R's console.
 
 readBytes <- function(path) {
   if (!file.exists(path)) return("<missing>")
