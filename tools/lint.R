@@ -3,11 +3,22 @@
 # at the project root, so lintr::lint_package() applies the same ones: lines
 # may be 100 characters long (the width of the C++ code) and camelCase names
 # are the package's convention. Exits non-zero on any lint.
-lints <- c(lintr::lint_package("."), lintr::lint_dir("bench"), lintr::lint_dir("tools"))
+# lint_dir() names files relative to the folder it checks.
+lintFolder <- function(dir) {
+  lapply(lintr::lint_dir(dir), function(l) {
+    l$filename <- file.path(dir, l$filename)
+    l
+  })
+}
+lints <- c(lintr::lint_package("."), lintFolder("bench"), lintFolder("tools"))
 for (l in lints) {
   cat(sprintf("%s:%d:%d: %s [%s]\n", l$filename, l$line_number, l$column_number, l$message,
               l$linter))
 }
-files <- unique(vapply(lints, function(l) l$filename, character(1)))
-cat(sprintf("%d lint(s) in %d file(s)\n", length(lints), length(files)))
-if (length(lints)) quit(status = 1)
+if (length(lints) == 0L) {
+  cat("no lints\n")
+} else {
+  files <- unique(vapply(lints, function(l) l$filename, character(1)))
+  cat(sprintf("%d lint(s) in %d file(s)\n", length(lints), length(files)))
+  quit(status = 1)
+}
