@@ -4,7 +4,7 @@
 #' directory `dir`: it reads the 0/1 hitting matrix from the file
 #' "matrix.txt" there (the row count, the column count, then the entries row
 #' by row, all whitespace-separated), writes its copy "matrix1.txt", solves
-#' it, prints the must-hit groups and the hitting scenarios on standard output
+#' it, prints the must-hit groups and the hitting scenarios on R's console
 #' and writes them to "MHGI.txt" (groups) and "HHJs.txt" (scenarios), with
 #' 1-based column numbers; then it prints the elapsed processor time in
 #' seconds. A refused block of the search also writes "Js.txt".
@@ -12,9 +12,10 @@
 #' The driver uses these fixed file names in the working directory, so
 #' concurrent runs need one directory each. The working directory of the R
 #' session is changed for the run and restored afterwards, also on error. The
-#' driver writes through the C library's standard output, which R's console
-#' functions such as [sink()] and [capture.output()] do not see; run it in a
-#' child process (for example with [system2()] and `Rscript`) to capture it.
+#' driver's text reaches R's console when the run has returned, where
+#' [capture.output()] and [sink()] see it (in `Rscript`, R's console is the
+#' process's standard output). The native driver outside R writes the same
+#' text to standard output.
 #' The three result files "matrix1.txt", "MHGI.txt" and "HHJs.txt" are one
 #' set, in place whole or not at all: each is written to a temporary name
 #' beside it, and all three are renamed into place only after every one was

@@ -4,6 +4,8 @@
 // without R: the .C and .Call entries of src/r/ are R's alone.
 #pragma once
 
+// model/console.cpp: the console writer every printed text goes through
+#include "model/console.hpp"
 // model/lines.cpp: containers and conversions
 #include "model/lines.hpp"
 // model/predicates.cpp: set and line tests

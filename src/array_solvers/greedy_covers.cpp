@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "model/console.hpp"
 #include "model/predicates.hpp"
 #include "model/reductions.hpp"
 
@@ -117,9 +118,9 @@ void greedyWalk::examine(const indexVector& line, std::int32_t size) {
 
 void greedyWalk::reportMarker(std::int32_t d, std::int32_t s) const {
   if (d >= -1 && d <= s) return;
-  std::printf("error!! v[q] = %d, H[q].size() = %d\n", d, s);
-  if (d > s) std::printf("error 1!! v[q] = %d, H[q].size() = %d\n", d, s);
-  if (d < -1) std::printf("error 2!! v[q] = %d, H[q].size() = %d\n", d, s);
+  tarvex::consolePrintf("error!! v[q] = %d, H[q].size() = %d\n", d, s);
+  if (d > s) tarvex::consolePrintf("error 1!! v[q] = %d, H[q].size() = %d\n", d, s);
+  if (d < -1) tarvex::consolePrintf("error 2!! v[q] = %d, H[q].size() = %d\n", d, s);
 }
 
 // Back to the line above, releasing the column it took, and on to its next
@@ -154,7 +155,7 @@ greedyWalk matrixWalk(const lineArray& M, std::int32_t rows, std::int32_t cols, 
 // Erases the scenarios above the bound and prints the pass count.
 lineList finishBounded(const greedyWalk& walk, lineList result) {
   removeHighRankJs(result, walk.bound());
-  std::printf("counter = %d\n", walk.passes());
+  tarvex::consolePrintf("counter = %d\n", walk.passes());
   return result;
 }
 

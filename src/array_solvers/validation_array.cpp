@@ -13,13 +13,14 @@
 #include <utility>
 
 #include "model/column_range.hpp"
+#include "model/console.hpp"
 #include "model/predicates.hpp"
 
 namespace {
 
 void reportInvalidCovers(const lineArray& H, const lineArray& Js) {
   for (const indexVector& J : Js) {
-    if (!isValidCover(H, J)) std::puts("invalid cover detected!");
+    if (!isValidCover(H, J)) tarvex::consolePuts("invalid cover detected!");
   }
 }
 

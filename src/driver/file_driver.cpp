@@ -18,6 +18,7 @@
 
 #include "control/search_control.hpp"
 #include "driver/matrix_reader.hpp"
+#include "model/console.hpp"
 #include "model/hitting_scenarios.hpp"
 #include "model/reductions.hpp"
 #include "model/text_file.hpp"
@@ -94,7 +95,7 @@ packedLines linesOf(const matrixCells& matrix) {
 // Prints the line that names a file not written and keeps the first failure.
 void noteFailure(fileDriverOutcome& outcome, const std::string& failure) {
   if (failure.empty()) return;
-  std::printf("cannot write %s\n", failure.c_str());
+  tarvex::consolePrintf("cannot write %s\n", failure.c_str());
   if (outcome.failure.empty()) outcome.failure = "cannot write " + failure;
 }
 
@@ -107,7 +108,7 @@ fileDriverOutcome readSolveAndWrite() {
     outcome.stopped = tarvex::searchWasStopped();
     return outcome;
   }
-  std::printf("%d,%d\n", matrix.rows, matrix.cols);
+  tarvex::consolePrintf("%d,%d\n", matrix.rows, matrix.cols);
   resultFiles files;
   writeMatrixCopy(matrix, files.copy());
   noteFailure(outcome, resultFiles::finish(files.copy(), "matrix1.txt"));
@@ -152,6 +153,6 @@ fileDriverOutcome runFileDriver() {
   if (outcome.stopped || outcome.refused) return outcome;
   const std::clock_t end = std::clock();
   // clock() counts in CLOCKS_PER_SEC units, which differ between platforms.
-  std::printf("time = %f\n", static_cast<double>(end - start) / CLOCKS_PER_SEC);
+  tarvex::consolePrintf("time = %f\n", static_cast<double>(end - start) / CLOCKS_PER_SEC);
   return outcome;
 }

@@ -17,6 +17,7 @@
 #include <limits>
 
 #include "control/search_control.hpp"
+#include "model/console.hpp"
 
 #ifdef _WIN32
 #include <io.h>
@@ -133,7 +134,7 @@ std::string sizeText(std::int32_t nr, std::int32_t nc) {
 }
 
 matrixCells refuse(std::string text) {
-  std::puts(text.c_str());
+  tarvex::consolePuts(text.c_str());
   matrixCells out;
   out.refusal = std::move(text);
   return out;
@@ -180,7 +181,7 @@ matrixCells readMatrixCells(std::size_t (*read)(void*, char*, std::size_t), void
   // count is not (the pattern has then converted one number).
   readOutcome got = readNumber(in, out.rows, written);
   if (got == readOutcome::outOfRange) return refuse(outOfRangeText(written));
-  if (got == readOutcome::nothingConverted) std::puts(kReadError);
+  if (got == readOutcome::nothingConverted) tarvex::consolePuts(kReadError);
   if (got == readOutcome::converted) {
     skipBlanks(in);
     got = readNumber(in, out.cols, written);
@@ -195,7 +196,7 @@ matrixCells readMatrixCells(std::size_t (*read)(void*, char*, std::size_t), void
   for (std::size_t k = 0; k < count; ++k) {
     got = readNumber(in, value, written);
     if (got == readOutcome::outOfRange) return refuse(outOfRangeText(written));
-    if (got == readOutcome::nothingConverted) std::puts(kReadError);
+    if (got == readOutcome::nothingConverted) tarvex::consolePuts(kReadError);
     if (got == readOutcome::converted) skipBlanks(in);
     out.cells[k] = value;
   }

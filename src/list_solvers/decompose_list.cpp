@@ -19,6 +19,7 @@
 
 #include "list_solvers/type_two_list.hpp"
 #include "model/column_range.hpp"
+#include "model/console.hpp"
 #include "model/predicates.hpp"
 #include "model/reductions.hpp"
 #include "solver/disjoint_blocks.hpp"
@@ -61,14 +62,14 @@ lineList combiningBranches(const lineList& H, const indexVector& J, std::int32_t
 // One node of the returning search: bound, base case, disjoint block, branch.
 lineList combiningNode(lineList H, indexVector J, std::int32_t rank, std::int32_t& bestRank,
                        bool disjointTest) {
-  std::puts("!!!");
+  tarvex::consolePuts("!!!");
   if (!takeForcedColumns(H, J, rank, bestRank)) return lineList();
   if (H.empty()) {
     bestRank = rank;
     return lineList{J};
   }
   if (disjointTest && isHDisjoint(H)) {
-    std::fputs("!!!!!", stdout);
+    tarvex::consolePrintf("!!!!!");
     lineList result;
     solveDisjointH(H, J, result);
     return result;

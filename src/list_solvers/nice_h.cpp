@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "model/column_range.hpp"
+#include "model/console.hpp"
 #include "model/predicates.hpp"
 
 namespace {
@@ -52,7 +53,7 @@ bool HIsNice(lineList H) {
 
 lineList solveNiceH(lineList H, std::int32_t p) {
   if (p >= 0) tarvex::requireColumnsBelow(H, static_cast<std::size_t>(p), "solveNiceH");
-  if (!HIsNice(H)) std::puts("Warning! The H passed to solveNiceH is not nice!");
+  if (!HIsNice(H)) tarvex::consolePuts("Warning! The H passed to solveNiceH is not nice!");
   // A negative p becomes a length beyond max_size(), which the vector
   // constructor refuses with std::length_error before allocating anything.
   indexVector coverage(static_cast<std::size_t>(p), 0);

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "model/column_range.hpp"
+#include "model/console.hpp"
 #include "model/reductions.hpp"
 #include "solver/projection.hpp"
 #include "solver/type_two.hpp"
@@ -36,7 +37,7 @@ void getMustHitIndexTypeII(lineList& H, indexVector& J, indexVector& /*unused*/,
   getColumnHits(table, H);
   indexVector mHITypeII;
   getMHITypeII(table, mHITypeII);
-  if (mHITypeII.size() > 1) std::puts("mHITypeII.size()>1.");
+  if (mHITypeII.size() > 1) tarvex::consolePuts("mHITypeII.size()>1.");
   const std::size_t marked = markedCount(mHITypeII.size());
   for (std::size_t k = 0; k < marked; ++k) markColumn(H, J, rank, mHITypeII[k]);
 }

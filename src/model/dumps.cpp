@@ -1,29 +1,31 @@
 // Console and text dumps of lines, lists and matrices, for the driver, the
 // result files and the solvers' diagnostics. Every layout is fixed character
 // by character: each number is written as "%d " (so a blank follows the last
-// one too) and console text goes through printf/puts/putchar. Files are
-// written whole through textFileWriter: a file that cannot be written
-// completely leaves the previous file of that name as it was.
+// one too) and console text goes through the library's console writer
+// (model/console.hpp). Files are written whole through textFileWriter: a file
+// that cannot be written completely leaves the previous file of that name as
+// it was.
 #include "model/dumps.hpp"
 
 #include <cstddef>
 #include <cstdio>
 #include <string>
 
+#include "model/console.hpp"
 #include "model/text_file.hpp"
 
 namespace {
 
-void printSeparator() { std::puts("===================================="); }
+void printSeparator() { tarvex::consolePuts("===================================="); }
 
 void printEntries(const indexVector& v) {
-  for (std::int32_t entry : v) std::printf("%d ", entry);
+  for (std::int32_t entry : v) tarvex::consolePrintf("%d ", entry);
 }
 
 // The 0-based positions k with v[k] == 1, for the console.
 void printMembers(const indexVector& v) {
   for (std::size_t k = 0; k < v.size(); ++k) {
-    if (v[k] == 1) std::printf("%d ", static_cast<int>(k));
+    if (v[k] == 1) tarvex::consolePrintf("%d ", static_cast<int>(k));
   }
 }
 
@@ -32,9 +34,9 @@ void printMembers(const indexVector& v) {
 void showList(const lineList& L) {
   printSeparator();
   for (const indexVector& v : L) {
-    std::printf("[%d] ", static_cast<int>(v.size()));
+    tarvex::consolePrintf("[%d] ", static_cast<int>(v.size()));
     printEntries(v);
-    std::putchar('\n');
+    tarvex::consolePutchar('\n');
   }
   printSeparator();
 }
@@ -43,20 +45,20 @@ void showListCompact(const lineList& L) {
   printSeparator();
   for (const indexVector& v : L) {
     printMembers(v);
-    std::putchar('\n');
+    tarvex::consolePutchar('\n');
   }
   printSeparator();
 }
 
 void showSet(indexVector v) {
   printEntries(v);
-  std::putchar('\n');
+  tarvex::consolePutchar('\n');
 }
 
 void showSetCompact(indexVector v, const char* label) {
-  std::printf("%s ", label != nullptr ? label : "J");
+  tarvex::consolePrintf("%s ", label != nullptr ? label : "J");
   printMembers(v);
-  std::putchar('\n');
+  tarvex::consolePutchar('\n');
 }
 
 void showH(lineArray A) {
@@ -65,8 +67,8 @@ void showH(lineArray A) {
 
 void showJs(lineArray A) {
   for (const indexVector& v : A) {
-    for (std::int32_t entry : v) std::printf("%d", entry);
-    std::putchar('\n');
+    for (std::int32_t entry : v) tarvex::consolePrintf("%d", entry);
+    tarvex::consolePutchar('\n');
   }
 }
 

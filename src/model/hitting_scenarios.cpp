@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "model/console.hpp"
 #include "model/dumps.hpp"
 #include "model/text_file.hpp"
 
@@ -56,13 +57,15 @@ hittingScenarios::hittingScenarios(lineList groups, lineList scenarios)
 hittingScenarios::~hittingScenarios() = default;
 
 void hittingScenarios::showMustHitGroupIndex() const {
-  std::printf("%d Must-hit groups with sizes: ", static_cast<int>(mustHitGroupIndex.size()));
-  for (const indexVector& g : mustHitGroupIndex) std::printf("%d ", static_cast<int>(g.size()));
-  std::putchar('\n');
+  tarvex::consolePrintf("%d Must-hit groups with sizes: ",
+                        static_cast<int>(mustHitGroupIndex.size()));
+  for (const indexVector& g : mustHitGroupIndex)
+    tarvex::consolePrintf("%d ", static_cast<int>(g.size()));
+  tarvex::consolePutchar('\n');
 }
 
 void hittingScenarios::showJs() const {
-  std::printf("Js.size() = %d\n", static_cast<int>(Js.size()));
+  tarvex::consolePrintf("Js.size() = %d\n", static_cast<int>(Js.size()));
   showList(Js);
 }
 

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <iterator>
 
+#include "model/console.hpp"
+
 namespace tarvex {
 
 bool holdsColumn(const indexVector& line, std::int32_t c) {
@@ -46,7 +48,7 @@ bool alreadyHit(const indexVector& line, const indexVector& J) {
   const std::int32_t length = static_cast<std::int32_t>(J.size());
   for (std::int32_t c : line) {
     if (c >= length) {
-      std::puts("error!!!!");
+      tarvex::consolePuts("error!!!!");
       continue;  // J has no such position: the entry cannot be a member
     }
     if (c < 0) continue;  // nor a negative one, which is not reported

@@ -1,30 +1,10 @@
-// Relay of the solvers' standard output to R's console. Standard output is
-// redirected at the file-descriptor level, which catches every C output
-// function (printf, puts, putchar) without touching the solvers. The text
-// goes to a temporary file rather than a pipe: a pipe would need a reader
-// running beside the solve, or would block the solve once its buffer is full.
-// The captured text reaches R's console in chunks after the solve.
+// R's side of the library's console writer. Text reaches R's console through
+// Rprintf, always under R_ToplevelExec: the console may raise an R error (a
+// sink connection that fails), and that long jump must not cross C++ frames.
+// A search's text is collected in a temporary file rather than handed to R
+// as it is written, so no R function (one that might process events or
+// raise the time-limit error itself) runs while the search is under way.
 #include "r/console_relay.hpp"
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#define tarvex_dup _dup
-#define tarvex_dup2 _dup2
-#define tarvex_close _close
-#define tarvex_open _open
-#define tarvex_fileno _fileno
-static const char* const kNullDevice = "NUL";
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#define tarvex_dup dup
-#define tarvex_dup2 dup2
-#define tarvex_close close
-#define tarvex_open open
-#define tarvex_fileno fileno
-static const char* const kNullDevice = "/dev/null";
-#endif
 
 #include <R_ext/Print.h>
 #include <Rinternals.h>
@@ -45,53 +25,56 @@ void printChunk(void* raw) {
   Rprintf("%.*s", chunk->length, chunk->text);
 }
 
+// Sends text to R's console in chunks; false once the console has failed.
+bool printToR(const char* text, std::size_t length) {
+  while (length > 0) {
+    const std::size_t part = length < kChunkBytes ? length : kChunkBytes;
+    consoleChunk chunk{text, static_cast<int>(part)};
+    if (R_ToplevelExec(printChunk, &chunk) == FALSE) return false;
+    text += part;
+    length -= part;
+  }
+  return true;
+}
+
+void writeRConsole(void* /*context*/, const char* text, std::size_t length) {
+  printToR(text, length);
+}
+
+void writeFile(void* context, const char* text, std::size_t length) {
+  std::fwrite(text, 1, length, static_cast<std::FILE*>(context));
+}
+
+void dropText(void* /*context*/, const char* /*text*/, std::size_t /*length*/) {}
+
 // Sends everything written to file to R's console.
 void relayFile(std::FILE* file) {
   std::rewind(file);
   char buffer[kChunkBytes];
   std::size_t read = 0;
   while ((read = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-    consoleChunk chunk{buffer, static_cast<int>(read)};
-    if (R_ToplevelExec(printChunk, &chunk) == FALSE) return;
+    if (!printToR(buffer, read)) return;
   }
-}
-
-// Points file descriptor 1 at target; returns the saved original, or -1.
-int redirectStdout(int target) {
-  std::fflush(nullptr);  // every stream, standard output among them
-  const int saved = tarvex_dup(1);
-  if (saved < 0) return -1;
-  if (tarvex_dup2(target, 1) < 0) {
-    tarvex_close(saved);
-    return -1;
-  }
-  return saved;
 }
 
 }  // namespace
 
+void installRConsole() { installConsoleWriter(consoleWriter{writeRConsole, nullptr}); }
+
 scopedConsoleRelay::scopedConsoleRelay(bool relay) {
+  consoleWriter writer{dropText, nullptr};
   if (relay) {
     capture_ = std::tmpfile();
-    if (capture_ == nullptr) return;
-    saved_ = redirectStdout(tarvex_fileno(capture_));
-    if (saved_ < 0) {
-      std::fclose(capture_);
-      capture_ = nullptr;
-    }
-    return;
+    if (capture_ == nullptr) return;  // the installed writer: R's console as it goes
+    writer = consoleWriter{writeFile, capture_};
   }
-  const int sink = tarvex_open(kNullDevice, O_WRONLY);
-  if (sink < 0) return;
-  saved_ = redirectStdout(sink);
-  tarvex_close(sink);
+  previous_ = installConsoleWriter(writer);
+  installed_ = true;
 }
 
 scopedConsoleRelay::~scopedConsoleRelay() {
-  if (saved_ < 0) return;
-  std::fflush(nullptr);  // every stream, standard output among them
-  tarvex_dup2(saved_, 1);
-  tarvex_close(saved_);
+  if (!installed_) return;
+  installConsoleWriter(previous_);
   if (capture_ == nullptr) return;
   relayFile(capture_);
   std::fclose(capture_);

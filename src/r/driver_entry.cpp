@@ -1,12 +1,11 @@
 // R entry point of the driver. The run goes through callGuarded, so an
 // exception (running out of memory on a large matrix) becomes an R error only
-// after every object of the run has been destroyed. Standard output is
-// flushed on the way out, error or not, because R does not flush the C
-// library's buffer of its own and the driver's text would otherwise appear
-// late or be lost. A long run polls for a stop request without running R
-// code and unwinds through ordinary returns, writing no result file after
-// the stop; R's own condition (interrupt, time limit) comes once every
-// object is gone. A refused matrix file or a result file that could not be
+// after every object of the run has been destroyed. The driver's text goes
+// to a console relay and reaches R's console when the run has returned,
+// error or not, before any R error is raised. A long run polls for a stop
+// request without running R code and unwinds through ordinary returns,
+// writing no result file after the stop; R's own condition (interrupt, time
+// limit) comes once every object is gone. A refused matrix file or a result file that could not be
 // written completely ends the call with an R error naming the file, so the
 // call never returns as a success in that case.
 #include "r/driver_entry.hpp"
@@ -16,29 +15,18 @@
 #include "control/search_control.hpp"
 #include "driver/file_driver.hpp"
 #include "r/boundary.hpp"
-
-namespace {
-
-struct flushStdout {
-  flushStdout() = default;
-  flushStdout(const flushStdout&) = delete;
-  flushStdout& operator=(const flushStdout&) = delete;
-  ~flushStdout() { std::fflush(stdout); }
-};
-
-}  // namespace
+#include "r/console_relay.hpp"
 
 extern "C" void tests(void) {
   bool stopped = false;
   char failure[tarvex::kErrorBufferSize] = "";
   tarvex::callGuarded("tests", [&] {
-    const flushStdout flush;
+    const tarvex::scopedConsoleRelay relay(true);
     const tarvex::scopedStopPoll poll;
     const fileDriverOutcome outcome = runFileDriver();
     stopped = outcome.stopped;
     if (!stopped) std::snprintf(failure, sizeof failure, "%s", outcome.failure.c_str());
   });
-  std::fflush(stdout);
   tarvex::raisePendingCondition();
   if (stopped) Rf_error("interrupted");
   // An interrupt that came after the run's last poll (while the files were

@@ -2,11 +2,13 @@
 // array and its count is taken from that array, so R itself refuses a call
 // with the wrong number or types of arguments. Dynamic lookup is turned off,
 // while the plain names stay usable: .C("tarvexInner", ..., PACKAGE = "tarvex").
+// Loading also makes R's console the library's console.
 #include <R.h>
 #include <R_ext/Rdynload.h>
 #include <Rinternals.h>
 
 #include "r/c_entries.hpp"
+#include "r/console_relay.hpp"
 #include "r/covers_call.hpp"
 #include "r/driver_entry.hpp"
 #include "r/hitting_sets_call.hpp"
@@ -84,4 +86,6 @@ const R_CallMethodDef callMethods[] = {
 extern "C" void R_init_tarvex(DllInfo* dll) {
   R_registerRoutines(dll, cMethods, callMethods, nullptr, nullptr);
   R_useDynamicSymbols(dll, FALSE);
+  // Every text the library prints reaches R's console from now on.
+  tarvex::installRConsole();
 }

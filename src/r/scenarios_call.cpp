@@ -189,7 +189,6 @@ extern "C" SEXP tarvex_findScenarios(SEXP matrix, SEXP quiet) {
     const tarvex::scopedStopPoll poll;
     const tarvex::scopedRefusalRecord refusals;
     const hittingScenarios record = solveH2(std::move(lines), nc);
-    std::fflush(stdout);
     stopped = tarvex::searchWasStopped();
     solveOutcome outcome{&record, static_cast<double>(refusals.largest())};
     if (!stopped) built = tarvex::buildProtected(buildResult, &outcome);

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "control/search_control.hpp"
+#include "model/console.hpp"
 #include "model/dumps.hpp"
 #include "model/predicates.hpp"
 #include "model/reductions.hpp"
@@ -109,7 +110,7 @@ bool branchOnColumn(searchRun& run, std::int32_t rank, std::int32_t c) {
   searchState& s = run.state;
   if (c < 0 || static_cast<std::size_t>(c) >= s.J.size()) {
     showList(s.liveCopy());
-    std::puts("WRONG! hit == -1!");
+    tarvex::consolePuts("WRONG! hit == -1!");
     return false;
   }
   const std::size_t mark = s.mark();
@@ -171,7 +172,7 @@ void searchNode(searchRun& run, std::int32_t rank) {
   tarvex::countSearchNode();
   searchState& s = run.state;
   if (s.liveCount() == 0) {
-    std::puts("warning!");
+    tarvex::consolePuts("warning!");
     return;
   }
   if (run.bestRank <= rank) return;
@@ -268,7 +269,7 @@ void firstNode(lineList& H, indexVector J, lineList& Js, std::int32_t rank, std:
   }
   tarvex::countSearchNode();
   if (H.empty()) {
-    std::puts("warning!");
+    tarvex::consolePuts("warning!");
     return;
   }
   if (bestRank <= rank) return;
@@ -291,7 +292,7 @@ void decompose(lineList& H, indexVector J, lineList& Js, std::int32_t rank, std:
   getMustHitIndex(J, H, rank);
   if (H.empty()) return acceptScenario(Js, J, rank, bestRank);
   if (bestRank < rank) {
-    std::printf("WARNING!");
+    tarvex::consolePrintf("WARNING!");
     return;
   }
   shape.disjointCount = getMustHitIndexTypeIIv4(H, J, rank, true, shape.lineSort);

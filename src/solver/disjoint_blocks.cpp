@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "control/search_control.hpp"
+#include "model/console.hpp"
 #include "model/text_file.hpp"
 
 namespace {
@@ -106,9 +107,9 @@ std::int64_t disjointLinesProduct(const std::vector<const indexVector*>& lines) 
 
 void refuseDisjointLines(const std::vector<const indexVector*>& lines, std::int64_t product) {
   for (const indexVector* line : lines) {
-    std::printf("%d ", static_cast<int>(line->size()));
+    tarvex::consolePrintf("%d ", static_cast<int>(line->size()));
   }
-  std::printf("Total size of H larger than %" PRId64 "! Aborted.\n", product);
+  tarvex::consolePrintf("Total size of H larger than %" PRId64 "! Aborted.\n", product);
   if (tarvex::recordRefusal(product)) return;
   textFileWriter file("Js.txt");
   file.number(product);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "control/search_control.hpp"
+#include "model/console.hpp"
 
 namespace {
 
@@ -76,7 +77,7 @@ class projectionBuilder {
   bool add(lineView line) {
     if (tarvex::searchShouldStop()) return false;
     if (line.size == 0) {
-      std::puts("Warning! H has an all-zero line in projectH2().");
+      tarvex::consolePuts("Warning! H has an all-zero line in projectH2().");
       return true;
     }
     indexVector projected = projectLine(line, counts_);

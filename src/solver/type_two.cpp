@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/console.hpp"
 #include "model/reductions.hpp"
 #include "solver/projection.hpp"
 
@@ -87,9 +88,9 @@ void reorderHLine(indexVector& line, const lineArray& table) {
 }
 
 std::int32_t reorderH(lineList& H, const lineArray& table, bool lineSort) {
-  std::printf("reorder H. ");
-  if (lineSort) std::printf("oTV.");
-  std::putchar('\n');
+  tarvex::consolePrintf("reorder H. ");
+  if (lineSort) tarvex::consolePrintf("oTV.");
+  tarvex::consolePutchar('\n');
   if (H.empty()) return 0;
   if (H.size() == 1) return 1;
   std::vector<lineList::iterator> disjoint;

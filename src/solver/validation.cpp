@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "model/console.hpp"
 #include "model/dumps.hpp"
 #include "model/predicates.hpp"
 
@@ -48,7 +49,7 @@ void eraseRepeatedScenarios(lineList& Js) {
 void checkJs(const lineList& H, lineList& Js) {
   for (const indexVector& J : Js) {
     if (isValidCover(H, J)) continue;
-    std::puts("invalid cover detected!");
+    tarvex::consolePuts("invalid cover detected!");
     showList(H);
     showSetCompact(J);
     return;

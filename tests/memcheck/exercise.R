@@ -63,14 +63,18 @@ expectInterrupted <- function(expr) {
   on.exit(tarvex:::holdStopPolls(FALSE))
   setTimeLimit(elapsed = 2, transient = TRUE)
   on.exit(setTimeLimit(), add = TRUE)
-  message <- tryCatch({ expr; "" }, error = conditionMessage)
+  message <- tryCatch({
+    expr
+    ""
+  }, error = conditionMessage)
   if (!grepl("time limit", message, fixed = TRUE)) stop("a time-limit error was expected")
 }
 H <- regularLines(90, seed = 1)
 expectInterrupted(findScenarios(H, quiet = TRUE))
 dir <- tempfile("tarvex-memcheck-")
 dir.create(dir)
-writeLines(c(paste(dim(H), collapse = " "), apply(H, 1, paste, collapse = " ")), file.path(dir, "matrix.txt"))
+writeLines(c(paste(dim(H), collapse = " "), apply(H, 1, paste, collapse = " ")),
+           file.path(dir, "matrix.txt"))
 expectInterrupted(runDriver(dir))
 unlink(dir, recursive = TRUE)
 findScenarios(matrix(0, 0, 3), quiet = TRUE)

@@ -1,7 +1,8 @@
 # The file driver end to end: each shipped example runs in a temporary
-# directory in a child R process, so the driver's C-level standard output can
-# be captured, and its console text (all but the time value) and its three
-# files are compared byte for byte with the expected fixtures.
+# directory in a child R process, whose whole standard output (R's console in
+# Rscript) is captured, and its console text (all but the time value) and
+# its three files are compared byte for byte with the expected fixtures. In
+# the R process itself the same text reaches R's console.
 
 readBytes <- function(path) {
   if (!file.exists(path)) return("<missing>")
@@ -48,6 +49,28 @@ for (example in examples) {
     expect_false(file.exists(file.path(run$dir, "Js.txt")))
   })
 }
+
+test_that("in the R process the driver's text reaches R's console byte for byte", {
+  for (example in examples) {
+    dir <- tempfile("tarvex-driver-")
+    dir.create(dir)
+    file.copy(system.file("extdata", sprintf("matrix-%s.txt", example), package = "tarvex"),
+              file.path(dir, "matrix.txt"))
+    sunk <- tempfile("tarvex-console-")
+    con <- file(sunk, open = "wb")
+    sink(con)
+    tryCatch(runDriver(dir), finally = {
+      sink()
+      close(con)
+    })
+    text <- readBytes(sunk)
+    unlink(c(dir, sunk), recursive = TRUE)
+    expect_match(text, "\ntime = [0-9]+\\.[0-9]{6}\n$")
+    expected <- test_path("fixtures", paste0("driver-", example), "stdout.txt")
+    expect_identical(sub("time = [0-9]+\\.[0-9]{6}\n$", "time = X\n", text),
+                     readBytes(expected), label = example)
+  }
+})
 
 # Independent check of the fixtures: with one column of each must-hit group,
 # every scenario hits every non-empty row of the matrix, and all scenarios

@@ -239,11 +239,13 @@ test_that("drawScenarios takes a result of project = FALSE", {
   expect_setequal(unique(keys), format(res))
 })
 
-test_that("the citation has the package's own title and year, without warnings", {
+test_that("the citation has the package's own title, version and year, without warnings", {
   expect_silent(cite <- utils::citation("tarvex"))
-  expect_match(format(cite, style = "text"), "Hitting Scenarios and Max-Times Algebra",
-               fixed = TRUE)
-  expect_match(format(cite, style = "text"), "2026", fixed = TRUE)
+  oneLine <- function(x) gsub("\\s+", " ", x)  # however the text and DESCRIPTION wrap
+  text <- oneLine(format(cite, style = "text"))
+  expect_match(text, oneLine(utils::packageDescription("tarvex")$Title), fixed = TRUE)
+  expect_match(text, paste("R package version", utils::packageVersion("tarvex")), fixed = TRUE)
+  expect_match(text, "2026", fixed = TRUE)
 })
 
 test_that("every method gives its scenarios as column vectors, and scenarioMatrix as a matrix", {

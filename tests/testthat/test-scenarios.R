@@ -57,7 +57,7 @@ test_that("the result equals the driver's files for the same matrix", {
   on.exit(unlink(dir, recursive = TRUE))
   H <- exampleH
   writeLines(paste(c(nrow(H), ncol(H), t(H)), collapse = " "), file.path(dir, "matrix.txt"))
-  # The driver prints through C's standard output: run it in a child process.
+  # The driver runs in a child process whose console text is dropped.
   status <- system2(file.path(R.home("bin"), "Rscript"),
                     c("--vanilla", "-e", shQuote(sprintf("tarvex::runDriver('%s')", dir))),
                     stdout = FALSE, env = paste0("R_LIBS=", paste(.libPaths(), collapse = ":")))
