@@ -156,13 +156,33 @@ predictionMap <- function(x, log, ...) {
   value <- if (log) base::log(middle) else middle
   colours <- grDevices::hcl.colors(32L, "YlGnBu", rev = TRUE)
   breaks <- seq(min(value), max(value) + 1e-12 * (1 + abs(max(value))), length.out = 33L)
-  shade <- colours[findInterval(value, breaks, all.inside = TRUE)]
   everything <- rbind(x$newsites, x$sites)
+  title <- sprintf("%s prediction: %s (light) to %s (dark)%s",
+                   colnames(x$quantiles)[ceiling(ncol(x$quantiles) / 2)],
+                   format(min(middle), digits = 3), format(max(middle), digits = 3),
+                   if (is.null(x$sites)) "" else "; +: observed sites")
   graphics::plot(everything, type = "n", asp = 1, xlab = colnames(everything)[1L],
-                 ylab = colnames(everything)[2L], ...)
-  graphics::points(x$newsites, pch = 19, col = shade, cex = 1.4)
+                 ylab = colnames(everything)[2L], main = title, cex.main = 0.9, ...)
+  cells <- gridCells(x$newsites, value)
+  if (is.null(cells)) {
+    shade <- colours[findInterval(value, breaks, all.inside = TRUE)]
+    graphics::points(x$newsites, pch = 19, col = shade, cex = 1.4)
+  } else {
+    graphics::image(cells$x, cells$y, cells$z, col = colours, breaks = breaks, add = TRUE)
+  }
   if (!is.null(x$sites)) graphics::points(x$sites, pch = 3, cex = 0.6)
-  labels <- signif(range(middle), 3)
-  graphics::legend("topright", legend = c(paste("median", labels), "observed site"),
-                   pch = c(19, 19, 3), col = c(colours[c(1L, 32L)], "black"), bty = "n")
+}
+
+# The values at points that fill a regular grid (every pair of their
+# distinct x and y) as the x, y and z of image(); NULL for other points.
+gridCells <- function(points, value) {
+  xs <- sort(unique(points[, 1L]))
+  ys <- sort(unique(points[, 2L]))
+  if (length(xs) < 2L || length(ys) < 2L || length(xs) * length(ys) != nrow(points)) {
+    return(NULL)
+  }
+  z <- matrix(NA_real_, length(xs), length(ys))
+  z[cbind(match(points[, 1L], xs), match(points[, 2L], ys))] <- value
+  if (anyNA(z)) return(NULL)
+  list(x = xs, y = ys, z = z)
 }
