@@ -48,13 +48,9 @@ predict.tarvexModel <- function(object, x, newsites = NULL, newA = NULL, n = 100
   if (!is.numeric(probs) || !length(probs) || anyNA(probs) || any(probs < 0 | probs > 1)) {
     stopArg("probs", "must be probabilities in [0, 1]")
   }
-  draws <- conditionalSample(object, x, n = n, tol = tol)
+  draws <- modelConditionalSample(object, x, n, tol, classed = FALSE)
   one <- function(Z, observed) {
-    Y <- maxTimesProduct(target$A, if (target$columns < nrow(Z)) {
-      Z[seq_len(target$columns), , drop = FALSE]
-    } else {
-      Z
-    })
+    Y <- maxTimesProduct(target$A, Z)
     if (target$nugget > 0) {
       fresh <- latentDraws(object, length(Y), columns = 1L)
       Y <- pmax(Y, target$nugget * fresh)
@@ -68,21 +64,23 @@ predict.tarvexModel <- function(object, x, newsites = NULL, newA = NULL, n = 100
   out
 }
 
-# The rows of the new sites: A (new sites x the factors it reaches, the
-# first `columns` of the model), the weight of the fresh nugget factors and
-# the coordinates.
+# The rows of the new sites: A (new sites x every factor of the model), the
+# weight of the fresh nugget factors and the coordinates. The observed
+# sites' nugget factors get zero columns: a product over them costs less
+# than copying the draws without them.
 predictionTarget <- function(model, newsites, newA) {
   checkModel(model)
   if (is.null(newsites) == is.null(newA)) stopArg("newsites", "or 'newA' must be given, not both")
   if (!is.null(newA)) {
     A <- checkModelMatrix(newA)
     if (ncol(A) != ncol(model$A)) stopArg("newA", "must have one column per factor of the model")
-    return(list(A = A, columns = ncol(A), nugget = 0, sites = NULL))
+    return(list(A = A, nugget = 0, sites = NULL))
   }
   if (is.null(model$kernel)) stopArg("newsites", "needs a model of spatialMaxLinear()")
   newsites <- checkSites(newsites, "newsites")
-  list(A = kernelRows(model$kernel, newsites, "newsites"), columns = model$kernel$columns,
-       nugget = model$kernel$nugget, sites = newsites)
+  A <- kernelRows(model$kernel, newsites, "newsites")
+  A <- cbind(A, matrix(0, nrow(A), ncol(model$A) - ncol(A)))
+  list(A = A, nugget = model$kernel$nugget, sites = newsites)
 }
 
 newPrediction <- function(draws, probs, newsites, sites, x) {

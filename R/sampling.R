@@ -123,7 +123,9 @@ hittingMatrix <- function(A, x, tol = 1e-12) {
 #'
 #'   Errors name the argument: entries of `A` that are negative, NA or
 #'   infinite; entries of `x` that are not positive or NA (NA is allowed
-#'   with a model); dimensions that do not match; a `zHat` at or below
+#'   with a model); dimensions that do not match; an observation that no
+#'   factor attains (an error of class `"tarvexInfeasibleError"`, see
+#'   [hittingMatrix()]; [feasible()] finds such rows); a `zHat` at or below
 #'   1 under the Pareto law; a `rate` or `shape` that is not positive.
 #' @examples
 #' A <- rbind(c(1, 0.5, 0), c(0, 1, 2))
@@ -320,15 +322,16 @@ stopInfeasible <- function(where, unattained, observed, observation) {
 }
 
 # The model form of conditionalSample(): x may hold NA, each observation
-# conditioned on its observed rows alone; draws of class "tarvexDraws".
-modelConditionalSample <- function(model, x, n, tol) {
+# conditioned on its observed rows alone; draws of class "tarvexDraws"
+# unless classed is FALSE.
+modelConditionalSample <- function(model, x, n, tol, classed = TRUE) {
   A <- model$A
   X <- checkPartialObservations(x, nrow(A))
   n <- as.double(checkCount(n, "n", lower = 0))
   code <- familyCode(model$family)
   tol <- checkTolerance(tol)
   for (k in seq_len(ncol(X))) checkPartialObservation(A, X[, k], k, is.matrix(x), tol, code)
-  sampler <- partialSampler(model, n, tol)
+  sampler <- partialSampler(model, n, tol, classed)
   if (!is.matrix(x)) return(sampler(X[, 1L]))
   out <- eachObservation(lapply(seq_len(ncol(X)), function(k) X[, k]), sampler)
   names(out) <- colnames(x)
@@ -347,24 +350,22 @@ checkPartialObservation <- function(A, x, k, matrixInput, tol, code) {
 }
 
 # The sampler of one observation with NA rows: the observed rows' part of
-# A, the factors on no observed row drawn from their law.
-partialSampler <- function(model, n, tol) {
+# A, the factors on no observed row drawn from their law. Classed, the
+# draws are of class "tarvexDraws"; setting the class on the sampler's
+# result makes R wrap it, and the first native routine that reads the
+# wrapper copies the draws, so predict() takes them unclassed.
+partialSampler <- function(model, n, tol, classed = TRUE) {
   A <- model$A
   code <- familyCode(model$family)
   full <- observationSampler(A, n, code, model$rate, model$shape, tol)
   force(model)
-  function(x) {
-    keep <- !is.na(x)
-    draws <- if (all(keep)) {
-      full(x)
-    } else if (any(keep)) {
-      observationSampler(A[keep, , drop = FALSE], n, code, model$rate, model$shape, tol)(x[keep])
-    } else {
-      priorDraws(model, n)
-    }
-    class(draws) <- "tarvexDraws"
-    draws
+  given <- function(x, keep) {
+    if (all(keep)) return(full(x))
+    if (!any(keep)) return(priorDraws(model, n))
+    observationSampler(A[keep, , drop = FALSE], n, code, model$rate, model$shape, tol)(x[keep])
   }
+  if (!classed) return(function(x) given(x, !is.na(x)))
+  function(x) structure(given(x, !is.na(x)), class = "tarvexDraws")
 }
 
 # n draws of every factor from its law, as draws given nothing observed:

@@ -48,7 +48,9 @@ gives a list named by its columns.
 
 Errors name the argument: entries of \code{A} that are negative, NA or
 infinite; entries of \code{x} that are not positive or NA (NA is allowed
-with a model); dimensions that do not match; a \code{zHat} at or below
+with a model); dimensions that do not match; an observation that no
+factor attains (an error of class \code{"tarvexInfeasibleError"}, see
+\code{\link[=hittingMatrix]{hittingMatrix()}}; \code{\link[=feasible]{feasible()}} finds such rows); a \code{zHat} at or below
 1 under the Pareto law; a \code{rate} or \code{shape} that is not positive.
 }
 \description{

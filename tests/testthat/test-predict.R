@@ -77,6 +77,10 @@ test_that("print and plot show the prediction as bands or a map", {
   expect_silent(plot(alongLine))
   expect_silent(plot(map))
   expect_silent(plot(map, type = "bands"))
+  scattered <- predict(plane, c(1, 2, NA), newsites = cbind(c(0.1, 0.7, 0.4), c(0.2, 0.3, 0.9)),
+                       n = 10)
+  expect_null(tarvex:::gridCells(scattered$newsites, 1:3))
+  expect_silent(plot(scattered, type = "map"))
   grDevices::dev.off()
 })
 
