@@ -47,15 +47,24 @@ byHand <- function() {
 }
 viaPredict <- function() predict(model, x, newsites = newsites, n = n, probs = probs)
 
-predictSection <- function() {
-  timed <- bench::mark(predict = viaPredict(), "by hand" = byHand(),
-                       "by hand, sampler and product only" = byHandFloor(),
-                       iterations = 15, check = FALSE, filter_gc = FALSE)
+# The three are run in turn, round after round, so that a change in the
+# machine's load falls on all of them alike; medians over the rounds.
+predictSection <- function(rounds = 40L) {
+  runs <- list(predict = viaPredict, "by hand" = byHand,
+               "by hand, sampler and product only" = byHandFloor)
+  times <- matrix(NA_real_, rounds, length(runs))
+  for (r in seq_len(rounds)) {
+    for (k in seq_along(runs)) times[r, k] <- system.time(runs[[k]]())[["elapsed"]]
+  }
+  memory <- vapply(runs, function(f) {
+    as.numeric(bench::mark(f(), iterations = 1, filter_gc = FALSE)$mem_alloc)
+  }, 0)
+  medians <- apply(times, 2, stats::median) * 1000
   cat("== predict: d = 150, p = 3000, 20 new sites, n = 1000\n")
-  medians <- as.numeric(timed$median) * 1000
-  print(data.frame(expression = as.character(timed$expression), median_ms = round(medians, 1),
+  print(data.frame(expression = names(runs), median_ms = round(medians, 1),
+                   lower_quartile_ms = round(apply(times, 2, stats::quantile, 0.25) * 1000, 1),
                    ratio_to_predict = round(medians[1] / medians, 2),
-                   mem_MB = round(as.numeric(timed$mem_alloc) / 2^20, 1)), row.names = FALSE)
+                   mem_MB = round(memory / 2^20, 1)), row.names = FALSE)
 }
 if (section %in% c("all", "predict")) predictSection()
 
