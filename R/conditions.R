@@ -1,9 +1,9 @@
 # Conditions that callers can catch by class. Every condition of the package
 # inherits from "tarvexCondition", then from "warning" or "error".
 
-tarvexCondition <- function(message, class, type = c("warning", "error")) {
+tarvexCondition <- function(message, class, type = c("warning", "error"), fields = list()) {
   type <- match.arg(type)
-  structure(list(message = message, call = NULL),
+  structure(c(list(message = message, call = NULL), fields),
             class = c(class, "tarvexCondition", type, "condition"))
 }
 
@@ -11,8 +11,8 @@ warnCondition <- function(message, class) {
   warning(tarvexCondition(message, class, "warning"))
 }
 
-stopCondition <- function(message, class) {
-  stop(tarvexCondition(message, class, "error"))
+stopCondition <- function(message, class, fields = list()) {
+  stop(tarvexCondition(message, class, "error", fields))
 }
 
 # Line numbers for a message: the first few, then how many more.

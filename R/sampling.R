@@ -20,24 +20,31 @@
 #' of that relative precision. Every draw of [conditionalSample()]
 #' reproduces `x` to within `tol` relative, plus rounding.
 #'
-#' @param A The d x p coefficient matrix: nonnegative, finite, no NA.
+#' @param A The d x p coefficient matrix: nonnegative, finite, no NA; or a
+#'   model of [maxLinearModel()].
 #' @param x The observation: d positive finite numbers.
 #' @param tol Relative tolerance of the attainment test, a single number in
 #'   \[0, 1).
 #' @return A list with `H`, a d x p logical matrix (with the dimnames of
 #'   `A`), and `zHat`, a numeric vector of length p (named by the column
 #'   names of `A`). An observation that no factor attains (a row of `H`
-#'   without `TRUE`) is an error that names it.
+#'   without `TRUE`) is an error of class `"tarvexInfeasibleError"` whose
+#'   message names the first such row, counts them all and lists them, with
+#'   the remedies; its fields `rows` (every such row), `observed` (the
+#'   number of rows observed) and `observation` (the column of a matrix `x`,
+#'   or NA) give them to a handler. [feasible()] tells the rows apart
+#'   without an error.
 #' @examples
 #' A <- rbind(c(1, 2, 0), c(0, 1, 1))
 #' hittingMatrix(A, x = c(2, 1))
 #' @seealso [conditionalSample()], [findScenarios()]
 #' @export
 hittingMatrix <- function(A, x, tol = 1e-12) {
+  if (inherits(A, "tarvexModel")) A <- A$A
   A <- checkModelMatrix(A)
   x <- checkObservations(x, nrow(A), allowMatrix = FALSE)
   tol <- checkTolerance(tol)
-  reportProblem(.Call(tarvex_checkObservations, A, x, tol, 0L), matrixInput = FALSE)
+  reportProblem(.Call(tarvex_checkObservations, A, x, tol, 0L), matrixInput = FALSE, A, x, tol)
   out <- .Call(tarvex_hittingMatrix, A, x, tol)
   dimnames(out$H) <- dimnames(A)
   names(out$zHat) <- colnames(A)
@@ -81,12 +88,24 @@ hittingMatrix <- function(A, x, tol = 1e-12) {
 #' is silent unless asked for, as with `progressr::with_progress()` or
 #' `progressr::handlers(global = TRUE)`.
 #'
-#' @param A The d x p coefficient matrix: nonnegative, finite, no NA.
+#' The model form `conditionalSample(model, x, n)` takes a model of
+#' [maxLinearModel()] or [spatialMaxLinear()], which holds the law (so
+#' `family`, `rate` and `shape` are not given). There `x` may hold NA: the
+#' rows not observed drop out of the conditioning, and the factors that
+#' reach no observed row are drawn from their law. In a d x m matrix `x`
+#' each column may have its own NA pattern, and the list of results is
+#' named by the columns of `x`. Each result is of class [tarvexDraws],
+#' still the same matrix with its `"scenarios"` attribute, printed and
+#' summarised without dumping it.
+#'
+#' @param A The d x p coefficient matrix: nonnegative, finite, no NA; or a
+#'   model (class `"tarvexModel"`).
 #' @param x The observation, d positive finite numbers, or a d x m matrix of
-#'   m observations, one per column.
+#'   m observations, one per column. With a model, NA marks a row not
+#'   observed.
 #' @param n Number of draws per observation, a whole number of at least 0.
 #' @param family Law of the latent factors: `"frechet"` (the default),
-#'   `"exponential"` or `"pareto"`.
+#'   `"exponential"` or `"pareto"`, or a unique abbreviation (`"exp"`).
 #' @param rate Rates of the exponential law: a positive number, or one per
 #'   column of `A`.
 #' @param shape Shapes of the Pareto law: a positive number, or one per
@@ -99,9 +118,14 @@ hittingMatrix <- function(A, x, tol = 1e-12) {
 #'   factors of the scenario `J` of draw k, ascending. For a matrix `x`, a
 #'   list of m such matrices, one per observation.
 #'
+#'   With a model, the draws are of class [tarvexDraws], and a matrix `x`
+#'   gives a list named by its columns.
+#'
 #'   Errors name the argument: entries of `A` that are negative, NA or
-#'   infinite; entries of `x` that are not positive or NA; dimensions that do
-#'   not match; an observation that no factor attains; a `zHat` at or below
+#'   infinite; entries of `x` that are not positive or NA (NA is allowed
+#'   with a model); dimensions that do not match; an observation that no
+#'   factor attains (an error of class `"tarvexInfeasibleError"`, see
+#'   [hittingMatrix()]; [feasible()] finds such rows); a `zHat` at or below
 #'   1 under the Pareto law; a `rate` or `shape` that is not positive.
 #' @examples
 #' A <- rbind(c(1, 0.5, 0), c(0, 1, 2))
@@ -112,10 +136,21 @@ hittingMatrix <- function(A, x, tol = 1e-12) {
 #' draws
 #' # Every draw reproduces the observation.
 #' apply(draws, 2, function(zk) apply(A * rep(zk, each = 2), 1, max))
-#' @seealso [hittingMatrix()], [drawScenarios()]
+#' # The model form: the second site not observed.
+#' model <- maxLinearModel(A)
+#' conditionalSample(model, c(x[1], NA), n = 5)
+#' @seealso [hittingMatrix()], [drawScenarios()], [feasible()] for the
+#'   observations a model attains, [predict.tarvexModel()]
 #' @export
 conditionalSample <- function(A, x, n = 1, family = c("frechet", "exponential", "pareto"),
                               rate = 1, shape = 1, tol = 1e-12) {
+  if (inherits(A, "tarvexModel")) {
+    for (arg in c("family", "rate", "shape")) {
+      if (eval(call("missing", as.name(arg)))) next
+      stopArg(arg, "must not be given with a model, which holds its own law")
+    }
+    return(modelConditionalSample(A, x, n, tol))
+  }
   A <- checkModelMatrix(A)
   X <- checkObservations(x, nrow(A), allowMatrix = TRUE)
   n <- as.double(checkCount(n, "n", lower = 0))
@@ -123,7 +158,8 @@ conditionalSample <- function(A, x, n = 1, family = c("frechet", "exponential", 
   rate <- checkLawParameter(rate, "rate", ncol(A))
   shape <- checkLawParameter(shape, "shape", ncol(A))
   tol <- checkTolerance(tol)
-  reportProblem(.Call(tarvex_checkObservations, A, X, tol, code), matrixInput = is.matrix(x))
+  reportProblem(.Call(tarvex_checkObservations, A, X, tol, code), matrixInput = is.matrix(x),
+                A, X, tol)
   sampler <- observationSampler(A, n, code, rate, shape, tol)
   if (!is.matrix(x)) return(sampler(X))
   eachObservation(lapply(seq_len(ncol(X)), function(k) X[, k]), sampler)
@@ -183,13 +219,20 @@ kFamilies <- c("frechet", "exponential", "pareto")
 
 # The distribution code of a family name: 0, 1 or 2, as getWeights numbers
 # them.
-familyCode <- function(family) {
-  if (identical(family, kFamilies)) family <- kFamilies[1L]
-  if (!is.character(family) || length(family) != 1L || is.na(family) ||
-      !(family %in% kFamilies)) {
+familyCode <- function(family) match(familyName(family), kFamilies) - 1L
+
+# The full name of a family given by a unique abbreviation ("exp", "fr").
+familyName <- function(family) {
+  if (identical(family, kFamilies)) return(kFamilies[1L])
+  found <- if (is.character(family) && length(family) == 1L && !is.na(family)) {
+    pmatch(family, kFamilies)
+  } else {
+    NA_integer_
+  }
+  if (is.na(found)) {
     stopArg("family", "must be one of \"frechet\", \"exponential\", \"pareto\"")
   }
-  match(family, kFamilies) - 1L
+  kFamilies[found]
 }
 
 checkModelMatrix <- function(A) {
@@ -238,19 +281,98 @@ checkTolerance <- function(tol) {
 }
 
 # Stops on the first observation that cannot be conditioned on, as
-# reported by tarvex_checkObservations: c(kind, observation, index).
-reportProblem <- function(problem, matrixInput) {
+# reported by tarvex_checkObservations: c(kind, observation, index). A, X
+# and tol are the model and observations checked, for the rows that no
+# factor attains.
+reportProblem <- function(problem, matrixInput, A, X, tol, rows = seq_len(nrow(A))) {
   if (problem[1L] == 0L) return(invisible(NULL))
   where <- if (matrixInput) {
-    sprintf("x[%d, %d]", problem[3L], problem[2L])
+    sprintf("x[%d, %d]", rows[problem[3L]], problem[2L])
   } else {
-    sprintf("x[%d]", problem[3L])
+    sprintf("x[%d]", rows[problem[3L]])
   }
   if (problem[1L] == 1L) {
-    stopArg("x", sprintf("holds an observation that no factor attains: %s", where))
+    x <- if (is.matrix(X)) X[, problem[2L]] else X
+    stopInfeasible(where, rows[unattainedRows(A, x, tol)], length(rows),
+                   if (matrixInput) problem[2L] else NA_integer_)
   }
   column <- problem[3L]
   observation <- if (matrixInput) sprintf(" of observation %d", problem[2L]) else ""
   stopArg("x", sprintf(paste("gives zHat <= 1 for column %d%s, outside the support",
                              "of the Pareto law"), column, observation))
+}
+
+# The rows of an observation x of A (no NA) that no factor attains.
+unattainedRows <- function(A, x, tol) {
+  which(rowSums(.Call(tarvex_hittingMatrix, A, x, tol)$H) == 0)
+}
+
+# The error of an observation that no factor attains: its first such row
+# (where), every such row of the observation, how many rows were observed.
+stopInfeasible <- function(where, unattained, observed, observation) {
+  ofWhich <- if (is.na(observation)) "" else sprintf(" of observation %d", observation)
+  message <- sprintf(paste("Argument 'x' holds an observation that no factor attains: %s;",
+                           "%d of the %d observed rows%s are attained by no factor",
+                           "(row %s). A nugget factor per site (spatialMaxLinear(nugget = )),",
+                           "finer knots or, for an 'x' known to few digits, a larger 'tol'",
+                           "can make them attainable"),
+                     where, length(unattained), observed, ofWhich, lineList(unattained))
+  stopCondition(message, "tarvexInfeasibleError",
+                list(rows = unattained, observed = observed, observation = observation))
+}
+
+# The model form of conditionalSample(): x may hold NA, each observation
+# conditioned on its observed rows alone; draws of class "tarvexDraws"
+# unless classed is FALSE.
+modelConditionalSample <- function(model, x, n, tol, classed = TRUE) {
+  A <- model$A
+  X <- checkPartialObservations(x, nrow(A))
+  n <- as.double(checkCount(n, "n", lower = 0))
+  code <- familyCode(model$family)
+  tol <- checkTolerance(tol)
+  for (k in seq_len(ncol(X))) checkPartialObservation(A, X[, k], k, is.matrix(x), tol, code)
+  sampler <- partialSampler(model, n, tol, classed)
+  if (!is.matrix(x)) return(sampler(X[, 1L]))
+  out <- eachObservation(lapply(seq_len(ncol(X)), function(k) X[, k]), sampler)
+  names(out) <- colnames(x)
+  out
+}
+
+# Refuses observation k of X when its observed rows cannot be conditioned on,
+# naming rows of the whole x.
+checkPartialObservation <- function(A, x, k, matrixInput, tol, code) {
+  rows <- which(!is.na(x))
+  if (!length(rows)) return(invisible(NULL))
+  sub <- if (length(rows) == nrow(A)) A else A[rows, , drop = FALSE]
+  problem <- .Call(tarvex_checkObservations, sub, x[rows], tol, code)
+  problem[2L] <- k
+  reportProblem(problem, matrixInput, sub, x[rows], tol, rows)
+}
+
+# The sampler of one observation with NA rows: the observed rows' part of
+# A, the factors on no observed row drawn from their law. Classed, the
+# draws are of class "tarvexDraws"; setting the class on the sampler's
+# result makes R wrap it, and the first native routine that reads the
+# wrapper copies the draws, so predict() takes them unclassed.
+partialSampler <- function(model, n, tol, classed = TRUE) {
+  A <- model$A
+  code <- familyCode(model$family)
+  full <- observationSampler(A, n, code, model$rate, model$shape, tol)
+  force(model)
+  given <- function(x, keep) {
+    if (all(keep)) return(full(x))
+    if (!any(keep)) return(priorDraws(model, n))
+    observationSampler(A[keep, , drop = FALSE], n, code, model$rate, model$shape, tol)(x[keep])
+  }
+  if (!classed) return(function(x) given(x, !is.na(x)))
+  function(x) structure(given(x, !is.na(x)), class = "tarvexDraws")
+}
+
+# n draws of every factor from its law, as draws given nothing observed:
+# empty scenarios.
+priorDraws <- function(model, n) {
+  p <- ncol(model$A)
+  out <- matrix(latentDraws(model, p * n), p, n, dimnames = list(colnames(model$A), NULL))
+  attr(out, "scenarios") <- matrix(integer(), 0L, n)
+  out
 }

@@ -25,6 +25,20 @@
 #'     hitting matrix, without listing them.}
 #' }
 #'
+#' @section Models, margins and prediction:
+#' \describe{
+#'   \item{[maxLinearModel()], [spatialMaxLinear()]}{a max-linear model as
+#'     one object; the discretised Gaussian-kernel model over knots with a
+#'     nugget factor per site.}
+#'   \item{[fitSpatialMaxLinear()], [extremalCoefficients()]}{bandwidths and
+#'     nugget by least squares on F-madogram extremal coefficients.}
+#'   \item{[toFrechet()], [fromFrechet()]}{GEV or empirical margins to unit
+#'     Frechet and back.}
+#'   \item{[simulate.tarvexModel()], [predict.tarvexModel()], [feasible()]}{
+#'     unconditional draws, predictions at new sites given an observation
+#'     with NA, and the observations a model attains.}
+#' }
+#'
 #' @section Numeric routines:
 #' \describe{
 #'   \item{[maxTimesInner()], [maxTimesProduct()]}{max-times products.}
@@ -53,7 +67,9 @@
 #'     block of pairwise disjoint lines beyond its enumeration limit of
 #'     100000 combinations; that block's scenarios are missing.}
 #'   \item{`tarvexInfeasibleError`}{no scenario hits every line of `H`
-#'     (minimum covers of `H` itself, `project = FALSE`).}
+#'     (minimum covers of `H` itself, `project = FALSE`), or an observation
+#'     of a max-linear model that no factor attains ([hittingMatrix()],
+#'     [conditionalSample()]).}
 #'   \item{`tarvexNegativeZHatWarning`}{[cumulativeWeights()] met negative
 #'     fitted values.}
 #' }

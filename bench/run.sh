@@ -6,7 +6,7 @@
 # lands in src/). Results go to standard output; bench/RESULTS.md records one
 # run.
 #   bash bench/run.sh            every section
-#   bash bench/run.sh numeric    one section (numeric, solver or sampling)
+#   bash bench/run.sh numeric    one section (numeric, solver, sampling or model)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -85,6 +85,14 @@ samplingBenchmarks() {
   R_LIBS="$rlib" Rscript --vanilla bench/sampling_bench.R
 }
 
+# ---- modelling -----------------------------------------------------------
+
+modelBenchmarks() {
+  echo "== model: predict() and fitSpatialMaxLinear() beside the same work by hand"
+  installPackage
+  R_LIBS="$rlib" Rscript --vanilla bench/model_bench.R
+}
+
 # ---- run -----------------------------------------------------------------
 
 prepare
@@ -93,6 +101,7 @@ case "$section" in
   numeric) numericBenchmarks ;;
   solver) solverBenchmarks ;;
   sampling) samplingBenchmarks ;;
-  all) numericBenchmarks; solverBenchmarks; samplingBenchmarks ;;
-  *) echo "usage: $0 [all|numeric|solver|sampling]" >&2; exit 2 ;;
+  model) modelBenchmarks ;;
+  all) numericBenchmarks; solverBenchmarks; samplingBenchmarks; modelBenchmarks ;;
+  *) echo "usage: $0 [all|numeric|solver|sampling|model]" >&2; exit 2 ;;
 esac

@@ -15,15 +15,17 @@ conditionalSample(
 )
 }
 \arguments{
-\item{A}{The d x p coefficient matrix: nonnegative, finite, no NA.}
+\item{A}{The d x p coefficient matrix: nonnegative, finite, no NA; or a
+model (class \code{"tarvexModel"}).}
 
 \item{x}{The observation, d positive finite numbers, or a d x m matrix of
-m observations, one per column.}
+m observations, one per column. With a model, NA marks a row not
+observed.}
 
 \item{n}{Number of draws per observation, a whole number of at least 0.}
 
 \item{family}{Law of the latent factors: \code{"frechet"} (the default),
-\code{"exponential"} or \code{"pareto"}.}
+\code{"exponential"} or \code{"pareto"}, or a unique abbreviation (\code{"exp"}).}
 
 \item{rate}{Rates of the exponential law: a positive number, or one per
 column of \code{A}.}
@@ -41,9 +43,14 @@ of \code{Z} (row names the column names of \code{A}). Its attribute
 factors of the scenario \code{J} of draw k, ascending. For a matrix \code{x}, a
 list of m such matrices, one per observation.
 
+With a model, the draws are of class \link{tarvexDraws}, and a matrix \code{x}
+gives a list named by its columns.
+
 Errors name the argument: entries of \code{A} that are negative, NA or
-infinite; entries of \code{x} that are not positive or NA; dimensions that do
-not match; an observation that no factor attains; a \code{zHat} at or below
+infinite; entries of \code{x} that are not positive or NA (NA is allowed
+with a model); dimensions that do not match; an observation that no
+factor attains (an error of class \code{"tarvexInfeasibleError"}, see
+\code{\link[=hittingMatrix]{hittingMatrix()}}; \code{\link[=feasible]{feasible()}} finds such rows); a \code{zHat} at or below
 1 under the Pareto law; a \code{rate} or \code{shape} that is not positive.
 }
 \description{
@@ -82,6 +89,16 @@ generator, which is also reproducible but gives other draws. Progress is
 reported through progressr, when installed, one step per observation; it
 is silent unless asked for, as with \code{progressr::with_progress()} or
 \code{progressr::handlers(global = TRUE)}.
+
+The model form \code{conditionalSample(model, x, n)} takes a model of
+\code{\link[=maxLinearModel]{maxLinearModel()}} or \code{\link[=spatialMaxLinear]{spatialMaxLinear()}}, which holds the law (so
+\code{family}, \code{rate} and \code{shape} are not given). There \code{x} may hold NA: the
+rows not observed drop out of the conditioning, and the factors that
+reach no observed row are drawn from their law. In a d x m matrix \code{x}
+each column may have its own NA pattern, and the list of results is
+named by the columns of \code{x}. Each result is of class \link{tarvexDraws},
+still the same matrix with its \code{"scenarios"} attribute, printed and
+summarised without dumping it.
 }
 \examples{
 A <- rbind(c(1, 0.5, 0), c(0, 1, 2))
@@ -92,7 +109,11 @@ draws <- conditionalSample(A, x, n = 5)
 draws
 # Every draw reproduces the observation.
 apply(draws, 2, function(zk) apply(A * rep(zk, each = 2), 1, max))
+# The model form: the second site not observed.
+model <- maxLinearModel(A)
+conditionalSample(model, c(x[1], NA), n = 5)
 }
 \seealso{
-\code{\link[=hittingMatrix]{hittingMatrix()}}, \code{\link[=drawScenarios]{drawScenarios()}}
+\code{\link[=hittingMatrix]{hittingMatrix()}}, \code{\link[=drawScenarios]{drawScenarios()}}, \code{\link[=feasible]{feasible()}} for the
+observations a model attains, \code{\link[=predict.tarvexModel]{predict.tarvexModel()}}
 }

@@ -7,7 +7,8 @@
 hittingMatrix(A, x, tol = 1e-12)
 }
 \arguments{
-\item{A}{The d x p coefficient matrix: nonnegative, finite, no NA.}
+\item{A}{The d x p coefficient matrix: nonnegative, finite, no NA; or a
+model of \code{\link[=maxLinearModel]{maxLinearModel()}}.}
 
 \item{x}{The observation: d positive finite numbers.}
 
@@ -18,7 +19,12 @@ hittingMatrix(A, x, tol = 1e-12)
 A list with \code{H}, a d x p logical matrix (with the dimnames of
 \code{A}), and \code{zHat}, a numeric vector of length p (named by the column
 names of \code{A}). An observation that no factor attains (a row of \code{H}
-without \code{TRUE}) is an error that names it.
+without \code{TRUE}) is an error of class \code{"tarvexInfeasibleError"} whose
+message names the first such row, counts them all and lists them, with
+the remedies; its fields \code{rows} (every such row), \code{observed} (the
+number of rows observed) and \code{observation} (the column of a matrix \code{x},
+or NA) give them to a handler. \code{\link[=feasible]{feasible()}} tells the rows apart
+without an error.
 }
 \description{
 In the max-linear model \verb{X[i] = max_j A[i, j] * Z[j]}, with \code{A} a d x p

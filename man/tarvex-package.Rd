@@ -35,6 +35,22 @@ hitting matrix, without listing them.}
 }
 }
 
+\section{Models, margins and prediction}{
+
+\describe{
+\item{\code{\link[=maxLinearModel]{maxLinearModel()}}, \code{\link[=spatialMaxLinear]{spatialMaxLinear()}}}{a max-linear model as
+one object; the discretised Gaussian-kernel model over knots with a
+nugget factor per site.}
+\item{\code{\link[=fitSpatialMaxLinear]{fitSpatialMaxLinear()}}, \code{\link[=extremalCoefficients]{extremalCoefficients()}}}{bandwidths and
+nugget by least squares on F-madogram extremal coefficients.}
+\item{\code{\link[=toFrechet]{toFrechet()}}, \code{\link[=fromFrechet]{fromFrechet()}}}{GEV or empirical margins to unit
+Frechet and back.}
+\item{\code{\link[=simulate.tarvexModel]{simulate.tarvexModel()}}, \code{\link[=predict.tarvexModel]{predict.tarvexModel()}}, \code{\link[=feasible]{feasible()}}}{
+unconditional draws, predictions at new sites given an observation
+with NA, and the observations a model attains.}
+}
+}
+
 \section{Numeric routines}{
 
 \describe{
@@ -66,7 +82,9 @@ scenario can hit; the projection drops them.}
 block of pairwise disjoint lines beyond its enumeration limit of
 100000 combinations; that block's scenarios are missing.}
 \item{\code{tarvexInfeasibleError}}{no scenario hits every line of \code{H}
-(minimum covers of \code{H} itself, \code{project = FALSE}).}
+(minimum covers of \code{H} itself, \code{project = FALSE}), or an observation
+of a max-linear model that no factor attains (\code{\link[=hittingMatrix]{hittingMatrix()}},
+\code{\link[=conditionalSample]{conditionalSample()}}).}
 \item{\code{tarvexNegativeZHatWarning}}{\code{\link[=cumulativeWeights]{cumulativeWeights()}} met negative
 fitted values.}
 }

@@ -6,7 +6,7 @@ set -euo pipefail
 
 core=(r-base-dev r-cran-testthat cmake g++ make binutils git clang-format libgtest-dev libbenchmark-dev valgrind
   r-cran-future.apply r-cran-progressr r-cran-knitr r-cran-rmarkdown pandoc r-cran-matrix qpdf
-  r-cran-roxygen2 r-cran-lintr)
+  r-cran-roxygen2 r-cran-lintr r-cran-fields)
 bench=(r-cran-bench r-cran-matrixstats r-cran-mvtnorm gringo r-cran-jsonlite)
 fuzz=(clang libclang-rt-14-dev)
 

@@ -381,3 +381,116 @@ test_that("the native entry checks what it receives", {
   expect_error(.Call(f, A, c(1, 1), 1, 0L, c(1, 1), c(1, 1), 1e-12, -1, NULL),
                "Argument 'listLimit' must be a single whole number >= 0", fixed = TRUE)
 })
+
+test_that("a family is named by any unique abbreviation", {
+  A <- rbind(c(1, 0.5), c(0, 1))
+  abbreviations <- list(frechet = c("f", "fre", "frechet"), exponential = c("e", "exp"),
+                        pareto = c("p", "par"))
+  for (family in names(abbreviations)) {
+    set.seed(2)
+    full <- conditionalSample(A, c(3, 2), n = 5, family = family, rate = 2, shape = 2)
+    for (short in abbreviations[[family]]) {
+      set.seed(2)
+      expect_identical(conditionalSample(A, c(3, 2), n = 5, family = short, rate = 2, shape = 2),
+                       full, label = short)
+    }
+  }
+})
+
+test_that("with a model, rows of x that are NA drop out of the conditioning", {
+  A <- groupedModel
+  model <- maxLinearModel(A, family = "exponential", rate = 0.5)
+  x <- drop(maxLinear(A, c(3, 1, 2, 0.5, 4, 1, 1, 0.2)))
+  partial <- replace(x, c(2, 4), NA)
+  set.seed(21)
+  draws <- conditionalSample(model, partial, n = 20)
+  set.seed(21)
+  reference <- conditionalSample(A[-c(2, 4), ], x[-c(2, 4)], n = 20, family = "exponential",
+                                 rate = 0.5)
+  expect_identical(unclass(draws), reference)
+  # Nothing observed: every factor from its law, no scenario.
+  set.seed(22)
+  prior <- conditionalSample(model, rep(NA_real_, 5), n = 4000)
+  expect_identical(dim(attr(prior, "scenarios")), c(0L, 4000L))
+  expect_gt(stats::ks.test(prior[3, ], function(q) stats::pexp(q, 0.5))$p.value, 1e-3)
+})
+
+test_that("a matrix x may have its own NA pattern per column, results named by column", {
+  A <- groupedModel
+  model <- maxLinearModel(A)
+  set.seed(23)
+  X <- maxLinear(A, matrix(latentDraws("frechet", 8 * 3), 8))
+  X[1, 1] <- NA
+  X[3:5, 2] <- NA
+  colnames(X) <- c("y1990", "y1991", "y1992")
+  draws <- conditionalSample(model, X, n = 6)
+  expect_identical(names(draws), colnames(X))
+  for (k in 1:3) {
+    seen <- !is.na(X[, k])
+    expect_s3_class(draws[[k]], "tarvexDraws")
+    expect_lte(max(abs(maxLinear(A, draws[[k]])[seen, ] - X[seen, k]) / X[seen, k]), 1e-12)
+  }
+  expect_null(names(conditionalSample(model, unname(X), n = 1)))
+})
+
+test_that("conditional draws of the model form follow the law given partial observations", {
+  set.seed(20261224)
+  A <- matrix(stats::runif(6 * 8), 6)
+  A[c(2, 9, 13, 20, 27, 31, 38, 44)] <- 0
+  reps <- 1500
+  for (family in c("frechet", "pareto")) {
+    model <- maxLinearModel(A, family = family, shape = 1.5)
+    Z <- matrix(latentDraws(family, 8 * reps, shape = 1.5), 8)
+    X <- maxLinear(A, Z)
+    X[matrix(stats::runif(length(X)) < 0.3, nrow(X))] <- NA
+    draws <- conditionalSample(model, X, n = 1)
+    drawn <- vapply(draws, function(d) d[, 1L], numeric(8))
+    seen <- !is.na(X)
+    expect_lte(max(abs(maxLinear(A, drawn)[seen] - X[seen]) / X[seen]), 1e-12)
+    pValues <- vapply(1:8, function(j) {
+      stats::ks.test(drawn[j, ], function(q) latentCdf(family, q, shape = 1.5))$p.value
+    }, 0)
+    expect_true(all(pValues > 1e-3), label = sprintf("%s: KS p-values %s", family,
+                                                    paste(signif(pValues, 2), collapse = " ")))
+  }
+})
+
+test_that("an observation no factor attains is a tarvexInfeasibleError listing its rows", {
+  A <- rbind(c(1, 1), c(1, 1), c(1, 1), c(1, 0))
+  hint <- paste("A nugget factor per site (spatialMaxLinear(nugget = )), finer knots or, for an",
+                "'x' known to few digits, a larger 'tol' can make them attainable")
+  cases <- list(
+    "vector" = list(quote(conditionalSample(A, c(2, 1, 1, 2))),
+                    paste("Argument 'x' holds an observation that no factor attains: x[1]; 2 of",
+                          "the 4 observed rows are attained by no factor (row 1, 4).", hint),
+                    c(1L, 4L), 4L, NA_integer_),
+    "hittingMatrix" = list(quote(hittingMatrix(A, c(1, 2, 1, 1))),
+                           paste("Argument 'x' holds an observation that no factor attains:",
+                                 "x[2]; 1 of the 4 observed rows are attained by no factor",
+                                 "(row 2).", hint),
+                           2L, 4L, NA_integer_),
+    "matrix" = list(quote(conditionalSample(A, cbind(1, c(1, 1, 2, 1)))),
+                    paste("Argument 'x' holds an observation that no factor attains: x[3, 2];",
+                          "1 of the 4 observed rows of observation 2 are attained by no factor",
+                          "(row 3).", hint),
+                    3L, 4L, 2L),
+    "model with NA rows" = list(quote(conditionalSample(maxLinearModel(A), c(NA, 2, 1, NA))),
+                                paste("Argument 'x' holds an observation that no factor",
+                                      "attains: x[2]; 1 of the 2 observed rows are attained by",
+                                      "no factor (row 2).", hint),
+                                2L, 2L, NA_integer_)
+  )
+  for (name in names(cases)) {
+    case <- cases[[name]]
+    error <- tryCatch(eval(case[[1]]), error = function(e) e)
+    expect_s3_class(error, c("tarvexInfeasibleError", "tarvexCondition", "error"))
+    expect_identical(conditionMessage(error), case[[2]], label = name)
+    expect_identical(error$rows, case[[3]], label = name)
+    expect_identical(error$observed, case[[4]], label = name)
+    expect_identical(error$observation, case[[5]], label = name)
+  }
+  many <- tryCatch(hittingMatrix(matrix(1, 9, 1), c(1, 2:9)), error = function(e) e)
+  expect_match(conditionMessage(many),
+               "8 of the 9 observed rows are attained by no factor (row 2, 3, 4, 5, 6 and 3 more)",
+               fixed = TRUE)
+})
