@@ -28,8 +28,9 @@
 #'   most frequent scenarios, as factor lists, `"(none)"` when nothing was
 #'   observed, with their counts and shares, most frequent first),
 #'   `distinct` (the number of distinct scenarios) and `atBound` (the share
-#'   of draws in which each factor sits at its bound). `as.data.frame()`: columns `factor` (a factor of the
-#'   factor names, or of their numbers), `draw`, `value` and `atBound`.
+#'   of draws in which each factor sits at its bound). `as.data.frame()`:
+#'   columns `factor` (a factor of the factor names, or of their numbers),
+#'   `draw`, `value` and `atBound`.
 #' @examples
 #' model <- maxLinearModel(rbind(c(1, 0.5, 0), c(0, 1, 2)))
 #' set.seed(1)
