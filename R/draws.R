@@ -25,11 +25,12 @@
 #' @param ... Passed to [plot()] for `plot()`; unused otherwise.
 #' @return `summary()`: an object of class `"summary.tarvexDraws"` with
 #'   `factors`, `draws`, `rank`, `scenarios` (a data frame of the `top`
-#'   most frequent scenarios, as factor lists, with their counts and
-#'   shares, most frequent first), `distinct` (the number of distinct
-#'   scenarios) and `atBound` (the share of draws in which each factor sits
-#'   at its bound). `as.data.frame()`: columns `factor` (a factor of the
-#'   factor names, or of their numbers), `draw`, `value` and `atBound`.
+#'   most frequent scenarios, as factor lists, `"(none)"` when nothing was
+#'   observed, with their counts and shares, most frequent first),
+#'   `distinct` (the number of distinct scenarios) and `atBound` (the share
+#'   of draws in which each factor sits at its bound). `as.data.frame()`:
+#'   columns `factor` (a factor of the factor names, or of their numbers),
+#'   `draw`, `value` and `atBound`.
 #' @examples
 #' model <- maxLinearModel(rbind(c(1, 0.5, 0), c(0, 1, 2)))
 #' set.seed(1)
@@ -67,7 +68,13 @@ distinctScenarios <- function(J) {
 #' @export
 summary.tarvexDraws <- function(object, top = 10L, ...) {
   J <- attr(object, "scenarios")
-  labels <- if (ncol(J)) apply(J, 2L, paste, collapse = " ") else character()
+  labels <- if (!nrow(J)) {
+    rep("(none)", ncol(J))
+  } else if (ncol(J)) {
+    apply(J, 2L, paste, collapse = " ")
+  } else {
+    character()
+  }
   counts <- sort(table(labels), decreasing = TRUE)
   kept <- utils::head(counts, top)
   atBound <- tabulate(J, nbins = nrow(object)) / max(1L, ncol(object))

@@ -30,11 +30,12 @@
 \value{
 \code{summary()}: an object of class \code{"summary.tarvexDraws"} with
 \code{factors}, \code{draws}, \code{rank}, \code{scenarios} (a data frame of the \code{top}
-most frequent scenarios, as factor lists, with their counts and
-shares, most frequent first), \code{distinct} (the number of distinct
-scenarios) and \code{atBound} (the share of draws in which each factor sits
-at its bound). \code{as.data.frame()}: columns \code{factor} (a factor of the
-factor names, or of their numbers), \code{draw}, \code{value} and \code{atBound}.
+most frequent scenarios, as factor lists, \code{"(none)"} when nothing was
+observed, with their counts and shares, most frequent first),
+\code{distinct} (the number of distinct scenarios) and \code{atBound} (the share
+of draws in which each factor sits at its bound). \code{as.data.frame()}:
+columns \code{factor} (a factor of the factor names, or of their numbers),
+\code{draw}, \code{value} and \code{atBound}.
 }
 \description{
 The model form of \code{\link[=conditionalSample]{conditionalSample()}} returns its draws as an object

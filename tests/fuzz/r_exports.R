@@ -356,10 +356,43 @@ validArgs <- list(
   compareMethods = function() list(H = hittingInput(), maxScenarios = pick(list(1e5, 3, 1))),
   hittingMatrix = function() c(modelArgs(), list(tol = 1e-12)),
   conditionalSample = function() {
-    c(modelArgs(matrixX = runif(1) < 0.3),
-      list(n = sample(0:3, 1L), family = pick(list("frechet", "exponential", "pareto")),
-           rate = 1, shape = 1, tol = 1e-12))
+    args <- modelArgs(matrixX = runif(1) < 0.3)
+    if (runif(1) < 0.3) {
+      # The model form, with rows not observed.
+      args$x[runif(length(args$x)) < 0.3] <- NA
+      return(list(A = tarvex::maxLinearModel(args$A), x = args$x, n = sample(0:3, 1L),
+                  tol = 1e-12))
+    }
+    c(args, list(n = sample(0:3, 1L), family = pick(list("frechet", "exponential", "pareto")),
+                 rate = 1, shape = 1, tol = 1e-12))
   },
+  maxLinearModel = function() {
+    A <- modelArgs()$A
+    list(A = A, family = pick(list("frechet", "exp", "par")), rate = 1, shape = 1,
+         sites = if (runif(1) < 0.5) NULL else matrix(runif(2 * nrow(A)), ncol = 2L))
+  },
+  extremalCoefficients = function() list(model = tarvex::maxLinearModel(modelArgs()$A)),
+  feasible = function() {
+    args <- modelArgs(matrixX = runif(1) < 0.3)
+    args$x[runif(length(args$x)) < 0.3] <- NA
+    list(model = tarvex::maxLinearModel(args$A), x = args$x, tol = 1e-12)
+  },
+  spatialMaxLinear = function() {
+    list(sites = matrix(runif(2 * sample(1:4, 1L)), ncol = 2L),
+         knots = matrix(runif(2 * sample(1:9, 1L)), ncol = 2L), bandwidth = runif(1, 0.2, 2),
+         rho = runif(1, -0.9, 0.9), weights = NULL, nugget = runif(1, 0, 0.5))
+  },
+  fitSpatialMaxLinear = function() {
+    sites <- matrix(runif(8), ncol = 2L)
+    data <- matrix(rexp(40), 10, 4)
+    data[runif(40) < 0.1] <- NA
+    list(data = data, sites = sites, knots = matrix(runif(18), ncol = 2L), minYears = 3)
+  },
+  toFrechet = function() {
+    list(x = matrix(rnorm(6), 3), loc = 0, scale = 1, shape = runif(1, -0.3, 0.3),
+         method = pick(list("gev", "rank")))
+  },
+  fromFrechet = function() list(z = matrix(rexp(6), 3), loc = 0, scale = 1, shape = 0.1),
   drawScenarios = function() {
     res <- switch(sample.int(3L, 1L), scenarioObject(), randomH(), lineList())
     list(res = res, n = sample(0:3, 1L), weights = NULL, maxMemoryMB = 64)

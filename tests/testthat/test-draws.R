@@ -49,3 +49,12 @@ test_that("print, summary and as.data.frame report the draws and scenarios", {
   grDevices::dev.off()
   unlink(file)
 })
+
+test_that("draws given nothing observed summarise as the empty scenario", {
+  set.seed(3)
+  prior <- conditionalSample(maxLinearModel(diag(2)), c(NA, NA), n = 4)
+  expect_identical(summary(prior)$scenarios,
+                   data.frame(scenario = "(none)", count = 4L, share = 1))
+  expect_identical(summary(prior)$atBound, c(0, 0))
+  expect_false(any(as.data.frame(prior)$atBound))
+})

@@ -107,3 +107,18 @@ test_that("bad predictions are refused with an error naming the argument", {
     expect_error(eval(cases[[name]][[1]]), cases[[name]][[2]], fixed = TRUE, label = name)
   }
 })
+
+test_that("predictions of many observations are the same under every plan", {
+  skip_if_not_installed("future.apply")
+  skip_if_not(future::supportsMulticore(), "forked workers are not available")
+  model <- spatialMaxLinear(line, lineKnots, bandwidth = 0.6, nugget = 0.1)
+  X <- simulate(model, 4, seed = 7)
+  X[2, 3] <- NA
+  newsites <- cbind(c(0.25, 1.75), 0)
+  set.seed(9)
+  sequential <- predict(model, X, newsites = newsites, n = 20)
+  oldPlan <- future::plan(future::multicore, workers = 2)
+  on.exit(future::plan(oldPlan), add = TRUE)
+  set.seed(9)
+  expect_identical(predict(model, X, newsites = newsites, n = 20), sequential)
+})
