@@ -398,6 +398,19 @@ validArgs <- list(
     list(res = res, n = sample(0:3, 1L), weights = NULL, maxMemoryMB = 64)
   },
   readHittingSets = function() list(file = hittingSetsFile()),
+  scenarioMatrix = function() list(x = scenarioObject(), maxMemoryMB = pick(list(1024, 1e-6))),
+  hittingLines = function() list(H = hittingInput(), arg = "H"),
+  predict = function() {
+    args <- modelArgs()
+    args$x[runif(length(args$x)) < 0.3] <- NA
+    list(object = tarvex::maxLinearModel(args$A), x = args$x,
+         newA = matrix(runif(2 * ncol(args$A)), 2), n = sample(0:20, 1L),
+         probs = pick(list(c(0.05, 0.5, 0.95), 0.5, c(-1, 2))))
+  },
+  simulate = function() {
+    list(object = tarvex::maxLinearModel(modelArgs()$A), nsim = sample(0:5, 1L),
+         seed = pick(list(NULL, 1L)))
+  },
   print = function() {
     list(x = pick(list(scenarioObject(), scenarioObject(comparison = TRUE))), max = 5L)
   },
@@ -416,7 +429,8 @@ validArgs <- list(
 callHead <- function(name) {
   switch(name,
     print = , printSummary = quote(print), subset = quote(`[`),
-    format = , summary = , plot = , as.data.frame = , length = as.name(name),
+    format = , summary = , plot = , as.data.frame = , length = , predict = ,
+    simulate = as.name(name),
     call("::", quote(tarvex), as.name(name)))
 }
 
@@ -448,7 +462,8 @@ mutateArgs <- function(args) {
 methodClasses <- c(print = "tarvexScenarios", printSummary = "summary.tarvexScenarios",
                    format = "tarvexScenarios", summary = "tarvexScenarios",
                    plot = "tarvexScenarios", as.data.frame = "tarvexScenarios",
-                   subset = "tarvexScenarios", length = "tarvexScenarios")
+                   subset = "tarvexScenarios", length = "tarvexScenarios",
+                   predict = "tarvexModel", simulate = "tarvexModel")
 
 randomCall <- function() {
   name <- pick(as.list(names(validArgs)))
@@ -462,7 +477,7 @@ randomCall <- function() {
     }
     # The object goes first and unnamed, where the generic dispatches on it.
     if (!is.null(names(args))) {
-      objectName <- if (name == "summary") "object" else "x"
+      objectName <- if (name %in% c("summary", "predict", "simulate")) "object" else "x"
       args <- c(list(args[[1L]]), args[-1L][names(args)[-1L] != objectName])
     }
   }
