@@ -229,15 +229,10 @@ extern "C" SEXP tarvex_emptyRows(SEXP H) {
   SEXP hit = PROTECT(Rf_allocVector(RAWSXP, nr));
   Rbyte* hits = RAW(hit);
   std::fill(hits, hits + nr, Rbyte{0});
-  for (R_xlen_t j = 0; j < nc; ++j) {
-    const R_xlen_t offset = j * nr;
-    if (type == REALSXP) {
-      const double* column = REAL(H) + offset;
-      for (int i = 0; i < nr; ++i) hits[i] |= column[i] != 0.0;
-    } else {
-      const int* column = type == LGLSXP ? LOGICAL(H) + offset : INTEGER(H) + offset;
-      for (int i = 0; i < nr; ++i) hits[i] |= column[i] != 0;
-    }
+  if (type == REALSXP) {
+    tarvex::markNonzeroRows(REAL(H), nr, nc, hits);
+  } else {
+    tarvex::markNonzeroRows(type == LGLSXP ? LOGICAL(H) : INTEGER(H), nr, nc, hits);
   }
   R_xlen_t empty = 0;
   for (int i = 0; i < nr; ++i) empty += hits[i] == 0;
