@@ -55,4 +55,24 @@ bool isSortedNumbers(const double* c, std::ptrdiff_t n) {
 }
 #endif
 
+namespace {
+
+template <typename Cell>
+void markRows(const Cell* cells, int nr, int nc, unsigned char* hit) {
+  for (std::ptrdiff_t j = 0; j < nc; ++j) {
+    const Cell* column = cells + j * static_cast<std::ptrdiff_t>(nr);
+    for (int i = 0; i < nr; ++i) hit[i] |= column[i] != 0;
+  }
+}
+
+}  // namespace
+
+void markNonzeroRows(const int* cells, int nr, int nc, unsigned char* hit) {
+  markRows(cells, nr, nc, hit);
+}
+
+void markNonzeroRows(const double* cells, int nr, int nc, unsigned char* hit) {
+  markRows(cells, nr, nc, hit);
+}
+
 }  // namespace tarvex

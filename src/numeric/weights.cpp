@@ -8,9 +8,21 @@
 // negative fitted values met on the way are counted, and the caller decides
 // how to report them (the .C entry prints one line for each). The weights
 // ask the stop poll every kWorkPerPoll table entries.
+//
+// The draw of many numbers at once places each u by binary search instead
+// of pickWeight's linear scan. Its rule, the first cumulative weight
+// strictly greater than u, is the same over the running maximum of the
+// weights (NaN weights left out): a weight greater than u is met at the same
+// position in both, and the running maximum is non-decreasing, so it can be
+// searched. For sorted weights without NaN, which cumulativeScenarioWeights
+// produces from non-negative weights, the running maximum is the vector
+// itself and nothing is allocated.
 #include "numeric/weights.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "control/search_control.hpp"
 #include "numeric/fp_contract.hpp"  // for every function defined below
@@ -84,6 +96,26 @@ int pickWeight(int count, const double* cumulative, double u) {
     if (cumulative[i] > u) return i + 1;
   }
   return count;
+}
+
+void pickWeights(const double* cumulative, std::ptrdiff_t count, bool sorted, const double* u,
+                 std::ptrdiff_t draws, int* picks) {
+  std::vector<double> maxima;
+  const double* c = cumulative;
+  if (!sorted) {
+    maxima.resize(static_cast<std::size_t>(count));
+    double best = -std::numeric_limits<double>::infinity();
+    for (std::ptrdiff_t i = 0; i < count; ++i) {
+      if (cumulative[i] > best) best = cumulative[i];
+      maxima[static_cast<std::size_t>(i)] = best;
+    }
+    c = maxima.data();
+  }
+  for (std::ptrdiff_t d = 0; d < draws; ++d) {
+    if (tarvex::searchShouldStop()) return;
+    const std::ptrdiff_t i = count == 0 ? 0 : std::upper_bound(c, c + count, u[d]) - c;
+    picks[d] = static_cast<int>(i < count ? i + 1 : count);
+  }
 }
 
 }  // namespace tarvex

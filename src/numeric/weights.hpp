@@ -5,6 +5,8 @@
 // knows R.
 #pragma once
 
+#include <cstddef>
+
 namespace tarvex {
 
 // The computation of the .C routine getWeights, with plain values instead of
@@ -20,5 +22,15 @@ long long cumulativeScenarioWeights(const double* zHat, const double* lambda, co
 // greater than u; count when none is (also for a NaN u), and count itself
 // when count <= 0. A linear scan; the .C routine pickWeight.
 int pickWeight(int count, const double* cumulative, double u);
+
+// For each of the draws numbers u, the scenario pickWeight gives, found by
+// binary search, into picks (0 for every u when count is 0). sorted tells
+// that the count cumulative weights are non-decreasing and free of NaN
+// (isSortedNumbers); other weights are searched in their running maximum, a
+// copy made here (throws std::bad_alloc when it cannot be made). Asks the
+// stop poll once per draw and returns early, picks written in part, when it
+// says stop (searchWasStopped() then tells).
+void pickWeights(const double* cumulative, std::ptrdiff_t count, bool sorted, const double* u,
+                 std::ptrdiff_t draws, int* picks);
 
 }  // namespace tarvex

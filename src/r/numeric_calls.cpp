@@ -9,14 +9,6 @@
 // raised before one exists or after the C++ scope, so no long jump crosses a
 // C++ frame. The routines called are the ones behind the .C entries, so
 // every value is identical to theirs.
-//
-// The weighted draw places u by binary search instead of the .C routine's
-// linear scan. Its rule, the first cumulative weight strictly greater than
-// u, is the same over the running maximum of the weights (NaN weights left
-// out): a weight greater than u is met at the same position in both, and
-// the running maximum is non-decreasing, so it can be searched. For sorted
-// weights without NaN, which getWeights produces from non-negative weights,
-// the running maximum is the vector itself and nothing is allocated.
 #include "r/numeric_calls.hpp"
 
 #include <algorithm>
@@ -31,22 +23,6 @@
 #include "r/entry_checks.hpp"
 
 namespace {
-
-// Position (0-based) of the first of the N non-decreasing values of sorted
-// that is strictly greater than u; N when none is, also for a NaN u.
-R_xlen_t firstAbove(const double* sorted, R_xlen_t N, double u) {
-  return std::upper_bound(sorted, sorted + N, u) - sorted;
-}
-
-// The running maximum of c into out, NaN values left out (-Inf before the
-// first number).
-void runningMaximum(const double* c, R_xlen_t N, double* out) {
-  double best = R_NegInf;
-  for (R_xlen_t i = 0; i < N; ++i) {
-    if (c[i] > best) best = c[i];
-    out[i] = best;
-  }
-}
 
 // Why an index table is refused, if it is.
 enum class indexFault { none, missing, fractional, outOfRange };
@@ -188,21 +164,12 @@ extern "C" SEXP tarvex_pickScenarios(SEXP cumulative, SEXP u) {
   tarvex::requireNoMissing(at, draws, "u", false);
   SEXP out = PROTECT(Rf_allocVector(INTSXP, draws));
   int* picks = INTEGER(out);
-  if (!sorted) {
-    SEXP maxima = PROTECT(Rf_allocVector(REALSXP, N));
-    runningMaximum(c, N, REAL(maxima));
-    c = REAL(maxima);
-  }
   tarvex::callGuarded("pickScenario", [&] {
     const tarvex::scopedStopPoll poll;
-    for (R_xlen_t d = 0; d < draws; ++d) {
-      if (tarvex::searchShouldStop()) return;
-      const R_xlen_t i = N == 0 ? 0 : firstAbove(c, N, at[d]);
-      picks[d] = static_cast<int>(i < N ? i + 1 : N);
-    }
+    tarvex::pickWeights(c, N, sorted, at, draws, picks);
   });
   tarvex::raisePendingCondition();
-  UNPROTECT(sorted ? 1 : 2);
+  UNPROTECT(1);
   return out;
 }
 
@@ -272,15 +239,10 @@ extern "C" SEXP tarvex_emptyRows(SEXP H) {
   SEXP hit = PROTECT(Rf_allocVector(RAWSXP, nr));
   Rbyte* hits = RAW(hit);
   std::fill(hits, hits + nr, Rbyte{0});
-  for (R_xlen_t j = 0; j < nc; ++j) {
-    const R_xlen_t offset = j * nr;
-    if (type == REALSXP) {
-      const double* column = REAL(H) + offset;
-      for (int i = 0; i < nr; ++i) hits[i] |= column[i] != 0.0;
-    } else {
-      const int* column = type == LGLSXP ? LOGICAL(H) + offset : INTEGER(H) + offset;
-      for (int i = 0; i < nr; ++i) hits[i] |= column[i] != 0;
-    }
+  if (type == REALSXP) {
+    tarvex::markNonzeroRows(REAL(H), nr, nc, hits);
+  } else {
+    tarvex::markNonzeroRows(type == LGLSXP ? LOGICAL(H) : INTEGER(H), nr, nc, hits);
   }
   R_xlen_t empty = 0;
   for (int i = 0; i < nr; ++i) empty += hits[i] == 0;
