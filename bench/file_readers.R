@@ -20,8 +20,9 @@ measure <- function(code) {
   list(out = out, mb = as.numeric(rss) / 1024)
 }
 
-field <- function(run, key) sub(paste0("^", key, " "), "", grep(paste0("^", key, " "), run$out,
-                                                                 value = TRUE))
+field <- function(run, key) {
+  sub(paste0("^", key, " "), "", grep(paste0("^", key, " "), run$out, value = TRUE))
+}
 
 cat("| matrix.txt | bytes | peak RSS MB | seconds |\n|---|---|---|---|\n")
 for (header in c("1 16777216\n1", "16777216 1\n1", "4096 4096 1", "2 8388608 1")) {
@@ -58,7 +59,8 @@ baseRead <- c(
   "  structure(lines, p = as.integer(header[1L]))",
   "}")
 cat("\n| reading | sets | seconds | peak RSS MB |\n|---|---|---|---|\n")
-run <- measure(c(sprintf("t <- system.time(x <- readHittingSets(%s))[['elapsed']]", deparse(sets)),
+run <- measure(c(sprintf("t <- system.time(x <- readHittingSets(%s))[['elapsed']]",
+                         deparse(sets)),
                  "cat('\\nSECONDS', t, '\\n')"))
 cat(sprintf("| readHittingSets | 3e6 | %s | %.0f |\n", field(run, "SECONDS"), run$mb))
 run <- measure(c(baseRead,
