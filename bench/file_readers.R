@@ -73,8 +73,8 @@ for (after in c(0.1, 0.3, 0.6)) {
   run <- measure(c(
     sprintf("system(sprintf('(sleep %s; kill -INT %%d) >/dev/null 2>&1 &', Sys.getpid()))", after),
     "t0 <- proc.time()[['elapsed']]",
-    sprintf("r <- tryCatch({ readHittingSets(%s); 'finished' }, interrupt = function(i) 'interrupt')",
-            deparse(sets)),
+    sprintf(paste("r <- tryCatch({ readHittingSets(%s); 'finished' },",
+                  "interrupt = function(i) 'interrupt')"), deparse(sets)),
     sprintf("cat('\\nRESULT', r, proc.time()[['elapsed']] - t0 - %s, '\\n')", after)))
   result <- strsplit(field(run, "RESULT"), " ")[[1L]]
   cat(sprintf("| %s s | %s | %.3f |\n", after, result[1L], as.numeric(result[2L])))
