@@ -39,15 +39,22 @@ class resultFiles {
   resultFiles()
       : copy_(std::make_unique<textFileWriter>("matrix1.txt")),
         groups_(std::make_unique<textFileWriter>("MHGI.txt")),
-        scenarios_(std::make_unique<textFileWriter>("HHJs.txt")) {}
+        scenarios_(std::make_unique<textFileWriter>("HHJs.txt")) {
+    // A long write (a hundred megabytes for a wide matrix) stops between
+    // two blocks.
+    for (textFileWriter* file : {copy_.get(), groups_.get(), scenarios_.get()}) {
+      file->setStopCheck(tarvex::searchShouldStopNow);
+    }
+  }
 
   textFileWriter& copy() { return *copy_; }
   textFileWriter& groups() { return *groups_; }
   textFileWriter& scenarios() { return *scenarios_; }
 
-  // Flushes and closes one file; "" or "<name>: <reason>".
+  // Flushes and closes one file; "" or "<name>: <reason>", and "" when a
+  // stop request abandoned it (searchWasStopped tells).
   static std::string finish(textFileWriter& file, const char* name) {
-    if (file.finish()) return std::string();
+    if (file.finish() || tarvex::searchWasStopped()) return std::string();
     return std::string(name) + ": " + file.failureText();
   }
 
@@ -112,6 +119,10 @@ fileDriverOutcome readSolveAndWrite() {
   resultFiles files;
   writeMatrixCopy(matrix, files.copy());
   noteFailure(outcome, resultFiles::finish(files.copy(), "matrix1.txt"));
+  if (tarvex::searchWasStopped()) {
+    outcome.stopped = true;
+    return outcome;
+  }
   const std::int32_t p = matrix.cols;
   lineList projection;
   {

@@ -8,25 +8,12 @@
 // instead of being read as something else.
 #include "driver/hitting_sets_reader.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <limits>
 
 #include "control/search_control.hpp"
-
-#ifdef _WIN32
-#include <io.h>
-#define tarvex_read _read
-#define tarvex_close _close
-#else
-#include <unistd.h>
-#define tarvex_read ::read
-#define tarvex_close ::close
-#endif
+#include "driver/read_only_file.hpp"
 
 namespace {
 
@@ -184,15 +171,6 @@ hittingSets hittingSetsParser::finish() {
 
 namespace {
 
-std::size_t readDescriptor(void* source, char* buffer, std::size_t size) {
-  const int fd = *static_cast<int*>(source);
-  for (;;) {
-    const auto got = tarvex_read(fd, buffer, static_cast<unsigned>(size));
-    if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) return 0;
-  }
-}
-
 // The magic bytes of the compressed files that R's file() opens
 // transparently: gzip, bzip2, xz.
 bool isCompressed(const char* bytes, std::size_t size) {
@@ -243,36 +221,20 @@ hittingSets readHittingSets(std::size_t (*read)(void*, char*, std::size_t), void
 }
 
 hittingSetsFileKind readHittingSetsFile(const char* path, hittingSets& out) {
-  // Opened without blocking, so that a FIFO cannot hold the call in open().
-  int flags = O_RDONLY;
-#ifdef O_NONBLOCK
-  flags |= O_NONBLOCK;
-#endif
-#ifdef O_BINARY
-  flags |= O_BINARY;
-#endif
-  int fd = ::open(path, flags);
-  if (fd < 0) {
-    out = refusedSets(std::string("cannot open file '") + path + "': " + std::strerror(errno));
+  readOnlyFile file(path);
+  if (!file.opened()) {
+    out =
+        refusedSets(std::string("cannot open file '") + path + "': " + std::strerror(file.error()));
     return hittingSetsFileKind::read;
   }
-  struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    tarvex_close(fd);
+  if (!file.regular()) {
     out = refusedSets(std::string("'") + path + "' is not a regular file");
     return hittingSetsFileKind::read;
   }
-#if defined(O_NONBLOCK) && !defined(_WIN32)
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-#endif
   std::vector<char> buffer(kReadBlock);
-  const std::size_t got = readDescriptor(&fd, buffer.data(), kReadBlock);
-  if (isCompressed(buffer.data(), got)) {
-    tarvex_close(fd);
-    return hittingSetsFileKind::compressed;
-  }
+  const std::size_t got = readOnlyFile::read(&file, buffer.data(), kReadBlock);
+  if (isCompressed(buffer.data(), got)) return hittingSetsFileKind::compressed;
   hittingSetsParser parser;
-  out = readRest(parser, buffer.data(), got, readDescriptor, &fd);
-  tarvex_close(fd);
+  out = readRest(parser, buffer.data(), got, readOnlyFile::read, &file);
   return hittingSetsFileKind::read;
 }

@@ -8,26 +8,13 @@
 // is allocated, and the cells are held as one array.
 #include "driver/matrix_reader.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <limits>
 
 #include "control/search_control.hpp"
+#include "driver/read_only_file.hpp"
 #include "model/console.hpp"
-
-#ifdef _WIN32
-#include <io.h>
-#define tarvex_read _read
-#define tarvex_close _close
-#else
-#include <unistd.h>
-#define tarvex_read ::read
-#define tarvex_close ::close
-#endif
 
 namespace {
 
@@ -159,15 +146,6 @@ std::size_t readStream(void* source, char* buffer, std::size_t size) {
   return std::fread(buffer, 1, size, static_cast<std::FILE*>(source));
 }
 
-std::size_t readDescriptor(void* source, char* buffer, std::size_t size) {
-  const int fd = *static_cast<int*>(source);
-  for (;;) {
-    const auto got = tarvex_read(fd, buffer, static_cast<unsigned>(size));
-    if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) return 0;
-  }
-}
-
 }  // namespace
 
 matrixCells readMatrixCells(std::size_t (*read)(void*, char*, std::size_t), void* source,
@@ -232,30 +210,13 @@ lineArray readMatrix(std::FILE* in, std::int32_t& nr, std::int32_t& nc) {
 }
 
 matrixCells readMatrixFile(std::int32_t rows, std::int32_t cols) {
-  // Opened without blocking, so that a FIFO cannot hold the call in open().
-  int flags = O_RDONLY;
-#ifdef O_NONBLOCK
-  flags |= O_NONBLOCK;
-#endif
-#ifdef O_BINARY
-  flags |= O_BINARY;
-#endif
-  int fd = ::open("matrix.txt", flags);
-  if (fd < 0) {
-    return refuse(std::string("cannot open matrix.txt: ") + std::strerror(errno) +
+  readOnlyFile file("matrix.txt");
+  if (!file.opened()) {
+    return refuse(std::string("cannot open matrix.txt: ") + std::strerror(file.error()) +
                   "; the matrix is refused.");
   }
-  struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    tarvex_close(fd);
-    return refuse("matrix.txt is not a regular file; the matrix is refused.");
-  }
-#if defined(O_NONBLOCK) && !defined(_WIN32)
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-#endif
-  matrixCells out = readMatrixCells(readDescriptor, &fd, rows, cols);
-  tarvex_close(fd);
-  return out;
+  if (!file.regular()) return refuse("matrix.txt is not a regular file; the matrix is refused.");
+  return readMatrixCells(readOnlyFile::read, &file, rows, cols);
 }
 
 lineArray readMatrix(std::int32_t& nr, std::int32_t& nc) {

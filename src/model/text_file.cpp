@@ -133,6 +133,7 @@ void textFileWriter::fail(int error) {
 }
 
 void textFileWriter::flush() {
+  if (error_ == 0 && stop_ != nullptr && stop_()) fail(ECANCELED);
   std::size_t done = 0;
   while (done < used_ && error_ == 0) {
     const auto wrote = tarvex_write(fd_, buffer_ + done, static_cast<unsigned>(used_ - done));

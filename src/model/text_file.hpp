@@ -31,6 +31,10 @@ class textFileWriter {
   void number(std::int64_t value);
   /// Appends one character.
   void character(char c);
+  // Asks stop before each block goes out; when it says true the file is
+  // abandoned as a failed one (failureText() names the cancellation), so a
+  // caller can end a long write between two blocks.
+  void setStopCheck(bool (*stop)()) { stop_ = stop; }
 
   // Flushes, closes and renames the file into place. True when every step
   // succeeded; after a failure the previous file at the path is untouched
@@ -54,6 +58,7 @@ class textFileWriter {
   int error_ = 0;
   bool direct_ = false;
   bool finished_ = false;
+  bool (*stop_)() = nullptr;
   std::size_t used_ = 0;
   char buffer_[1 << 16];
 };

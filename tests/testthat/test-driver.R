@@ -101,16 +101,22 @@ test_that("every shipped scenario covers its matrix together with the groups", {
   }
 })
 
+# Runs the driver in dir in a child R; its standard output lines, the last
+# one "ERROR <message> " (or "ERROR none " when it returned).
+runFailingInChild <- function(dir) {
+  code <- sprintf(paste("e <- tryCatch({ tarvex::runDriver(%s); 'none' },",
+                        "error = conditionMessage); cat('ERROR', e, '\\n')"),
+                  deparse(dir))
+  system2(file.path(R.home("bin"), "Rscript"), c("--vanilla", "-e", shQuote(code)),
+          stdout = TRUE, stderr = FALSE,
+          env = paste0("R_LIBS=", paste(.libPaths(), collapse = .Platform$path.sep)))
+}
+
 test_that("without matrix.txt the driver says so, writes nothing and fails", {
   dir <- tempfile("tarvex-driver-")
   dir.create(dir)
   on.exit(unlink(dir, recursive = TRUE))
-  code <- sprintf(paste("e <- tryCatch({ tarvex::runDriver(%s); 'none' },",
-                        "error = conditionMessage); cat('ERROR', e, '\\n')"),
-                  deparse(dir))
-  out <- system2(file.path(R.home("bin"), "Rscript"), c("--vanilla", "-e", shQuote(code)),
-                 stdout = TRUE, stderr = FALSE,
-                 env = paste0("R_LIBS=", paste(.libPaths(), collapse = .Platform$path.sep)))
+  out <- runFailingInChild(dir)
   refusal <- "cannot open matrix.txt: No such file or directory; the matrix is refused."
   expect_identical(out, c(refusal, paste("ERROR", refusal, "")))
   expect_identical(list.files(dir), character(0))
@@ -162,12 +168,7 @@ test_that("a result file that cannot be written leaves every previous file whole
     }
     # A directory under the name of a result file cannot be replaced by it.
     dir.create(file.path(dir, blocked))
-    code <- sprintf(paste("e <- tryCatch({ tarvex::runDriver(%s); 'none' },",
-                          "error = conditionMessage); cat('ERROR', e, '\\n')"),
-                    deparse(dir))
-    out <- system2(file.path(R.home("bin"), "Rscript"), c("--vanilla", "-e", shQuote(code)),
-                   stdout = TRUE, stderr = FALSE,
-                   env = paste0("R_LIBS=", paste(.libPaths(), collapse = .Platform$path.sep)))
+    out <- runFailingInChild(dir)
     failure <- sprintf("cannot write %s: Is a directory", blocked)
     expect_true(failure %in% out, label = blocked)
     expect_identical(out[length(out)], paste("ERROR", failure, ""), label = blocked)

@@ -275,12 +275,15 @@ bool stopWhenSpent(void* data) {
   return --budget.left < 0;
 }
 
-// A stop at any poll of a run, from the read to the last look before the
-// renames, leaves the three previous files; a run that is not stopped leaves
-// the three new ones. No mix, and no temporary file, either way.
-TEST(DriverStop, AStopAtAnyPollLeavesEveryPreviousFile) {
+class DriverStopAtAnyPoll : public testing::TestWithParam<const char*> {};
+
+// A stop at any poll of a run, from the read through the writing of every
+// block to the last look before the renames, leaves the three previous
+// files; a run that is not stopped leaves the three new ones. No mix, and no
+// temporary file, either way.
+TEST_P(DriverStopAtAnyPoll, LeavesEveryPreviousFile) {
   ScopedTempDir dir;
-  writeFile("matrix.txt", "4 5 1 1 0 0 0 0 1 1 0 0 1 0 1 0 0 0 0 0 1 1");
+  writeFile("matrix.txt", GetParam());
   const std::vector<std::string> names = {"matrix1.txt", "MHGI.txt", "HHJs.txt"};
   pollBudget whole{1 << 30};
   std::vector<std::string> fresh;
@@ -311,6 +314,12 @@ TEST(DriverStop, AStopAtAnyPollLeavesEveryPreviousFile) {
   }
   for (std::size_t k = 0; k < names.size(); ++k) EXPECT_EQ(readFile(names[k]), fresh[k]);
 }
+
+// A small solve, and one line of 200000 columns (the missing cells repeat
+// the 1), whose copy and groups file take many blocks each.
+INSTANTIATE_TEST_SUITE_P(Matrices, DriverStopAtAnyPoll,
+                         testing::Values("4 5 1 1 0 0 0 0 1 1 0 0 1 0 1 0 0 0 0 0 1 1",
+                                         "1 200000 1"));
 
 // The projection drops repeats through a hash of the kept lines; on random
 // line lists it gives what erasing every later equal line pairwise gives,

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -145,6 +147,176 @@ TEST(HittingSetsPieces, AnyCutGivesTheSameResult) {
     ASSERT_EQ(cut.refusal, whole.refusal) << testing::PrintToString(text);
     ASSERT_EQ(setsOf(cut), setsOf(whole)) << testing::PrintToString(text);
   }
+}
+
+// A plain reading of the layout, line by line with the text split up front:
+// the reference that the streaming parser is compared with on random files
+// (no nul bytes; the table above covers those).
+struct referenceSets {
+  std::vector<std::vector<std::int32_t>> sets;
+  std::int32_t columns = 0;
+  std::string refusal;
+};
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    if (text[k] == '\n' || text[k] == '\r') {
+      lines.push_back(line);
+      line.clear();
+      if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n') ++k;
+    } else {
+      line.push_back(text[k]);
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> splitTokens(const std::string& line) {
+  std::vector<std::string> tokens;
+  std::string token;
+  for (char c : line + " ") {
+    if (c == ' ' || c == '\t' || c == '\v' || c == '\f') {
+      if (!token.empty()) tokens.push_back(token);
+      token.clear();
+    } else {
+      token.push_back(c);
+    }
+  }
+  return tokens;
+}
+
+bool allDigits(const std::string& t) {
+  return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The value of a digit token, or 2^31 for anything larger than 32 bits hold.
+std::int64_t valueOf(const std::string& t) {
+  const std::string digits = t.substr(std::min(t.find_first_not_of('0'), t.size()));
+  if (digits.size() > 10) return std::int64_t{1} << 31;
+  const std::int64_t v = digits.empty() ? 0 : std::stoll(digits);
+  return std::min<std::int64_t>(v, std::int64_t{1} << 31);
+}
+
+// A token as the refusals show it: its first 40 bytes, those outside
+// printable ASCII as \xHH, and "..." when it was longer.
+std::string shown(const std::string& t) {
+  std::string out;
+  for (char c : t.substr(0, 40)) {
+    const auto u = static_cast<unsigned char>(c);
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\x%02x", u);
+    out += (u >= 0x20 && u < 0x7f) ? std::string(1, c) : std::string(escaped);
+  }
+  return t.size() > 40 ? out + "..." : out;
+}
+
+referenceSets referenceRead(const std::string& text) {
+  referenceSets out;
+  const std::vector<std::string> lines = splitLines(text);
+  bool header = false;
+  std::int64_t announced = 0;
+  std::int64_t seen = 0;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const std::string at = "line " + std::to_string(k + 1) + ": ";
+    const std::vector<std::string> t = splitTokens(lines[k]);
+    if (t.empty() || t[0][0] == 'c') continue;
+    if (!header) {
+      if (t.size() != 4 || t[0] != "p" || t[1] != "hs" || !allDigits(t[2]) || !allDigits(t[3])) {
+        return {{}, 0, at + kHeader};
+      }
+      for (int j = 2; j < 4; ++j) {
+        if (valueOf(t[j]) > 2147483647) {
+          return {{},
+                  0,
+                  at + "the header's counts must lie between 0 and 2147483647, not " + shown(t[j])};
+        }
+      }
+      out.columns = static_cast<std::int32_t>(valueOf(t[2]));
+      announced = valueOf(t[3]);
+      header = true;
+      continue;
+    }
+    for (const std::string& token : t) {
+      if (!allDigits(token)) return {{}, 0, at + kWhole + "\"" + shown(token) + "\""};
+    }
+    std::vector<std::int32_t> set;
+    for (const std::string& token : t) {
+      if (valueOf(token) > out.columns) {
+        return {{},
+                0,
+                at + "column numbers must lie between 1 and " + std::to_string(out.columns) +
+                    ", not " + shown(token)};
+      }
+      if (valueOf(token) > 0) set.push_back(static_cast<std::int32_t>(valueOf(token)));
+    }
+    std::sort(set.begin(), set.end());
+    set.erase(std::unique(set.begin(), set.end()), set.end());
+    if (seen++ < announced) out.sets.push_back(set);
+  }
+  if (!header) return {{}, 0, kHeader};
+  if (seen != announced) {
+    return {{},
+            0,
+            "the header announces " + std::to_string(announced) + " sets, the file holds " +
+                std::to_string(seen)};
+  }
+  return out;
+}
+
+// Random files in the alphabet that matters (headers good and bad, digits,
+// zeros, numbers beyond 32 bits, signs, letters, comments, every blank and
+// line end) read by the parser as by the plain reading.
+TEST(HittingSetsDifferential, AgreesWithAPlainReadingOnRandomFiles) {
+  std::mt19937 rng(2627);
+  const std::vector<std::string> pieces = {
+      "1",    "2",  "3",     "0",   "00",  "07",         "4",          "9",
+      " ",    " ",  "\t",    "\v",  "\f",  "\n",         "\n",         "\r",
+      "\r\n", "c",  "x",     "+1",  "-0",  "2147483647", "2147483648", "99999999999",
+      "p",    "hs", "p hs ", "1.0", "0x1", "\xa0",       "p hs 3 2\n", "p hs 3 99999999999\n"};
+  const std::vector<std::string> ends = {"\n", "\r\n", "\r"};
+  const std::vector<std::string> blanks = {" ", "  ", "\t", "\v", "\f"};
+  int read = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    if (rng() % 3 != 0) {
+      // A file of whole lines: a header, then about as many sets as it says,
+      // each of small numbers, with comments, blank lines and a rare stray
+      // piece.
+      const int n = static_cast<int>(rng() % 6);
+      const int m = static_cast<int>(rng() % 5);
+      text = "p hs " + std::to_string(n) + " " + std::to_string(m) + ends[rng() % 3];
+      const int lines = m + (rng() % 8 == 0 ? 1 : 0) - (rng() % 8 == 0 ? 1 : 0);
+      for (int l = 0; l < lines; ++l) {
+        if (rng() % 6 == 0) text += (rng() % 2 ? "c note" : "") + ends[rng() % 3];
+        const int tokens = static_cast<int>(rng() % 5);
+        for (int k = 0; k < tokens; ++k) {
+          text += blanks[rng() % blanks.size()];
+          text += rng() % 20 == 0 ? pieces[rng() % pieces.size()]
+                                  : std::to_string(rng() % static_cast<unsigned>(n + 2));
+        }
+        text += ends[rng() % 3];
+      }
+    } else {
+      if (rng() % 5 != 0) {
+        text = "p hs " + std::to_string(rng() % 5) + " " + std::to_string(rng() % 4) +
+               (rng() % 2 ? "\n" : "\r\n");
+      }
+      const int count = static_cast<int>(rng() % 40);
+      for (int k = 0; k < count; ++k) text += pieces[rng() % pieces.size()];
+    }
+    const referenceSets want = referenceRead(text);
+    const hittingSets got = parse(text);
+    ASSERT_EQ(got.refusal, want.refusal) << testing::PrintToString(text);
+    ASSERT_EQ(setsOf(got), want.sets) << testing::PrintToString(text);
+    if (want.refusal.empty()) {
+      ASSERT_EQ(got.columns, want.columns) << testing::PrintToString(text);
+      ++read;
+    }
+  }
+  EXPECT_GT(read, 2000);
 }
 
 // A line of ten million columns, mostly repeats, keeps only its distinct
