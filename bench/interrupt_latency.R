@@ -75,7 +75,7 @@ functionCases <- list(
   findScenarios = c("H <- regularH(90)", "findScenarios(H, quiet = TRUE)"),
   compareMethods = c("H <- regularH(90)", "compareMethods(H)"),
   runDriver = c(paste("d <- tempfile(); dir.create(d);",
-                      "writeMatrix(regularH(90), file.path(d, 'matrix.txt'))"),
+                      "writeMatrixFile(regularH(90), file.path(d, 'matrix.txt'))"),
                 "runDriver(d)"),
   drawScenarios = c("H <- regularH(150) == 1", "drawScenarios(H, n = 1e6)"),
   conditionalSample = c(paste("set.seed(1);",
@@ -109,20 +109,9 @@ functionChild <- '
 suppressPackageStartupMessages(library(tarvex))
 args <- commandArgs(trailingOnly = TRUE)
 case <- readRDS(args[1]); delay <- as.numeric(args[2]); mode <- args[3]
-regularH <- function(p) {
-  set.seed(1)
-  repeat {
-    cols <- sample(rep(seq_len(p), 3))
-    lines <- split(cols, ceiling(seq_along(cols) / 3))
-    if (all(vapply(lines, function(l) !anyDuplicated(l), TRUE))) break
-  }
-  H <- matrix(0L, length(lines), p)
-  for (i in seq_along(lines)) H[i, lines[[i]]] <- 1L
-  H
-}
-writeMatrix <- function(H, path) {
-  writeLines(c(paste(dim(H), collapse = " "), apply(H, 1, paste, collapse = " ")), path)
-}
+# regularLines() and writeMatrixFile(), as the tests make and write H.
+source(file.path("tests", "testthat", "helper-tarvex.R"))
+regularH <- function(p) regularLines(p, seed = 1)
 eval(parse(text = case[1]))
 call <- parse(text = case[2])[[1]]
 if (mode == "interrupt") {

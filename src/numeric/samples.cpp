@@ -117,23 +117,40 @@ bool selectKth(double* a, int m, int k, tarvex::workPoll& poll) {
   return true;
 }
 
-// What the copy of a sample's numbers (its values that are not NaN) found.
-struct sampleNumbers {
-  int count = 0;      ///< numbers copied so far
-  int negatives = 0;  ///< numbers below 0
+// What a plain copy of a sample found: whether it holds a NaN and zeros of
+// each sign.
+struct sampleTraits {
+  bool nan = false;
   bool positiveZero = false;
   bool negativeZero = false;
 };
 
-// Appends the numbers of sample[from, to) to scratch, in their order.
-void copyNumbers(const double* sample, int from, int to, double* scratch, sampleNumbers& found) {
+sampleTraits copySample(const double* sample, int m, double* scratch) {
+  sampleTraits traits;
+  for (int k = 0; k < m; ++k) {
+    const double x = sample[k];
+    scratch[k] = x;
+    if (x != x) traits.nan = true;
+    if (x == 0.0) (std::signbit(x) ? traits.negativeZero : traits.positiveZero) = true;
+  }
+  return traits;
+}
+
+// Moves the numbers of sample[from, to) (its values that are not NaN) to
+// scratch from position count on, in their order; returns the new count.
+int keepNumbers(const double* sample, int from, int to, double* scratch, int count) {
   for (int k = from; k < to; ++k) {
     const double x = sample[k];
-    scratch[found.count] = x;  // kept only when x is a number
-    found.count += x == x ? 1 : 0;
-    found.negatives += x < 0.0 ? 1 : 0;
-    if (x == 0.0) (std::signbit(x) ? found.negativeZero : found.positiveZero) = true;
+    scratch[count] = x;  // kept only when x is a number
+    count += x == x ? 1 : 0;
   }
+  return count;
+}
+
+int countNegatives(const double* sample, int m) {
+  int negatives = 0;
+  for (int k = 0; k < m; ++k) negatives += sample[k] < 0.0 ? 1 : 0;
+  return negatives;
 }
 
 // One middle place of the sorted sample: the NaN that stands there, or the
@@ -233,16 +250,21 @@ bool medianOf(const double* sample, int m, double* scratch, tarvex::workPoll& po
               double& median) {
   if (poll.shouldStop(m)) return false;
   const int lowerAt = (m - 1) / 2, upperAt = m / 2;  // one place for an odd m
-  sampleNumbers found;
-  copyNumbers(sample, 0, lowerAt, scratch, found);
-  middlePlace lower = placeAt(sample, lowerAt, found.count);
-  copyNumbers(sample, lowerAt, upperAt, scratch, found);
-  middlePlace upper = placeAt(sample, upperAt, found.count);
-  copyNumbers(sample, upperAt, m, scratch, found);
+  const sampleTraits traits = copySample(sample, m, scratch);
+  int numbers = m;
+  middlePlace lower = placeAt(sample, lowerAt, lowerAt);
+  middlePlace upper = placeAt(sample, upperAt, upperAt);
+  if (traits.nan) {  // the numbers to the front, ranked among themselves
+    numbers = keepNumbers(sample, 0, lowerAt, scratch, 0);
+    lower = placeAt(sample, lowerAt, numbers);
+    numbers = keepNumbers(sample, lowerAt, upperAt, scratch, numbers);
+    upper = placeAt(sample, upperAt, numbers);
+    numbers = keepNumbers(sample, upperAt, m, scratch, numbers);
+  }
   // Selection of upper leaves the smaller numbers before it, so the number
   // of the rank before it is their largest.
   if (upper.rank >= 0) {
-    if (!selectKth(scratch, found.count, upper.rank, poll)) return false;
+    if (!selectKth(scratch, numbers, upper.rank, poll)) return false;
     upper.value = scratch[upper.rank];
     if (lowerAt == upperAt) {
       lower = upper;
@@ -250,16 +272,18 @@ bool medianOf(const double* sample, int m, double* scratch, tarvex::workPoll& po
       lower.value = *std::max_element(scratch, scratch + upper.rank);
     }
   } else if (lower.rank >= 0) {
-    if (!selectKth(scratch, found.count, lower.rank, poll)) return false;
+    if (!selectKth(scratch, numbers, lower.rank, poll)) return false;
     lower.value = scratch[lower.rank];
   }
-  if (found.positiveZero && found.negativeZero) {
+  if (traits.positiveZero && traits.negativeZero) {
+    int negatives = -1;  // counted when a middle number is a zero
     for (middlePlace* place : {&lower, &upper}) {
       if (place->rank < 0 || place->value != 0.0 || (place == &lower && lowerAt == upperAt)) {
         continue;
       }
-      if (poll.shouldStop(m)) return false;
-      place->value = zeroAt(sample, m, found.negatives, place->rank - found.negatives, scratch);
+      if (poll.shouldStop(2 * static_cast<std::int64_t>(m))) return false;
+      if (negatives < 0) negatives = countNegatives(sample, m);
+      place->value = zeroAt(sample, m, negatives, place->rank - negatives, scratch);
     }
   }
   median = lowerAt == upperAt ? upper.value : middleMean(lower.value, upper.value);

@@ -5,17 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "control/counting_poll.hpp"
+
 namespace {
 
-// A poll that counts its asks and says stop from the ask numbered stopAt on.
-struct countingPoll {
-  int asked = 0;
-  int stopAt = 1 << 30;
-  static bool ask(void* data) {
-    auto* self = static_cast<countingPoll*>(data);
-    return ++self->asked >= self->stopAt;
-  }
-};
+using tarvex_test::countingPoll;
 
 TEST(SearchControl, NothingStopsWithoutAPoll) {
   for (int k = 0; k < 3 * static_cast<int>(tarvex::kSearchPollInterval); ++k) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "control/counting_poll.hpp"
 #include "control/search_control.hpp"
 #include "reference_numeric.hpp"
 #include "test_support.hpp"
@@ -220,16 +221,7 @@ TEST(SampleMedians, EachColumnAsItsOwnSample) {
   EXPECT_EQ(tarvex_reference::bits(got[1]), tarvex_reference::bits(0.0));
 }
 
-// A poll that counts how often it is asked and says stop from the ask
-// numbered stopAt on.
-struct countingPoll {
-  int asked = 0;
-  int stopAt = 1 << 30;
-  static bool ask(void* data) {
-    auto* self = static_cast<countingPoll*>(data);
-    return ++self->asked >= self->stopAt;
-  }
-};
+using tarvex_test::countingPoll;
 
 TEST(SampleMedians, AskThePollAsTheValuesGoByAndStopWhenToldTo) {
   const int m = 1 << 16, n = 64;  // 2^22 values: four polls' worth at least
