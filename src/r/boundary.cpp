@@ -133,7 +133,14 @@ void raisePendingCondition() {
 
 SEXP buildProtected(SEXP (*build)(void* data), void* data) {
   buildCall call{build, data, R_NilValue};
-  if (R_ToplevelExec(runBuild, &call) == FALSE) throw std::bad_alloc();
+  // Interrupts are held back while R allocates: an interrupt would end the
+  // top-level context as a failure that reads as no memory. It stays
+  // pending, and the call's next poll (or R, after it) takes it.
+  const Rboolean suspended = R_interrupts_suspended;
+  R_interrupts_suspended = TRUE;
+  const Rboolean built = R_ToplevelExec(runBuild, &call);
+  R_interrupts_suspended = suspended;
+  if (built == FALSE) throw std::bad_alloc();
   return call.result;
 }
 

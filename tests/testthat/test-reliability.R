@@ -193,8 +193,8 @@ test_that("an interrupted driver run keeps the previous result files whole", {
   on.exit(unlink(run$dir, recursive = TRUE))
   expect_identical(run$status, 0L)
   expect_identical(field(run, "OUTCOME"), "interrupt ")
-  # The copy of the matrix is written before the solve; the results are not.
-  expectPreviousIntact(run$dir, c("MHGI.txt", "HHJs.txt"))
+  # A stopped run puts none of its files in place, the copy included.
+  expectPreviousIntact(run$dir)
   expectOnly(run$dir, c("matrix.txt", names(previous)))
 })
 
