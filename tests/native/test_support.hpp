@@ -1,6 +1,7 @@
 // Shared helpers of the native tests: capture of standard output written by
 // the C standard output functions, a scoped temporary working directory for
-// tests of the file dumps, and small builders for lines and indicators.
+// tests of the file dumps, a counting stop poll, and small builders for lines
+// and indicators.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -70,6 +71,18 @@ inline void writeFile(const std::string& path, const std::string& content) {
   std::ofstream out(path, std::ios::binary);
   out << content;
 }
+
+// A stop poll (control/search_control.hpp) that counts its asks and says
+// stop from the ask numbered stopAt on; install it with
+// scopedSearchPoll(countingPoll::ask, &counter).
+struct countingPoll {
+  int asked = 0;
+  int stopAt = 1 << 30;
+  static bool ask(void* data) {
+    auto* self = static_cast<countingPoll*>(data);
+    return ++self->asked >= self->stopAt;
+  }
+};
 
 // An indicator of length p with 1 at the given columns.
 inline indexVector indicator(int p, std::initializer_list<int> columns) {

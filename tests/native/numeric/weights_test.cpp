@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "control/search_control.hpp"
+#include "test_support.hpp"
 
 namespace {
 
@@ -161,14 +162,7 @@ TEST(CumulativeScenarioWeights, CountNegativeFittedValuesPerTableEntry) {
   EXPECT_EQ(untouched, -7.0);
 }
 
-struct countingPoll {
-  int asked = 0;
-  int stopAt = 1 << 30;
-  static bool ask(void* data) {
-    auto* self = static_cast<countingPoll*>(data);
-    return ++self->asked >= self->stopAt;
-  }
-};
+using tarvex_test::countingPoll;
 
 // A table of four polls' worth of entries asks the poll as it goes, gives
 // the unpolled weights when the poll never says stop, and returns early
