@@ -13,9 +13,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -150,12 +152,12 @@ TEST(TextFileWriter, FailuresAtOpenAreReported) {
   ASSERT_EQ(symlink("folder", "link-to-folder"), 0);
   ASSERT_EQ(mkfifo("fifo", 0644), 0);
   const FailureCase cases[] = {
-      {"no path", nullptr, "Invalid argument"},
-      {"a missing folder", "missing/out.txt", "No such file or directory"},
-      {"a directory in the way", "folder", "Is a directory"},
-      {"a link to a directory", "link-to-folder", "Is a directory"},
+      {"no path", nullptr, std::strerror(EINVAL)},
+      {"a missing folder", "missing/out.txt", std::strerror(ENOENT)},
+      {"a directory in the way", "folder", std::strerror(EISDIR)},
+      {"a link to a directory", "link-to-folder", std::strerror(EISDIR)},
       // Opened without waiting, so the writer fails rather than blocking.
-      {"a FIFO nobody reads", "fifo", "No such device or address"},
+      {"a FIFO nobody reads", "fifo", std::strerror(ENXIO)},
   };
   for (const FailureCase& c : cases) {
     textFileWriter out(c.path);
@@ -178,7 +180,7 @@ TEST(TextFileWriter, DevicesAreWrittenInPlace) {
   textFileWriter out("/dev/full");
   out.number(1);
   EXPECT_FALSE(out.commit());
-  EXPECT_EQ(out.failureText(), "No space left on device");
+  EXPECT_EQ(out.failureText(), std::strerror(ENOSPC));
 }
 
 // A write that fails halfway (the process may write no file above 1000
@@ -199,7 +201,7 @@ TEST(TextFileWriter, AWriteFailingHalfwayKeepsThePreviousFile) {
       for (int k = 0; k < 100000; ++k) out.number(k);
       if (out.commit()) {
         code = 11;
-      } else if (out.failureText() != "File too large") {
+      } else if (out.failureText() != std::strerror(EFBIG)) {
         code = 12;
       }
     }
@@ -223,7 +225,7 @@ TEST(TextFileWriter, AFailedRenameIsReported) {
     ASSERT_TRUE(out.finish());
     ASSERT_EQ(mkdir("out.txt", 0755), 0);
     EXPECT_FALSE(out.replace());
-    EXPECT_EQ(out.failureText(), "Is a directory");
+    EXPECT_EQ(out.failureText(), std::strerror(EISDIR));
   }
   EXPECT_EQ(listing(), "out.txt\n");
   EXPECT_EQ(readFile("out.txt/x"), "<missing>");
@@ -249,7 +251,7 @@ TEST(WriteListCompact, WritesTheFileOrReportsWhyNot) {
   EXPECT_EQ(readFile("list.txt"), "2 2 3 1 \n");
   EXPECT_EQ(failure, "");
   EXPECT_FALSE(writeListCompact({{1}}, "missing/list.txt", failure));
-  EXPECT_EQ(failure, "No such file or directory");
+  EXPECT_EQ(failure, std::strerror(ENOENT));
 }
 
 }  // namespace
