@@ -56,6 +56,8 @@ numericBenchmarks() {
   echo "== numeric: R, side by side with peers"
   installPackage
   R_LIBS="$rlib" Rscript --vanilla bench/numeric_bench.R
+  echo "== numeric: the cost of a wrapper call at n = 10"
+  R_LIBS="$rlib" Rscript --vanilla bench/small_size_bench.R
   echo "== numeric: static initialisers in tarvex.so (0 means none run at load)"
   nm "$rlib/tarvex/libs/tarvex.so" | grep -c "_GLOBAL__sub_I" || true
 }

@@ -1,6 +1,7 @@
 // Shared helpers of the native tests: capture of standard output written by
 // the C standard output functions, a scoped temporary working directory for
-// tests of the file dumps, and small builders for lines and indicators.
+// tests of the file dumps, a counting stop poll, and small builders for lines
+// and indicators.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "control/counting_poll.hpp"
 #include "tarvex.h"
 
 namespace tarvex_test {

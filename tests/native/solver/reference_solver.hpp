@@ -4,10 +4,11 @@
 // copies of H and J per branch, no bounds beyond the best rank, and the
 // final checks of the solve. It calls only model functions and the solver
 // steps that have no shortcut of their own (projection, the disjoint-block
-// enumeration), so any difference between it and the library is a
-// difference of the library's search.
+// enumeration, the sort of a line by hit count), so any difference between
+// it and the library is a difference of the library's search.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -32,39 +33,60 @@ inline void getMHITypeII(const lineArray& table, indexVector& mHITypeII) {
   }
 }
 
-inline std::int32_t reorderH(lineList& H, const lineArray& table, bool lineSort) {
+// Whether some column of the line lies in two or more lines of H, whose
+// column-hit table this is.
+inline bool sharesAColumn(const indexVector& line, const lineArray& table) {
+  for (std::int32_t c : line) {
+    if (table[static_cast<std::size_t>(c)].size() >= 2) return true;
+  }
+  return false;
+}
+
+// The reordering of an H of two or more lines: the lines that share a column
+// come first, each sorted by descending hit count when lineSort is set, then
+// the lines that share none, both in their order in H; gives how many share
+// none. The order among columns of equal count is the library's convention
+// (reorderHLine), taken over here rather than restated: it only picks which
+// branch comes first, and the differential tests compare the results it
+// leads to.
+inline std::int32_t reorderLines(lineList& H, const lineArray& table, bool lineSort) {
   std::printf("reorder H. ");
   if (lineSort) std::printf("oTV.");
   std::putchar('\n');
-  if (H.empty()) return 0;
-  if (H.size() == 1) return 1;
-  std::vector<lineList::iterator> disjoint;
-  for (auto it = H.begin(); it != H.end(); ++it) {
-    if (lineIsDisjoint(*it, table)) {
-      disjoint.push_back(it);
-    } else if (lineSort) {
-      reorderHLine(*it, table);
+  lineList sharing, alone;
+  for (const indexVector& line : H) {
+    if (!sharesAColumn(line, table)) {
+      alone.push_back(line);
+      continue;
     }
+    sharing.push_back(line);
+    if (lineSort) reorderHLine(sharing.back(), table);
   }
-  for (lineList::iterator it : disjoint) H.splice(H.end(), H, it);
-  return static_cast<std::int32_t>(disjoint.size());
+  const auto moved = static_cast<std::int32_t>(alone.size());
+  sharing.splice(sharing.end(), alone);
+  H = std::move(sharing);
+  return moved;
 }
 
-inline std::int32_t getMustHitIndexTypeIIv4(lineList& H, indexVector& J, std::int32_t& rank,
-                                            bool reorder, bool lineSort) {
+// One type-II step on H: when the lines (two or more) have exactly one
+// type-II must-hit column, the column joins J and the rank, and every line
+// holding it leaves H; otherwise H is reordered when reorder is set. Gives
+// what the reordering gives, else 0.
+inline std::int32_t typeTwoStep(lineList& H, indexVector& J, std::int32_t& rank, bool reorder,
+                                bool lineSort) {
   if (H.size() < 2) return 0;
   lineArray table(J.size());
   getColumnHits(table, H);
-  indexVector mHITypeII;
-  getMHITypeII(table, mHITypeII);
-  if (mHITypeII.size() == 1) {
-    const std::int32_t c = mHITypeII.front();
-    J[static_cast<std::size_t>(c)] = 1;
-    ++rank;
-    reduceHBySingleHit(H, c);
-    return 0;
-  }
-  return reorder ? reorderH(H, table, lineSort) : 0;
+  indexVector mustHit;
+  getMHITypeII(table, mustHit);
+  if (mustHit.size() != 1) return reorder ? reorderLines(H, table, lineSort) : 0;
+  const std::int32_t c = mustHit.front();
+  J[static_cast<std::size_t>(c)] = 1;
+  ++rank;
+  H.remove_if([c](const indexVector& line) {
+    return std::find(line.begin(), line.end(), c) != line.end();
+  });
+  return 0;
 }
 
 inline void acceptScenario(lineList& Js, const indexVector& J, std::int32_t rank,
@@ -106,7 +128,7 @@ inline void decomposeHRv4Core(lineList& H, indexVector J, lineList& Js, std::int
     return;
   }
   if (bestRank <= rank) return;
-  getMustHitIndexTypeIIv4(H, J, rank, false, false);
+  typeTwoStep(H, J, rank, false, false);
   if (H.empty()) return acceptScenario(Js, J, rank, bestRank);
   const bool shortcut = (disjointTest && isHDisjoint(H)) ||
                         (disjointCountFlag && static_cast<std::int64_t>(H.size()) <=
@@ -136,7 +158,7 @@ inline void decomposeHRv4(lineList& H, indexVector J, lineList& Js, std::int32_t
     std::printf("WARNING!");
     return;
   }
-  const std::int32_t count = getMustHitIndexTypeIIv4(H, J, rank, true, lineSort);
+  const std::int32_t count = typeTwoStep(H, J, rank, true, lineSort);
   if (H.empty()) return acceptScenario(Js, J, rank, bestRank);
   decomposeHRv4Core(H, J, Js, rank, bestRank, count, disjointTest, disjointCountFlag);
 }
@@ -158,13 +180,6 @@ inline void checkJs(const lineList& H, lineList& Js) {
     return;
   }
   if (Js.size() >= 2) eraseRepeatedScenarios(Js);
-}
-
-inline bool sharesAColumn(const indexVector& line, const lineArray& table) {
-  for (std::int32_t c : line) {
-    if (table[static_cast<std::size_t>(c)].size() >= 2) return true;
-  }
-  return false;
 }
 
 inline hittingScenarios solveH2(lineList H, std::int32_t p) {
