@@ -33,6 +33,10 @@
 #' maxTimesProduct(A, B)
 #' @export
 maxTimesInner <- function(x, y) {
+  # Two doubles go straight to the entry, which checks their lengths and NA
+  # with the texts below: at small n the checks would cost more than the
+  # product.
+  if (is.double(x) && is.double(y)) return(.Call(tarvex_maxTimesInner, x, y))
   if (!is.numeric(x)) stopArg("x", "must be a numeric vector")
   if (!is.numeric(y)) stopArg("y", "must be a numeric vector")
   if (length(x) != length(y)) stopArg("y", "must have the same length as 'x'")

@@ -91,12 +91,20 @@ gridPoints <- function(lower, extent, counts) {
 #' bandExceedance(x, centre = c(2, 2.5), d = 1)
 #' @export
 sampleMedians <- function(x) {
-  checkNumericMatrix(x, "x")
-  if (nrow(x) < 1L) stopArg("x", "must have at least one row")
+  # A double matrix of one or more rows goes straight to the entry, which
+  # checks its cell count, NA and NaN with the texts of the checks below
+  # (a small call costs more in R's checks than in the medians themselves);
+  # anything else is checked here first.
+  d <- dim(x)
+  if (!is.double(x) || length(d) != 2L || d[1L] < 1L) {
+    checkNumericMatrix(x, "x")
+    if (nrow(x) < 1L) stopArg("x", "must have at least one row")
+    x <- doubleMatrix(x)
+  }
   # NA and NaN are refused natively: the exchange sort has no order for NaN,
   # and a median that depends on where the NaN stands is no median.
-  out <- .Call(tarvex_sampleMedians, doubleMatrix(x))
-  if (!is.null(colnames(x))) names(out) <- colnames(x)
+  out <- .Call(tarvex_sampleMedians, x)
+  names(out) <- dimnames(x)[[2L]]
   out
 }
 
