@@ -1,8 +1,8 @@
 // Branch and bound with component caching over one connected part of H; the
-// method is described in cover_engine.hpp. Lines are first reduced: repeated
-// columns and repeated lines go, and so does every line that contains another
-// line, since a set that hits the smaller line hits it too; this keeps the
-// minimum covers, their number and their weights unchanged.
+// method is described in cover_engine.hpp. The lines are first reduced
+// (covers/reductions.hpp): contained lines go and twin columns become one
+// class column, which counts as many covers as it has members and weighs
+// their sum; the listing and the draws put the members back.
 #include "covers/cover_engine.hpp"
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "covers/reductions.hpp"
 #include "solver/search_control.hpp"
 
 namespace tarvex {
@@ -56,41 +57,6 @@ constexpr std::int32_t kDeepSplit = 64;
 /// fill: about 100 MB of adjacency at most.
 constexpr std::size_t kFillBudget = std::size_t(1) << 24;
 
-// The lines with their columns sorted and unique, without repeated lines
-// and without lines that contain another line.
-std::vector<std::vector<std::int32_t>> reduceLines(std::vector<std::vector<std::int32_t>> lines,
-                                                   std::int32_t columns) {
-  for (auto& line : lines) {
-    std::sort(line.begin(), line.end());
-    line.erase(std::unique(line.begin(), line.end()), line.end());
-  }
-  std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) {
-    return a.size() != b.size() ? a.size() < b.size() : a < b;
-  });
-  lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
-  std::vector<std::vector<std::int32_t>> keptByFirst(static_cast<std::size_t>(columns));
-  std::vector<std::uint32_t> mark(static_cast<std::size_t>(columns), 0);
-  std::vector<std::vector<std::int32_t>> kept;
-  std::uint32_t stamp = 0;
-  for (auto& line : lines) {
-    ++stamp;
-    for (std::int32_t c : line) mark[c] = stamp;
-    bool implied = false;
-    for (std::size_t i = 0; i < line.size() && !implied; ++i) {
-      for (std::int32_t k : keptByFirst[line[i]]) {
-        const auto& small = kept[k];
-        implied = std::all_of(small.begin(), small.end(),
-                              [&](std::int32_t c) { return mark[c] == stamp; });
-        if (implied) break;
-      }
-    }
-    if (implied) continue;
-    keptByFirst[line.front()].push_back(static_cast<std::int32_t>(kept.size()));
-    kept.push_back(std::move(line));
-  }
-  return kept;
-}
-
 std::uint64_t mixHash(std::uint64_t h, std::uint64_t x) {
   h ^= x + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
   return h * 0xBF58476D1CE4E5B9ULL;
@@ -100,10 +66,22 @@ std::uint64_t mixHash(std::uint64_t h, std::uint64_t x) {
 
 coverEngine::coverEngine(std::int32_t columns, const std::vector<std::vector<std::int32_t>>& lines,
                          std::vector<long double> weights, coverMemory* memory)
-    : columns_(columns), weights_(std::move(weights)), memory_(memory) {
-  const auto reduced = reduceLines(lines, columns);
+    : memberWeights_(std::move(weights)), memory_(memory) {
+  columnClasses classes = mergeTwinColumns(reduceLines(lines, columns), columns);
+  memberStart_ = std::move(classes.memberStart);
+  members_ = std::move(classes.members);
+  columns_ = static_cast<std::int32_t>(memberStart_.size() - 1);
+  weights_.assign(static_cast<std::size_t>(columns_), 0);
+  multiplicity_.assign(static_cast<std::size_t>(columns_), 0);
+  for (std::int32_t k = 0; k < columns_; ++k) {
+    for (std::int32_t i = memberStart_[k]; i < memberStart_[k + 1]; ++i) {
+      weights_[k] += memberWeights_[members_[i]];
+    }
+    multiplicity_[k] = memberStart_[k + 1] - memberStart_[k];
+  }
+  const auto& reduced = classes.lines;
   lineCount_ = static_cast<std::int32_t>(reduced.size());
-  const std::size_t p = static_cast<std::size_t>(columns);
+  const std::size_t p = static_cast<std::size_t>(columns_);
   std::vector<std::int32_t> hits(p, 0);
   lineStart_.push_back(0);
   for (const auto& line : reduced) {
@@ -868,7 +846,8 @@ coverValue coverEngine::childrenAfter(const component& k, std::int32_t bound) {
 
 // Chooses every column that is the last undecided one of a line not yet hit.
 // Choosing only removes lines, so one pass finds them all. Returns how many.
-std::int32_t coverEngine::chooseForced(const component& k, long double& weight) {
+std::int32_t coverEngine::chooseForced(const component& k, long double& weight,
+                                       long double& count) {
   std::int32_t forced = 0;
   for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) {
     const std::int32_t l = lineStack_[i];
@@ -878,6 +857,7 @@ std::int32_t coverEngine::chooseForced(const component& k, long double& weight) 
     choose(lineCols_[j]);
     forcedStack_.push_back(lineCols_[j]);
     weight *= weights_[lineCols_[j]];
+    count *= multiplicity_[lineCols_[j]];
     ++forced;
   }
   return forced;
@@ -885,11 +865,12 @@ std::int32_t coverEngine::chooseForced(const component& k, long double& weight) 
 
 coverValue coverEngine::solveForced(const component& k, std::int32_t bound) {
   const std::size_t mark = forcedStack_.size();
-  long double weight = 1;
-  const std::int32_t forced = chooseForced(k, weight);
+  long double weight = 1, count = 1;
+  const std::int32_t forced = chooseForced(k, weight, count);
   coverValue v = childrenAfter(k, bound - forced);
   v.rank += forced;
   v.weight *= weight;
+  v.count *= count;
   for (std::size_t i = forcedStack_.size(); i > mark; --i) unchoose(forcedStack_[i - 1]);
   forcedStack_.resize(mark);
   return v;
@@ -902,7 +883,7 @@ coverValue coverEngine::branchOn(const component& k, std::int32_t c, std::int32_
   const coverValue in = childrenAfter(k, bound - 1);
   unchoose(c);
   if (stopped_) return in;
-  coverValue best{in.within, in.rank + 1, in.count, in.weight * weights_[c]};
+  coverValue best{in.within, in.rank + 1, in.count * multiplicity_[c], in.weight * weights_[c]};
   std::int32_t lower = in.rank + 1;
   exclude(c);
   if (emptied_ == 0) {
@@ -927,9 +908,12 @@ coverValue coverEngine::solveComponent(component k, std::int32_t lower, std::int
   if (pollStop()) return {false, bound + 1, 0, 0};
   if (k.lineEnd - k.lineBegin == 1) {
     if (bound < 1) return {false, 1, 0, 0};
-    long double weight = 0;
-    for (std::size_t i = k.colBegin; i < k.colEnd; ++i) weight += weights_[colStack_[i]];
-    return {true, 1, static_cast<long double>(k.colEnd - k.colBegin), weight};
+    long double weight = 0, count = 0;
+    for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
+      weight += weights_[colStack_[i]];
+      count += multiplicity_[colStack_[i]];
+    }
+    return {true, 1, count, weight};
   }
   const std::uint64_t hash = makeKey(k);
   std::int32_t known = 0;
@@ -1042,6 +1026,72 @@ static void addColumns(coverList& covers, const std::int32_t* extra, std::size_t
   }
 }
 
+// The first `cap` of the covers of the list, each joined with one of the
+// ascending columns members[0..n), in ascending lexicographic order. The
+// members are in none of the covers, and adding one column to every cover
+// keeps the list's order, so the result is a merge of n ordered streams
+// (one per member), taken through a heap of their heads.
+static coverList joinMembers(const coverList& covers, const std::int32_t* members, std::size_t n,
+                             std::size_t cap) {
+  struct head {
+    std::vector<std::int32_t> cover;
+    std::size_t stream, at;
+  };
+  const auto later = [](const head& a, const head& b) { return a.cover > b.cover; };
+  std::priority_queue<head, std::vector<head>, decltype(later)> heads(later);
+  const auto push = [&](std::size_t stream, std::size_t at) {
+    if (at >= covers.size()) return;
+    head h{covers[at], stream, at};
+    h.cover.insert(std::upper_bound(h.cover.begin(), h.cover.end(), members[stream]),
+                   members[stream]);
+    heads.push(std::move(h));
+  };
+  for (std::size_t i = 0; i < n; ++i) push(i, 0);
+  coverList out;
+  while (out.size() < cap && !heads.empty()) {
+    head top = heads.top();
+    heads.pop();
+    push(top.stream, top.at + 1);
+    out.push_back(std::move(top.cover));
+  }
+  return out;
+}
+
+// The covers of the list joined with one member of each of the n class
+// columns given, in ascending lexicographic order, the first `cap`. A class
+// of one member is added in place; a larger one merges its members'
+// streams (joinMembers). Joining the classes one by one, each capped, is
+// exact: a cover past the first `cap` stays behind `cap` others with
+// whatever column is added to all of them.
+coverList coverEngine::withClasses(coverList covers, const std::int32_t* classes, std::size_t n,
+                                   std::size_t cap) const {
+  std::vector<std::int32_t> single;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (multiplicity_[classes[i]] == 1) single.push_back(members_[memberStart_[classes[i]]]);
+  }
+  std::sort(single.begin(), single.end());
+  addColumns(covers, single.data(), single.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::int32_t c = classes[i];
+    if (multiplicity_[c] == 1) continue;
+    covers = joinMembers(covers, members_.data() + memberStart_[c],
+                         static_cast<std::size_t>(memberStart_[c + 1] - memberStart_[c]), cap);
+  }
+  return covers;
+}
+
+// One member of class column c, drawn in proportion to the members'
+// weights; a class of one member draws nothing from the stream.
+std::int32_t coverEngine::drawMember(std::int32_t c, const std::function<double()>& uniform) const {
+  std::int32_t i = memberStart_[c];
+  if (memberStart_[c + 1] - i == 1) return members_[i];
+  long double target = static_cast<long double>(uniform()) * weights_[c];
+  while (i + 1 < memberStart_[c + 1] && target >= memberWeights_[members_[i]]) {
+    target -= memberWeights_[members_[i++]];
+  }
+  return members_[i];
+}
+
 // The minimum covers of component k (of the given rank), from the lists
 // kept or else as the search splits them (splitAndList): the forced columns with the covers of the
 // rest, or the covers through the branch column merged with those without it.
@@ -1049,8 +1099,15 @@ coverList coverEngine::listComponent(const component& k, std::int32_t rank, std:
   const depthGuard guard(*this);
   coverList covers;
   if (k.lineEnd - k.lineBegin == 1) {
-    for (std::size_t i = k.colBegin; i < k.colEnd && covers.size() < cap; ++i) {
-      covers.push_back({colStack_[i]});
+    std::vector<std::int32_t> columns;
+    for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
+      const std::int32_t c = colStack_[i];
+      columns.insert(columns.end(), members_.begin() + memberStart_[c],
+                     members_.begin() + memberStart_[c + 1]);
+    }
+    std::sort(columns.begin(), columns.end());
+    for (std::size_t i = 0; i < columns.size() && covers.size() < cap; ++i) {
+      covers.push_back({columns[i]});
     }
     return covers;
   }
@@ -1082,12 +1139,12 @@ void coverEngine::keepListed(std::vector<std::int32_t> key, const coverList& cov
 coverList coverEngine::splitAndList(const component& k, std::int32_t rank, std::size_t cap) {
   coverList covers;
   const std::size_t mark = forcedStack_.size();
-  long double weight = 1;
-  const std::int32_t forced = chooseForced(k, weight);
+  long double weight = 1, count = 1;
+  const std::int32_t forced = chooseForced(k, weight, count);
   if (forced > 0) {
     std::sort(forcedStack_.begin() + static_cast<std::ptrdiff_t>(mark), forcedStack_.end());
-    covers = listChildren(k, rank - forced, cap);
-    addColumns(covers, forcedStack_.data() + mark, forcedStack_.size() - mark);
+    covers = withClasses(listChildren(k, rank - forced, cap), forcedStack_.data() + mark,
+                         forcedStack_.size() - mark, cap);
     for (std::size_t i = forcedStack_.size(); i > mark; --i) unchoose(forcedStack_[i - 1]);
     forcedStack_.resize(mark);
     return covers;
@@ -1095,9 +1152,8 @@ coverList coverEngine::splitAndList(const component& k, std::int32_t rank, std::
   const std::int32_t c = branchColumn(k);
   if (branchWeight(k, rank, c, true) > 0) {
     choose(c);
-    covers = listChildren(k, rank - 1, cap);
+    covers = withClasses(listChildren(k, rank - 1, cap), &c, 1, cap);
     unchoose(c);
-    addColumns(covers, &c, 1);
   }
   if (branchWeight(k, rank, c, false) > 0) {
     exclude(c);
@@ -1146,15 +1202,16 @@ void coverEngine::drawComponent(const component& k, std::int32_t rank,
     long double target = static_cast<long double>(uniform()) * total;
     std::size_t i = k.colBegin;
     while (i + 1 < k.colEnd && target >= weights_[colStack_[i]]) target -= weights_[colStack_[i++]];
-    cover.push_back(colStack_[i]);
+    cover.push_back(drawMember(colStack_[i], uniform));
     return;
   }
   const std::size_t mark = forcedStack_.size();
-  long double weight = 1;
-  const std::int32_t forced = chooseForced(k, weight);
+  long double weight = 1, count = 1;
+  const std::int32_t forced = chooseForced(k, weight, count);
   if (forced > 0) {
-    cover.insert(cover.end(), forcedStack_.begin() + static_cast<std::ptrdiff_t>(mark),
-                 forcedStack_.end());
+    for (std::size_t i = mark; i < forcedStack_.size(); ++i) {
+      cover.push_back(drawMember(forcedStack_[i], uniform));
+    }
     drawChildren(k, rank - forced, uniform, cover);
     for (std::size_t i = forcedStack_.size(); i > mark; --i) unchoose(forcedStack_[i - 1]);
     forcedStack_.resize(mark);
@@ -1166,7 +1223,7 @@ void coverEngine::drawComponent(const component& k, std::int32_t rank,
   if (stopped_) return;
   if (with > 0 && (without <= 0 || static_cast<long double>(uniform()) * (with + without) < with)) {
     choose(c);
-    cover.push_back(c);
+    cover.push_back(drawMember(c, uniform));
     drawChildren(k, rank - 1, uniform, cover);
     unchoose(c);
   } else {

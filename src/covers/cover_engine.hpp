@@ -2,6 +2,11 @@
 // the number and the weighted number of its minimum covers, a listing of
 // the lexicographically first of them and weighted draws among them.
 //
+// The engine works on the part's lines after the reductions of
+// covers/reductions.hpp, over classes of twin columns: a class column
+// counts as many covers as it has members and weighs their sum, and the
+// listing and the draws put the members back.
+//
 // A residual sub-problem is the set of lines not yet hit, each restricted to
 // its undecided columns. The engine chooses the forced columns (the last
 // undecided column of a line), or else branches on the column that hits
@@ -131,7 +136,10 @@ class coverEngine {
   coverValue solveComponent(component k, std::int32_t lower, std::int32_t bound);
   coverValue solveAll(std::size_t first, std::size_t last, std::int32_t bound);
   coverValue solveForced(const component& k, std::int32_t bound);
-  std::int32_t chooseForced(const component& k, long double& weight);
+  std::int32_t chooseForced(const component& k, long double& weight, long double& count);
+  coverList withClasses(coverList covers, const std::int32_t* classes, std::size_t n,
+                        std::size_t cap) const;
+  std::int32_t drawMember(std::int32_t c, const std::function<double()>& uniform) const;
   coverValue branchOn(const component& k, std::int32_t c, std::int32_t bound);
   coverValue childrenAfter(const component& k, std::int32_t bound);
   std::int32_t packingBound(const component& k, std::int32_t budget);
@@ -178,7 +186,12 @@ class coverEngine {
   std::int32_t columns_ = 0, lineCount_ = 0;
   /// The reduced lines and their transpose, compressed.
   std::vector<std::int32_t> lineStart_, lineCols_, colStart_, colLines_;
-  std::vector<long double> weights_;
+  std::vector<long double> weights_;       ///< of each class column: its members' sum
+  std::vector<long double> multiplicity_;  ///< members of each class column
+  /// Members of class column k: members_[memberStart_[k] .. memberStart_[k+1]),
+  /// ascending part columns, and the weight of each part column.
+  std::vector<std::int32_t> memberStart_, members_;
+  std::vector<long double> memberWeights_;
   std::vector<std::int32_t> elimination_;  ///< branching rank of each column, higher first
   std::vector<std::uint8_t> decided_;      ///< 0 undecided, 1 chosen, 2 excluded
   std::vector<std::int32_t> hitBy_;        ///< chosen columns in each line
