@@ -33,7 +33,11 @@
 #' scenario hits every line of `H`. The lines are split into independent parts
 #' (connected through shared columns), each solved on its own; `count` is the
 #' product of the parts' counts, exact as a double up to 2^53, and is given
-#' even when the listing stops at `maxScenarios`. Sparse input stays sparse on
+#' even when the listing stops at `maxScenarios`; `logCount`, its natural
+#' log, stays exact to double precision where `count` passes the range of a
+#' double. With `count = FALSE` and `maxScenarios = 0` only the rank is
+#' proven, which is faster (ties are cut); `count` and `logCount` are then
+#' `NA`. Sparse input stays sparse on
 #' this path: memory scales with the number of 1s. A line with no 1 cannot be
 #' hit, and is an error of class `"tarvexInfeasibleError"`. The library's own
 #' search has no such mode: `project = FALSE` with `method = "projection"` is
@@ -68,6 +72,9 @@
 #'   "reorder H. oTV.") on R's console, where [capture.output()] and [sink()]
 #'   see it. The exact method prints nothing.
 #' @param quiet The negation of `verbose`.
+#' @param count `TRUE` (the default) to count the scenarios; `FALSE` (with
+#'   `method = "exact"`, `project = FALSE` and `maxScenarios = 0` only) for the
+#'   proven minimum rank alone.
 #' @return An object of class `"tarvexScenarios"`: a list with
 #'   \describe{
 #'   \item{groups}{the must-hit groups, a list of integer vectors of 1-based
@@ -79,7 +86,10 @@
 #'     than a sparse `H`);}
 #'   \item{rank}{the common rank of the scenarios (`NA` when there are none);}
 #'   \item{count}{the number of scenarios of that rank, as a double: with
-#'     `project = FALSE` all of them, listed or not; otherwise those listed;}
+#'     `project = FALSE` all of them, listed or not (`NA` with
+#'     `count = FALSE`); otherwise those listed;}
+#'   \item{logCount}{the natural log of `count`, exact to double precision
+#'     also for counts past the range of a double;}
 #'   \item{complete}{whether every scenario of that rank is listed;}
 #'   \item{method, project}{the method that produced the result;}
 #'   \item{refused}{the combination count of the largest block the library's
@@ -115,9 +125,14 @@
 #' @export
 findScenarios <- function(H, method = c("projection", "exact"), project = TRUE,
                           maxScenarios = 1e5, maxMemoryMB = 1024, verbose = FALSE,
-                          quiet = !verbose) {
+                          quiet = !verbose, count = TRUE) {
   method <- match.arg(method)
   checkFlag(project, "project")
+  checkFlag(count, "count")
+  if (!count && (project || method != "exact" || !identical(as.double(maxScenarios), 0))) {
+    stopArg("count", paste("can be FALSE only with method = \"exact\", project = FALSE and",
+                           "maxScenarios = 0"))
+  }
   # quiet defaults to !verbose: verbose is checked before that runs on it.
   if (missing(quiet)) checkFlag(verbose, "verbose")
   checkFlag(quiet, "quiet")
@@ -126,7 +141,7 @@ findScenarios <- function(H, method = c("projection", "exact"), project = TRUE,
     if (method != "exact") {
       stopArg("project", "must be TRUE for method = \"projection\": use method = \"exact\"")
     }
-    return(findMinimumCovers(H, maxScenarios, maxMemoryMB))
+    return(findMinimumCovers(H, maxScenarios, maxMemoryMB, count))
   }
   M <- denseHittingMatrix(H, "H", maxMemoryMB)
   if (method == "exact") {
@@ -170,7 +185,7 @@ warnEmptyLines <- function(empty) {
 }
 
 # Every minimum hitting scenario of H itself, through the exact engine.
-findMinimumCovers <- function(H, maxScenarios, maxMemoryMB) {
+findMinimumCovers <- function(H, maxScenarios, maxMemoryMB, count = TRUE) {
   checkScenarioLimit(maxScenarios, lower = 0)
   lines <- hittingLines(H, "H")
   empty <- which(lengths(lines) == 0L)
@@ -181,13 +196,18 @@ findMinimumCovers <- function(H, maxScenarios, maxMemoryMB) {
   }
   p <- lineColumns(lines)
   attr(lines, "p") <- NULL
-  raw <- .Call(tarvex_findMinimumCovers, lines, p, floor(as.double(maxScenarios)),
-               as.double(maxMemoryMB), PACKAGE = "tarvex")
+  raw <- if (count) {
+    .Call(tarvex_findMinimumCovers, lines, p, floor(as.double(maxScenarios)),
+          as.double(maxMemoryMB), PACKAGE = "tarvex")
+  } else {
+    .Call(tarvex_minimumCoverRank, lines, p, as.double(maxMemoryMB), PACKAGE = "tarvex")
+  }
   if (!isTRUE(raw$feasible)) {
     stopCondition("H has a line that no scenario can hit", "tarvexInfeasibleError")
   }
   structure(list(groups = list(), scenarios = raw$scenarios, rank = raw$rank,
-                 count = raw$count, complete = raw$complete, method = "exact",
+                 count = raw$count, logCount = raw$logCount, complete = raw$complete,
+                 method = "exact",
                  project = FALSE, refused = 0, lines = lines, p = p,
                  parts = raw$parts, columnNames = columnNamesOf(H)),
             class = "tarvexScenarios")
@@ -211,7 +231,8 @@ newScenarios <- function(raw, H, method) {
   storage.mode(logicalH) <- "logical"
   structure(list(groups = groups, scenarios = scenarios,
                  rank = if (ncol(scenarios)) sum(scenarios[, 1L]) else NA_integer_,
-                 count = as.double(ncol(scenarios)), complete = TRUE, method = method,
+                 count = as.double(ncol(scenarios)), logCount = log(ncol(scenarios)),
+                 complete = TRUE, method = method,
                  project = TRUE, refused = if (length(raw) >= 3L) raw[[3L]] else 0,
                  H = logicalH, p = p),
             class = "tarvexScenarios")
@@ -291,6 +312,7 @@ length.tarvexScenarios <- function(x) {
     y$scenarios[keep]
   }
   y$count <- as.double(length(keep))
+  y$logCount <- log(y$count)
   y$complete <- isTRUE(y$complete) && length(keep) == length(x) && !anyDuplicated(keep)
   structure(y, class = class(x))
 }
@@ -327,9 +349,14 @@ print.tarvexScenarios <- function(x, max = 5L, ...) {
   }
   n <- length(x)
   if (isFALSE(x$project)) {
-    cat(sprintf("%s scenario(s) of rank %s in %d independent part(s)%s\n", format(x$count),
-                format(x$rank), length(x$parts),
-                if (isTRUE(x$complete)) "" else sprintf(", %d listed", n)))
+    if (is.na(x$count)) {
+      cat(sprintf("rank %s in %d independent part(s), not counted\n", format(x$rank),
+                  length(x$parts)))
+    } else {
+      cat(sprintf("%s scenario(s) of rank %s in %d independent part(s)%s\n", format(x$count),
+                  format(x$rank), length(x$parts),
+                  if (isTRUE(x$complete)) "" else sprintf(", %d listed", n)))
+    }
   } else {
     cat(sprintf("%d scenario(s) of rank %s\n", n, format(x$rank)))
     if (n == 0L && length(x$groups) && !isTRUE(x$refused > 0)) {

@@ -19,7 +19,8 @@ findScenarios(
   maxScenarios = 1e+05,
   maxMemoryMB = 1024,
   verbose = FALSE,
-  quiet = !verbose
+  quiet = !verbose,
+  count = TRUE
 )
 
 \method{length}{tarvexScenarios}(x)
@@ -77,6 +78,10 @@ see it. The exact method prints nothing.}
 
 \item{quiet}{The negation of \code{verbose}.}
 
+\item{count}{\code{TRUE} (the default) to count the scenarios; \code{FALSE} (with
+\code{method = "exact"}, \code{project = FALSE} and \code{maxScenarios = 0} only) for the
+proven minimum rank alone.}
+
 \item{x, object}{A \code{"tarvexScenarios"} result.}
 
 \item{i}{Which scenarios to keep: positive or negative numbers, or a
@@ -111,7 +116,10 @@ columns, in lexicographic order (a matrix of p rows could be far larger
 than a sparse \code{H});}
 \item{rank}{the common rank of the scenarios (\code{NA} when there are none);}
 \item{count}{the number of scenarios of that rank, as a double: with
-\code{project = FALSE} all of them, listed or not; otherwise those listed;}
+\code{project = FALSE} all of them, listed or not (\code{NA} with
+\code{count = FALSE}); otherwise those listed;}
+\item{logCount}{the natural log of \code{count}, exact to double precision
+also for counts past the range of a double;}
 \item{complete}{whether every scenario of that rank is listed;}
 \item{method, project}{the method that produced the result;}
 \item{refused}{the combination count of the largest block the library's
@@ -166,7 +174,11 @@ scenario of minimum rank of \code{H} itself: there are no groups, and each
 scenario hits every line of \code{H}. The lines are split into independent parts
 (connected through shared columns), each solved on its own; \code{count} is the
 product of the parts' counts, exact as a double up to 2^53, and is given
-even when the listing stops at \code{maxScenarios}. Sparse input stays sparse on
+even when the listing stops at \code{maxScenarios}; \code{logCount}, its natural
+log, stays exact to double precision where \code{count} passes the range of a
+double. With \code{count = FALSE} and \code{maxScenarios = 0} only the rank is
+proven, which is faster (ties are cut); \code{count} and \code{logCount} are then
+\code{NA}. Sparse input stays sparse on
 this path: memory scales with the number of 1s. A line with no 1 cannot be
 hit, and is an error of class \code{"tarvexInfeasibleError"}. The library's own
 search has no such mode: \code{project = FALSE} with \code{method = "projection"} is

@@ -887,7 +887,9 @@ coverValue coverEngine::branchOn(const component& k, std::int32_t c, std::int32_
   std::int32_t lower = in.rank + 1;
   exclude(c);
   if (emptied_ == 0) {
-    const coverValue out = childrenAfter(k, best.within ? std::min(bound, best.rank) : bound);
+    // Counting keeps the ties of the best rank; the rank alone needs better.
+    const std::int32_t tie = rankOnly_ ? 1 : 0;
+    const coverValue out = childrenAfter(k, best.within ? std::min(bound, best.rank - tie) : bound);
     if (out.within && (!best.within || out.rank < best.rank)) {
       best = out;
     } else if (out.within) {
@@ -972,7 +974,8 @@ std::int32_t coverEngine::greedyBound() {
   return size;
 }
 
-bool coverEngine::solve() {
+bool coverEngine::solve(bool countCovers) {
+  rankOnly_ = !countCovers;
   lineStack_.clear();
   for (std::int32_t l = 0; l < lineCount_; ++l) lineStack_.push_back(l);
   const component all{0, lineStack_.size(), 0, 0};

@@ -83,8 +83,11 @@ class coverEngine {
   coverEngine(const coverEngine&) = delete;
   coverEngine& operator=(const coverEngine&) = delete;
 
-  /// Solves the whole part; false when searchShouldStop() stopped it.
-  bool solve();
+  /// Solves the whole part; false when searchShouldStop() stopped it. With
+  /// countCovers false only the rank is proven: a branch is cut once it
+  /// cannot beat the best rank found, ties included, so count() and weight()
+  /// mean nothing and list() and draw() must not be called.
+  bool solve(bool countCovers = true);
   std::int32_t rank() const { return rank_; }
   long double count() const { return count_; }
   long double weight() const { return weight_; }
@@ -242,6 +245,7 @@ class coverEngine {
   std::int32_t rank_ = 0;
   long double count_ = 0, weight_ = 0;
   bool stopped_ = false;
+  bool rankOnly_ = false;  ///< solve() proves the rank alone
   std::uint64_t nodes_ = 0;
 };
 

@@ -465,3 +465,56 @@ TEST(FindMinimumCovers, StopsWhenAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rank alone, on the random families of the exhaustive checks: the
+// proven rank is the exhaustive one, nothing is listed and nothing counted.
+TEST(FindMinimumCovers, RankAloneMatchesExhaustive) {
+  std::mt19937 rng(808);
+  coverLimits limits;
+  limits.countCovers = false;
+  for (int trial = 0; trial < 600; ++trial) {
+    const int p = 1 + trial % 16;
+    const coverProblem H =
+        randomProblem(rng, p, static_cast<int>(rng() % 20), 0.08 + 0.05 * (trial % 7));
+    const reference want = exhaustiveCovers(H);
+    const minimumCovers got = tarvex::findMinimumCovers(H, limits);
+    const std::string name = "random " + std::to_string(trial);
+    EXPECT_EQ(got.rank, want.rank) << name;
+    if (want.rank < 0) continue;
+    EXPECT_TRUE(std::isnan(got.count)) << name;
+    EXPECT_TRUE(std::isnan(got.logCount)) << name;
+    EXPECT_TRUE(got.listed.empty()) << name;
+    EXPECT_FALSE(got.complete) << name;
+  }
+}
+
+// logCount carries counts past the range of a double: 400 disjoint lines
+// of 10 columns have 10^400 minimum covers; the count itself is infinite.
+TEST(FindMinimumCovers, LogCountPastTheRangeOfADouble) {
+  struct logCase {
+    const char* name;
+    int lines, width;
+  };
+  const logCase cases[] = {{"one line of three", 1, 3},
+                           {"20 lines of 7", 20, 7},
+                           {"400 lines of 10, past 1e308", 400, 10}};
+  for (const logCase& c : cases) {
+    coverProblem H{c.lines * c.width, {}};
+    for (int l = 0; l < c.lines; ++l) {
+      std::vector<std::int32_t> line;
+      for (int j = 0; j < c.width; ++j) line.push_back(l * c.width + j);
+      H.lines.push_back(line);
+    }
+    coverLimits limits;
+    limits.maxListed = 1;
+    const minimumCovers got = tarvex::findMinimumCovers(H, limits);
+    const double want = c.lines * std::log(static_cast<double>(c.width));
+    EXPECT_NEAR(got.logCount, want, 1e-12 * want) << c.name;
+    EXPECT_EQ(got.count, std::pow(static_cast<double>(c.width), c.lines)) << c.name;
+  }
+  EXPECT_EQ(tarvex::findMinimumCovers({2, {{}}}).logCount, -HUGE_VAL);
+}
+
+}  // namespace

@@ -203,8 +203,8 @@ TEST(MergeTwinColumns, TwoLinesSharingManyColumns) {
   ASSERT_EQ(all.listed.size(), static_cast<std::size_t>(kShared));
   EXPECT_EQ(all.listed.back(), (std::vector<std::int32_t>{kShared - 1}));
   EXPECT_TRUE(all.complete);
-  const auto draws =
-      tarvex::drawMinimumCovers(H, std::vector<double>(kShared + 2, 1.0), 4, [] { return 0.9999999; });
+  const auto draws = tarvex::drawMinimumCovers(H, std::vector<double>(kShared + 2, 1.0), 4,
+                                               [] { return 0.9999999; });
   EXPECT_EQ(draws, (coverList(4, {kShared - 1})));
 }
 
