@@ -21,7 +21,9 @@
 #'     hold no scenario) and warns with class `"tarvexRefusedBlockWarning"`.}
 #'   \item{`"exact"`}{every hitting scenario of the smallest rank of the
 #'     shared lines, each once, ordered by their column sets (ascending, as
-#'     sorted vectors of column numbers); the must-hit groups are the same.}
+#'     sorted vectors of column numbers); the must-hit groups are the same.
+#'     The shared lines are solved by the engine of `project = FALSE`, and
+#'     the scenarios come in the same order there.}
 #' }
 #' When no line is shared (every projected line is a must-hit group, or `H`
 #' has no line with a 1), both methods return no scenario and rank `NA`: the

@@ -162,7 +162,9 @@ combinations, it leaves that block's scenarios out (the result may then
 hold no scenario) and warns with class \code{"tarvexRefusedBlockWarning"}.}
 \item{\code{"exact"}}{every hitting scenario of the smallest rank of the
 shared lines, each once, ordered by their column sets (ascending, as
-sorted vectors of column numbers); the must-hit groups are the same.}
+sorted vectors of column numbers); the must-hit groups are the same.
+The shared lines are solved by the engine of \code{project = FALSE}, and
+the scenarios come in the same order there.}
 }
 When no line is shared (every projected line is a must-hit group, or \code{H}
 has no line with a 1), both methods return no scenario and rank \code{NA}: the

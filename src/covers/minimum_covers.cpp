@@ -148,6 +148,7 @@ long double summariseParts(const solvedParts& solved, minimumCovers& result) {
     part.complete = false;
     result.parts.push_back(std::move(part));
     count *= e.count();
+    result.nodes += e.nodes();
     result.logCount += static_cast<double>(std::log(e.count()));
     result.rank += e.rank();
   }
@@ -207,7 +208,8 @@ minimumCovers findMinimumCovers(const coverProblem& H, const coverLimits& limits
     result.complete = false;
     return result;
   }
-  if (!result.stopped) listCovers(solved, count, limits, result);
+  const bool tooMany = limits.wholeOrNone && count > static_cast<long double>(limits.maxListed);
+  if (!result.stopped && !tooMany) listCovers(solved, count, limits, result);
   result.complete = !result.stopped && static_cast<long double>(result.listed.size()) >= count;
   return result;
 }

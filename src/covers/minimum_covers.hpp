@@ -25,6 +25,9 @@ struct coverLimits {
   /// false: prove the rank alone (faster: ties are cut); counts are then NaN
   /// and nothing is listed.
   bool countCovers = true;
+  /// true: list nothing (complete false) when there are more than maxListed
+  /// covers, rather than the first maxListed.
+  bool wholeOrNone = false;
 };
 
 /// One independent part: a connected component of the line-column graph.
@@ -48,7 +51,8 @@ struct minimumCovers {
   std::vector<std::vector<std::int32_t>> listed;  ///< product of the parts up to maxListed, each
                                                   ///< ascending, in ascending lexicographic order
   bool complete = true;                           ///< listed holds every minimum cover
-  bool stopped = false;  ///< the search was stopped through searchShouldStop(); results partial
+  bool stopped = false;     ///< the search was stopped through searchShouldStop(); results partial
+  std::uint64_t nodes = 0;  ///< sub-problems the engines visited
 };
 
 // Finds the rank, the number and (up to limits.maxListed, the

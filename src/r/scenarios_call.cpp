@@ -14,9 +14,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "covers/exact_projection.hpp"
 #include "r/boundary.hpp"
 #include "r/console_relay.hpp"
-#include "solver/exact_covers.hpp"
 #include "solver/search_control.hpp"
 #include "solver/solve.hpp"
 
