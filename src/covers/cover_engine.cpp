@@ -24,9 +24,6 @@ namespace {
 constexpr std::size_t kFirstTableSize = 1024;
 /// Bookkeeping bytes charged per kept list and per cover in it.
 constexpr std::size_t kListedEntryBytes = 48;
-/// firstUnions indexes columns by number while the largest is below this
-/// many times the entries of the lists, and sorts them past it.
-constexpr std::size_t kDenseColumns = 8;
 /// Shares of a column in sharedPacking, and a multiple of 1..kShares so the
 /// scores stay whole numbers: six came out best on random hypergraphs of
 /// two to four columns a line (fewer shares, more nodes; more, dearer nodes).
@@ -1255,126 +1252,6 @@ std::vector<std::int32_t> coverEngine::draw(const std::function<double()>& unifo
   lineStack_.clear();
   std::sort(cover.begin(), cover.end());
   return cover;
-}
-
-namespace {
-
-/// Where the walk of firstUnions stands in one list: the covers in
-/// [lo, hi) agree with the decisions so far, on their first `at` columns.
-struct listCursor {
-  std::size_t lo, hi, at;
-};
-
-/// One decided column of the walk, with what undoes it.
-struct walkStep {
-  std::size_t column;
-  listCursor before;
-  std::size_t split;  ///< covers before it in the range hold the column
-  bool taken;
-  bool untriedLeaveOut;
-};
-
-// Every column of the lists with the list it belongs to, ascending. A table
-// indexed by column does it in one pass where the columns are dense enough;
-// sorting, where they are not.
-std::vector<std::pair<std::int32_t, std::size_t>> unionColumns(
-    const std::vector<coverList>& lists) {
-  std::size_t total = 0;
-  std::int32_t largest = -1;
-  for (const coverList& list : lists) {
-    for (const auto& cover : list) {
-      total += cover.size();
-      if (!cover.empty()) largest = std::max(largest, cover.back());
-    }
-  }
-  std::vector<std::pair<std::int32_t, std::size_t>> columns;
-  if (static_cast<std::size_t>(largest) + 1 > kDenseColumns * (total + 1)) {
-    for (std::size_t i = 0; i < lists.size(); ++i) {
-      for (const auto& cover : lists[i]) {
-        for (std::int32_t c : cover) columns.emplace_back(c, i);
-      }
-    }
-    std::sort(columns.begin(), columns.end());
-    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
-    return columns;
-  }
-  std::vector<std::size_t> owner(static_cast<std::size_t>(largest + 1), lists.size());
-  for (std::size_t i = 0; i < lists.size(); ++i) {
-    for (const auto& cover : lists[i]) {
-      for (std::int32_t c : cover) owner[c] = i;
-    }
-  }
-  for (std::int32_t c = 0; c <= largest; ++c) {
-    if (owner[c] < lists.size()) columns.emplace_back(c, owner[c]);
-  }
-  return columns;
-}
-
-}  // namespace
-
-coverList firstUnions(const std::vector<coverList>& lists, std::size_t cap) {
-  coverList out;
-  std::vector<std::pair<std::int32_t, std::size_t>> columns;
-  std::vector<listCursor> cursor;
-  for (const coverList& list : lists) {
-    if (list.empty()) return out;
-  }
-  if (lists.size() == 1) {
-    const std::size_t n = std::min(cap, lists[0].size());
-    return coverList(lists[0].begin(), lists[0].begin() + static_cast<std::ptrdiff_t>(n));
-  }
-  for (const coverList& list : lists) cursor.push_back({0, list.size(), 0});
-  columns = unionColumns(lists);
-  std::vector<walkStep> trail;
-  std::vector<std::int32_t> chosen;
-  std::size_t next = 0;
-  while (out.size() < cap) {
-    if (next < columns.size()) {
-      const auto [c, i] = columns[next];
-      const std::int32_t column = c;  // a lambda may not capture a structured binding in C++17
-      listCursor& u = cursor[i];
-      const coverList& list = lists[i];
-      const auto first = list.begin() + static_cast<std::ptrdiff_t>(u.lo);
-      const auto last = list.begin() + static_cast<std::ptrdiff_t>(u.hi);
-      const std::size_t split =
-          u.lo + static_cast<std::size_t>(
-                     std::partition_point(first, last,
-                                          [&](const std::vector<std::int32_t>& cover) {
-                                            return cover.size() > u.at && cover[u.at] == column;
-                                          }) -
-                     first);
-      walkStep step{next, u, split, split > u.lo, split > u.lo && split < u.hi};
-      if (step.taken) {
-        u.hi = split;
-        ++u.at;
-        chosen.push_back(c);
-      } else {
-        u.lo = split;
-      }
-      trail.push_back(step);
-      ++next;
-      continue;
-    }
-    out.push_back(chosen);
-    // Back to the latest column whose other choice, leaving it out, is untried.
-    bool resumed = false;
-    while (!trail.empty() && !resumed) {
-      walkStep& step = trail.back();
-      listCursor& u = cursor[columns[step.column].second];
-      u = step.before;
-      if (step.taken) chosen.pop_back();
-      if (step.untriedLeaveOut) {
-        step.taken = step.untriedLeaveOut = false;
-        u.lo = step.split;
-        next = step.column + 1;
-        resumed = true;
-      } else {
-        trail.pop_back();
-      }
-    }
-    if (!resumed) break;
-  }
-  return out;
 }
 
 // Writes the cache key of component k into key_ and returns its hash. The

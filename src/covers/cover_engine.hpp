@@ -46,6 +46,8 @@
 #include <utility>
 #include <vector>
 
+#include "covers/listing_unions.hpp"
+
 namespace tarvex {
 
 /// Bytes the caches of one solve may hold together, shared by its engines.
@@ -61,18 +63,6 @@ struct coverValue {
   long double count = 0;   ///< number of minimum covers, when within
   long double weight = 0;  ///< sum over them of the product of column weights, when within
 };
-
-/// Covers as ascending columns, in ascending lexicographic order.
-using coverList = std::vector<std::vector<std::int32_t>>;
-
-// The first `cap` unions of one cover from each list, in ascending
-// lexicographic order, for lists of equal-size covers in that order whose
-// columns differ from list to list (an empty set of lists gives the one
-// empty union). The columns are decided in ascending order, each taken
-// before it is left out, with every list narrowed to the range of its
-// covers that agree; no choice is a dead end, so the work is the size of
-// the trie of the unions listed, not of the product.
-coverList firstUnions(const std::vector<coverList>& lists, std::size_t cap);
 
 class coverEngine {
  public:

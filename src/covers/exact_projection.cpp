@@ -16,31 +16,31 @@
 #include "solver/projection.hpp"
 #include "solver/solve.hpp"
 
-    namespace {
+namespace {
 
-  // Throws unless p >= 0 and every column of every line lies in 0..p-1 (the
-  // column-range rule of model/column_range.hpp).
-  void checkColumns(const lineList& lines, std::int32_t p) {
-    if (p < 0) throw std::invalid_argument("the column count p must not be negative");
-    tarvex::requireColumnsBelow(lines, static_cast<std::size_t>(p), "findMinimumCoversExact");
-  }
+// Throws unless p >= 0 and every column of every line lies in 0..p-1 (the
+// column-range rule of model/column_range.hpp).
+void checkColumns(const lineList& lines, std::int32_t p) {
+  if (p < 0) throw std::invalid_argument("the column count p must not be negative");
+  tarvex::requireColumnsBelow(lines, static_cast<std::size_t>(p), "findMinimumCoversExact");
+}
 
-  tarvex::coverProblem problemOf(const lineList& lines, std::int32_t p) {
-    tarvex::coverProblem problem;
-    problem.columns = p;
-    problem.lines.assign(lines.begin(), lines.end());
-    return problem;
-  }
+tarvex::coverProblem problemOf(const lineList& lines, std::int32_t p) {
+  tarvex::coverProblem problem;
+  problem.columns = p;
+  problem.lines.assign(lines.begin(), lines.end());
+  return problem;
+}
 
-  lineList indicatorsOf(const std::vector<std::vector<std::int32_t>>& covers, std::int32_t p) {
-    lineList Js;
-    for (const auto& cover : covers) {
-      indexVector J(static_cast<std::size_t>(p), 0);
-      for (std::int32_t c : cover) J[static_cast<std::size_t>(c)] = 1;
-      Js.push_back(std::move(J));
-    }
-    return Js;
+lineList indicatorsOf(const std::vector<std::vector<std::int32_t>>& covers, std::int32_t p) {
+  lineList Js;
+  for (const auto& cover : covers) {
+    indexVector J(static_cast<std::size_t>(p), 0);
+    for (std::int32_t c : cover) J[static_cast<std::size_t>(c)] = 1;
+    Js.push_back(std::move(J));
   }
+  return Js;
+}
 
 }  // namespace
 
