@@ -72,7 +72,7 @@ coverEngine::coverEngine(std::int32_t columns, const std::vector<std::vector<std
   multiplicity_.assign(static_cast<std::size_t>(columns_), 0);
   for (std::int32_t k = 0; k < columns_; ++k) {
     for (std::int32_t i = memberStart_[k]; i < memberStart_[k + 1]; ++i) {
-      weights_[k] += memberWeights_[members_[i]];
+      weights_[k] += memberWeights_.empty() ? 1.0L : memberWeights_[members_[i]];
     }
     multiplicity_[k] = memberStart_[k + 1] - memberStart_[k];
   }
@@ -1086,8 +1086,11 @@ std::int32_t coverEngine::drawMember(std::int32_t c, const std::function<double(
   std::int32_t i = memberStart_[c];
   if (memberStart_[c + 1] - i == 1) return members_[i];
   long double target = static_cast<long double>(uniform()) * weights_[c];
-  while (i + 1 < memberStart_[c + 1] && target >= memberWeights_[members_[i]]) {
-    target -= memberWeights_[members_[i++]];
+  const auto weight = [&](std::int32_t m) {
+    return memberWeights_.empty() ? 1.0L : memberWeights_[m];
+  };
+  while (i + 1 < memberStart_[c + 1] && target >= weight(members_[i])) {
+    target -= weight(members_[i++]);
   }
   return members_[i];
 }

@@ -66,7 +66,8 @@ struct coverValue {
 
 class coverEngine {
  public:
-  /// lines: columns 0..columns-1 each, none empty; weights: one per column.
+  /// lines: columns 0..columns-1 each, none empty; weights: one per
+  /// column, or none for weights of 1.
   coverEngine(std::int32_t columns, const std::vector<std::vector<std::int32_t>>& lines,
               std::vector<long double> weights, coverMemory* memory);
   ~coverEngine();

@@ -104,8 +104,9 @@ void solveParts(const coverProblem& H, const std::vector<double>* weights, std::
   solved.inputs = splitParts(H);
   solved.memory.limit = cacheBytes;
   for (const partInput& part : solved.inputs) {
-    std::vector<long double> w(part.columns.size(), 1.0L);
+    std::vector<long double> w;  // none: every weight 1, which the engine knows
     if (weights != nullptr) {
+      w.resize(part.columns.size());
       for (std::size_t j = 0; j < w.size(); ++j) w[j] = (*weights)[part.columns[j]];
     }
     solved.engines.push_back(std::make_unique<coverEngine>(

@@ -57,7 +57,10 @@ transposed transpose(const std::vector<std::vector<std::int32_t>>& lines, std::i
 std::vector<std::vector<std::int32_t>> reduceLines(std::vector<std::vector<std::int32_t>> lines,
                                                    std::int32_t columns) {
   sortLines(lines);
-  std::vector<std::vector<std::int32_t>> keptByFirst(static_cast<std::size_t>(columns));
+  if (lines.size() < 2) return lines;
+  // The kept lines by their first column, as linked lists: a head per
+  // column and a link per kept line, 4 bytes a column rather than a vector.
+  std::vector<std::int32_t> firstHead(static_cast<std::size_t>(columns), -1), nextKept;
   std::vector<std::uint32_t> mark(static_cast<std::size_t>(columns), 0);
   std::vector<std::vector<std::int32_t>> kept;
   std::uint32_t stamp = 0;
@@ -66,15 +69,14 @@ std::vector<std::vector<std::int32_t>> reduceLines(std::vector<std::vector<std::
     for (std::int32_t c : line) mark[c] = stamp;
     bool implied = false;
     for (std::size_t i = 0; i < line.size() && !implied; ++i) {
-      for (std::int32_t k : keptByFirst[line[i]]) {
-        const auto& small = kept[k];
-        implied = std::all_of(small.begin(), small.end(),
+      for (std::int32_t k = firstHead[line[i]]; k >= 0 && !implied; k = nextKept[k]) {
+        implied = std::all_of(kept[k].begin(), kept[k].end(),
                               [&](std::int32_t c) { return mark[c] == stamp; });
-        if (implied) break;
       }
     }
     if (implied) continue;
-    keptByFirst[line.front()].push_back(static_cast<std::int32_t>(kept.size()));
+    nextKept.push_back(firstHead[line.front()]);
+    firstHead[line.front()] = static_cast<std::int32_t>(kept.size());
     kept.push_back(std::move(line));
   }
   return kept;
@@ -136,6 +138,10 @@ std::vector<std::int32_t> twinClassOf(const transposed& t, std::int32_t columns)
 
 columnClasses mergeTwinColumns(const std::vector<std::vector<std::int32_t>>& lines,
                                std::int32_t columns) {
+  if (lines.size() == 1) {
+    // One line: its columns are one class, with no table over the columns.
+    return {{{0}}, {0, static_cast<std::int32_t>(lines[0].size())}, lines[0]};
+  }
   const std::vector<std::int32_t> classOf = twinClassOf(transpose(lines, columns), columns);
   const std::int32_t classes =
       classOf.empty() ? 0 : *std::max_element(classOf.begin(), classOf.end()) + 1;
