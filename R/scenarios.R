@@ -69,7 +69,8 @@
 #'   and `count` still counts them all; 0 counts without listing.
 #' @param maxMemoryMB Memory limit in megabytes: of the dense copy that the
 #'   projection needs of a sparse or list `H`, and of the tables of the exact
-#'   engine with `project = FALSE`.
+#'   engine with `project = FALSE` (with `project = TRUE` they take at most
+#'   1024 MB).
 #' @param verbose If `TRUE`, the library's search prints its trace (such as
 #'   "reorder H. oTV.") on R's console, where [capture.output()] and [sink()]
 #'   see it. The exact method prints nothing.
