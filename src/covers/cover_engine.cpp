@@ -92,8 +92,11 @@ coverEngine::coverEngine(std::int32_t columns, const std::vector<std::vector<std
 
 coverEngine::~coverEngine() { memory_->used -= charged_ + listedBytes_; }
 
+// One step of the search, the listing or a draw. Steps differ in cost by
+// orders of magnitude (a listing step copies up to its cap of covers), so
+// besides the count of steps the clock is asked once its interval is due.
 bool coverEngine::pollStop() {
-  if (!stopped_ && searchShouldStop()) stopped_ = true;
+  if (!stopped_ && (searchShouldStop() || searchShouldStopIfDue())) stopped_ = true;
   return stopped_;
 }
 

@@ -135,6 +135,7 @@ std::int32_t coverEngine::drawMember(std::int32_t c, const std::function<double(
 coverList coverEngine::listComponent(const component& k, std::int32_t rank, std::size_t cap) {
   const depthGuard guard(*this);
   coverList covers;
+  if (pollStop()) return covers;
   if (k.lineEnd - k.lineBegin == 1) {
     std::vector<std::int32_t> columns;
     for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
@@ -233,6 +234,7 @@ void coverEngine::drawComponent(const component& k, std::int32_t rank,
                                 const std::function<double()>& uniform,
                                 std::vector<std::int32_t>& cover) {
   const depthGuard guard(*this);
+  if (pollStop()) return;
   if (k.lineEnd - k.lineBegin == 1) {
     long double total = 0;
     for (std::size_t i = k.colBegin; i < k.colEnd; ++i) total += weights_[colStack_[i]];
