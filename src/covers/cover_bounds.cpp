@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <vector>
 
 #include "covers/cover_engine.hpp"
 
@@ -21,6 +22,33 @@ namespace {
 /// two to four columns a line (fewer shares, more nodes; more, dearer nodes).
 constexpr std::int32_t kShares = 6;
 constexpr std::int64_t kShareScale = 60;
+
+// sharedPacking's choice of the next line is a binary min-heap kept by
+// hand, so an entry that comes back with a new score replaces the top in one
+// pass down instead of a pop and a push.
+void siftHeapDown(std::vector<std::uint64_t>& heap, std::size_t at) {
+  const std::size_t n = heap.size();
+  const std::uint64_t moving = heap[at];
+  for (std::size_t child = 2 * at + 1; child < n; child = 2 * at + 1) {
+    if (child + 1 < n && heap[child + 1] < heap[child]) ++child;
+    if (heap[child] >= moving) break;
+    heap[at] = heap[child];
+    at = child;
+  }
+  heap[at] = moving;
+}
+
+void dropHeapTop(std::vector<std::uint64_t>& heap) {
+  heap[0] = heap.back();
+  heap.pop_back();
+  if (!heap.empty()) siftHeapDown(heap, 0);
+}
+
+// The least entry below the top; UINT64_MAX when there is none.
+std::uint64_t heapRunnerUp(const std::vector<std::uint64_t>& heap) {
+  if (heap.size() < 2) return UINT64_MAX;
+  return heap.size() == 2 ? heap[1] : std::min(heap[1], heap[2]);
+}
 
 }  // namespace
 
@@ -66,28 +94,9 @@ std::int32_t coverEngine::sharedPacking(const component& k, std::int32_t budget)
         static_cast<std::uint64_t>(std::min<std::int64_t>(lineScore(l), UINT32_MAX));
     return score << 32 | static_cast<std::uint32_t>(l);
   };
-  // A binary min-heap kept by hand, so an entry that comes back with a new
-  // score replaces the top in one pass down instead of a pop and a push.
-  const auto siftDown = [&](std::size_t at) {
-    const std::size_t n = heap_.size();
-    const std::uint64_t moving = heap_[at];
-    for (std::size_t child = 2 * at + 1; child < n; child = 2 * at + 1) {
-      if (child + 1 < n && heap_[child + 1] < heap_[child]) ++child;
-      if (heap_[child] >= moving) break;
-      heap_[at] = heap_[child];
-      at = child;
-    }
-    heap_[at] = moving;
-  };
-  const auto dropTop = [&] {
-    heap_[0] = heap_.back();
-    heap_.pop_back();
-    if (!heap_.empty()) siftDown(0);
-  };
-  const auto runnerUp = [&] {
-    if (heap_.size() < 2) return UINT64_MAX;
-    return heap_.size() == 2 ? heap_[1] : std::min(heap_[1], heap_[2]);
-  };
+  const auto siftDown = [&](std::size_t at) { siftHeapDown(heap_, at); };
+  const auto dropTop = [&] { dropHeapTop(heap_); };
+  const auto runnerUp = [&] { return heapRunnerUp(heap_); };
   heap_.clear();
   for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) heap_.push_back(entry(lineStack_[i]));
   for (std::size_t i = heap_.size() / 2; i-- > 0;) siftDown(i);
