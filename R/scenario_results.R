@@ -12,11 +12,12 @@ columnNamesOf <- function(H) {
 # The one constructor: every field of the record, in one order. scenarios
 # is a list of integer vectors of ascending 1-based columns; H (a logical
 # matrix) comes with project = TRUE, lines and parts with project = FALSE.
-newScenarioResult <- function(groups, scenarios, rank, count, complete, method, project,
-                              refused, p, H = NULL, lines = NULL, parts = NULL,
-                              columnNames = NULL) {
+newScenarioResult <- function(groups, scenarios, rank, count, logCount = log(count), complete,
+                              method, project, refused, p, H = NULL, lines = NULL,
+                              parts = NULL, columnNames = NULL) {
   x <- list(groups = groups, scenarios = scenarios, rank = rank, count = count,
-            complete = complete, method = method, project = project, refused = refused,
+            logCount = logCount, complete = complete, method = method, project = project,
+            refused = refused,
             H = H, p = p, lines = lines, parts = parts, columnNames = columnNames)
   structure(x[!vapply(x, is.null, logical(1))], class = "tarvexScenarios")
 }
@@ -160,6 +161,7 @@ length.tarvexScenarios <- function(x) {
   if (anyNA(keep)) stop("subscript out of bounds", call. = FALSE)
   y$scenarios <- scenarioList(y)[keep]
   y$count <- as.double(length(keep))
+  y$logCount <- log(y$count)
   y$complete <- isTRUE(y$complete) && length(keep) == length(x) && !anyDuplicated(keep)
   structure(y, class = class(x))
 }
@@ -199,9 +201,14 @@ print.tarvexScenarios <- function(x, max = 5L, ...) {
   }
   n <- length(x)
   if (isFALSE(x$project)) {
-    cat(sprintf("%s scenario(s) of rank %s in %d independent part(s)%s\n", format(x$count),
-                format(x$rank), length(x$parts),
-                if (isTRUE(x$complete)) "" else sprintf(", %d listed", n)))
+    if (is.na(x$count)) {
+      cat(sprintf("rank %s in %d independent part(s), not counted\n", format(x$rank),
+                  length(x$parts)))
+    } else {
+      cat(sprintf("%s scenario(s) of rank %s in %d independent part(s)%s\n", format(x$count),
+                  format(x$rank), length(x$parts),
+                  if (isTRUE(x$complete)) "" else sprintf(", %d listed", n)))
+    }
   } else {
     cat(sprintf("%d scenario(s) of rank %s\n", n, format(x$rank)))
     if (n == 0L && length(x$groups) && !isTRUE(x$refused > 0)) {

@@ -21,7 +21,9 @@
 #'     hold no scenario) and warns with class `"tarvexRefusedBlockWarning"`.}
 #'   \item{`"exact"`}{every hitting scenario of the smallest rank of the
 #'     shared lines, each once, ordered by their column sets (ascending, as
-#'     sorted vectors of column numbers); the must-hit groups are the same.}
+#'     sorted vectors of column numbers); the must-hit groups are the same.
+#'     The shared lines are solved by the engine of `project = FALSE`, and
+#'     the scenarios come in the same order there.}
 #' }
 #' When no line is shared (every projected line is a must-hit group, or `H`
 #' has no line with a 1), both methods return no scenario and rank `NA`: the
@@ -33,7 +35,11 @@
 #' scenario hits every line of `H`. The lines are split into independent parts
 #' (connected through shared columns), each solved on its own; `count` is the
 #' product of the parts' counts, exact as a double up to 2^53, and is given
-#' even when the listing stops at `maxScenarios`. Sparse input stays sparse on
+#' even when the listing stops at `maxScenarios`; `logCount`, its natural
+#' log, stays exact to double precision where `count` passes the range of a
+#' double. With `count = FALSE` and `maxScenarios = 0` only the rank is
+#' proven, which is faster (ties are cut); `count` and `logCount` are then
+#' `NA`. Sparse input stays sparse on
 #' this path: memory scales with the number of 1s. A line with no 1 cannot be
 #' hit, and is an error of class `"tarvexInfeasibleError"`. The library's own
 #' search has no such mode: `project = FALSE` with `method = "projection"` is
@@ -63,11 +69,15 @@
 #'   and `count` still counts them all; 0 counts without listing.
 #' @param maxMemoryMB Memory limit in megabytes: of the dense copy that the
 #'   projection needs of a sparse or list `H`, and of the tables of the exact
-#'   engine with `project = FALSE`.
+#'   engine with `project = FALSE` (with `project = TRUE` they take at most
+#'   1024 MB).
 #' @param verbose If `TRUE`, the library's search prints its trace (such as
 #'   "reorder H. oTV.") on R's console, where [capture.output()] and [sink()]
 #'   see it. The exact method prints nothing.
 #' @param quiet The negation of `verbose`.
+#' @param count `TRUE` (the default) to count the scenarios; `FALSE` (with
+#'   `method = "exact"`, `project = FALSE` and `maxScenarios = 0` only) for the
+#'   proven minimum rank alone.
 #' @return An object of class `"tarvexScenarios"`: a list with
 #'   \describe{
 #'   \item{groups}{the must-hit groups, a list of integer vectors of 1-based
@@ -78,7 +88,10 @@
 #'     with one row per column of `H` and one column per scenario;}
 #'   \item{rank}{the common rank of the scenarios (`NA` when there are none);}
 #'   \item{count}{the number of scenarios of that rank, as a double: with
-#'     `project = FALSE` all of them, listed or not; otherwise those listed;}
+#'     `project = FALSE` all of them, listed or not (`NA` with
+#'     `count = FALSE`); otherwise those listed;}
+#'   \item{logCount}{the natural log of `count`, exact to double precision
+#'     also for counts past the range of a double;}
 #'   \item{complete}{whether every scenario of that rank is listed;}
 #'   \item{method, project}{the method that produced the result;}
 #'   \item{refused}{the combination count of the largest block the library's
@@ -115,9 +128,14 @@
 #' @export
 findScenarios <- function(H, method = c("projection", "exact"), project = TRUE,
                           maxScenarios = 1e5, maxMemoryMB = 1024, verbose = FALSE,
-                          quiet = !verbose) {
+                          quiet = !verbose, count = TRUE) {
   method <- match.arg(method)
   checkFlag(project, "project")
+  checkFlag(count, "count")
+  if (!count && (project || method != "exact" || !identical(as.double(maxScenarios), 0))) {
+    stopArg("count", paste("can be FALSE only with method = \"exact\", project = FALSE and",
+                           "maxScenarios = 0"))
+  }
   # quiet defaults to !verbose: verbose is checked before that runs on it.
   if (missing(quiet)) checkFlag(verbose, "verbose")
   checkFlag(quiet, "quiet")
@@ -126,7 +144,7 @@ findScenarios <- function(H, method = c("projection", "exact"), project = TRUE,
     if (method != "exact") {
       stopArg("project", "must be TRUE for method = \"projection\": use method = \"exact\"")
     }
-    return(findMinimumCovers(H, maxScenarios, maxMemoryMB))
+    return(findMinimumCovers(H, maxScenarios, maxMemoryMB, count))
   }
   M <- denseHittingMatrix(H, "H", maxMemoryMB)
   if (method == "exact") {
@@ -170,7 +188,7 @@ warnEmptyLines <- function(empty) {
 }
 
 # Every minimum hitting scenario of H itself, through the exact engine.
-findMinimumCovers <- function(H, maxScenarios, maxMemoryMB) {
+findMinimumCovers <- function(H, maxScenarios, maxMemoryMB, count = TRUE) {
   checkScenarioLimit(maxScenarios, lower = 0)
   lines <- hittingLines(H, "H")
   empty <- which(lengths(lines) == 0L)
@@ -181,13 +199,17 @@ findMinimumCovers <- function(H, maxScenarios, maxMemoryMB) {
   }
   p <- lineColumns(lines)
   attr(lines, "p") <- NULL
-  raw <- .Call(tarvex_findMinimumCovers, lines, p, floor(as.double(maxScenarios)),
-               as.double(maxMemoryMB), PACKAGE = "tarvex")
+  raw <- if (count) {
+    .Call(tarvex_findMinimumCovers, lines, p, floor(as.double(maxScenarios)),
+          as.double(maxMemoryMB), PACKAGE = "tarvex")
+  } else {
+    .Call(tarvex_minimumCoverRank, lines, p, as.double(maxMemoryMB), PACKAGE = "tarvex")
+  }
   if (!isTRUE(raw$feasible)) {
     stopCondition("H has a line that no scenario can hit", "tarvexInfeasibleError")
   }
   newScenarioResult(groups = list(), scenarios = raw$scenarios, rank = raw$rank,
-                    count = raw$count, complete = raw$complete, method = "exact",
-                    project = FALSE, refused = 0, p = p, lines = lines, parts = raw$parts,
-                    columnNames = columnNamesOf(H))
+                    count = raw$count, logCount = raw$logCount, complete = raw$complete,
+                    method = "exact", project = FALSE, refused = 0, p = p, lines = lines,
+                    parts = raw$parts, columnNames = columnNamesOf(H))
 }

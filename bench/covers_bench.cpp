@@ -66,15 +66,22 @@ void writeFacts(const std::string& dir) {
   }
 }
 
-// Solves one instance once without listing and once listing 1000 covers,
-// and prints its name, rank, count and both times in milliseconds, for
+// Solves one instance once for the rank alone, once counting without
+// listing and once listing 1000 covers, and prints its name, rank, count
+// and the three times in milliseconds (count, list, rank), for
 // bench/covers_peers.sh.
 int timeOnce(const std::string& name) {
   for (const auto& instance : coversBench::instances()) {
     if (instance.name != name) continue;
     tarvex::coverLimits limits;
     limits.maxListed = 0;
+    limits.countCovers = false;
     auto start = std::chrono::steady_clock::now();
+    const tarvex::minimumCovers ranked = tarvex::findMinimumCovers(instance.H, limits);
+    const std::chrono::duration<double, std::milli> rankMs =
+        std::chrono::steady_clock::now() - start;
+    limits.countCovers = true;
+    start = std::chrono::steady_clock::now();
     const tarvex::minimumCovers counted = tarvex::findMinimumCovers(instance.H, limits);
     const std::chrono::duration<double, std::milli> countMs =
         std::chrono::steady_clock::now() - start;
@@ -83,9 +90,27 @@ int timeOnce(const std::string& name) {
     const tarvex::minimumCovers listed = tarvex::findMinimumCovers(instance.H, limits);
     const std::chrono::duration<double, std::milli> listMs =
         std::chrono::steady_clock::now() - start;
-    std::printf("%s %d %.17g %.3f %.3f\n", name.c_str(), counted.rank, counted.count,
-                countMs.count(), listMs.count());
-    return listed.count == counted.count ? 0 : 2;
+    std::printf("%s %d %.17g %.3f %.3f %.3f\n", name.c_str(), counted.rank, counted.count,
+                countMs.count(), listMs.count(), rankMs.count());
+    return listed.count == counted.count && ranked.rank == counted.rank ? 0 : 2;
+  }
+  return 1;
+}
+
+// Proves the rank of one instance alone and prints its name, rank and the
+// time in milliseconds, for bench/covers_peers.sh where counting runs out.
+int rankOnce(const std::string& name) {
+  for (const auto& instance : coversBench::instances()) {
+    if (instance.name != name) continue;
+    tarvex::coverLimits limits;
+    limits.maxListed = 0;
+    limits.countCovers = false;
+    const auto start = std::chrono::steady_clock::now();
+    const tarvex::minimumCovers ranked = tarvex::findMinimumCovers(instance.H, limits);
+    const std::chrono::duration<double, std::milli> rankMs =
+        std::chrono::steady_clock::now() - start;
+    std::printf("%s %d %.3f\n", name.c_str(), ranked.rank, rankMs.count());
+    return 0;
   }
   return 1;
 }
@@ -99,6 +124,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (std::strncmp(argv[i], "--once=", 7) == 0) return timeOnce(argv[i] + 7);
+    if (std::strncmp(argv[i], "--rank-once=", 12) == 0) return rankOnce(argv[i] + 12);
   }
   for (const auto& instance : coversBench::instances()) {
     benchmark::RegisterBenchmark(("covers/" + instance.name).c_str(), runInstance, instance.H)

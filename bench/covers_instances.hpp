@@ -2,7 +2,9 @@
 // fixed seeds so every run and every peer sees the same lines: vertex-cover
 // lines (two columns each) of random and cubic graphs, unions of small
 // cycles, road-like sparse grids, random hypergraphs and tie-heavy lines
-// (twin columns, disjoint cliques). covers_bench times them and writes them
+// (twin columns, disjoint cliques), closed neighbourhoods of road-like
+// planar graphs (dominating sets), long thin and short wide matrices and
+// products of blocks. covers_bench times them and writes them
 // as clingo facts for bench/covers_peers.sh.
 #pragma once
 
@@ -160,6 +162,67 @@ inline tarvex::coverProblem maxLinearObservation(int d, int p, double density, u
   return H;
 }
 
+// The closed neighbourhoods of a road-like planar graph (a rows x cols
+// grid with a fraction `missing` of its edges left out and a few
+// diagonals): one line per vertex holding it and its neighbours, so the
+// minimum covers are the minimum dominating sets.
+inline tarvex::coverProblem neighbourhoods(int rows, int cols, double missing, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::bernoulli_distribution drop(missing), diagonal(0.1);
+  const int p = rows * cols;
+  std::vector<std::vector<std::int32_t>> near(static_cast<std::size_t>(p));
+  const auto join = [&](int a, int b) {
+    near[a].push_back(b);
+    near[b].push_back(a);
+  };
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) {
+      const int v = r * cols + c;
+      if (c + 1 < cols && !drop(rng)) join(v, v + 1);
+      if (r + 1 < rows && !drop(rng)) join(v, v + cols);
+      if (r + 1 < rows && c + 1 < cols && diagonal(rng)) join(v, v + cols + 1);
+    }
+  }
+  tarvex::coverProblem H{p, {}};
+  for (int v = 0; v < p; ++v) {
+    near[v].push_back(v);
+    H.lines.push_back(near[v]);
+  }
+  return H;
+}
+
+// k copies of one random block of `lines` lines over `width` columns, the
+// copies on disjoint columns: the count is the block's to the power k.
+inline tarvex::coverProblem blockProduct(int k, int width, int lines, unsigned seed) {
+  const tarvex::coverProblem block = hypergraph(width, lines, 3, seed);
+  tarvex::coverProblem H{k * width, {}};
+  for (int t = 0; t < k; ++t) {
+    for (const auto& line : block.lines) {
+      std::vector<std::int32_t> moved;
+      for (std::int32_t c : line) moved.push_back(t * width + c);
+      H.lines.push_back(moved);
+    }
+  }
+  return H;
+}
+
+// `count` lines over p columns, each column in a line with probability
+// `density` (at least one column a line).
+inline tarvex::coverProblem denseLines(int p, int count, double density, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::bernoulli_distribution in(density);
+  tarvex::coverProblem H{p, {}};
+  for (int l = 0; l < count; ++l) {
+    std::vector<std::int32_t> line;
+    for (int c = 0; c < p; ++c) {
+      if (in(rng)) line.push_back(c);
+    }
+    if (line.empty()) line.push_back(static_cast<std::int32_t>(rng() % p));
+    H.lines.push_back(line);
+  }
+  return H;
+}
+
 inline std::vector<namedInstance> instances() {
   return {
       {"vc_random_100", randomGraph(100, 150, 1)},
@@ -178,6 +241,24 @@ inline std::vector<namedInstance> instances() {
       {"hyper_300_300", hypergraph(300, 300, 5, 11)},
       {"ties_twins3_random_40", withTwins(randomGraph(40, 60, 12), 3)},
       {"ties_cliques_6x30", cliques(30, 6)},
+      {"vc_gnm_1000_1000", randomGraph(1000, 1000, 21)},
+      {"vc_gnm_1000_2000", randomGraph(1000, 2000, 22)},
+      {"vc_gnm_2000_2000", randomGraph(2000, 2000, 23)},
+      {"vc_gnm_2000_4000", randomGraph(2000, 4000, 24)},
+      {"vc_cubic_192", cubicGraph(128, 25)},
+      {"vc_cubic_300", cubicGraph(200, 26)},
+      {"grid_20x20", roadGrid(20, 20, 0.0, 27)},
+      {"dom_road_10x10", neighbourhoods(10, 10, 0.25, 28)},
+      {"dom_road_12x13", neighbourhoods(12, 13, 0.25, 29)},
+      {"dom_road_15x15", neighbourhoods(15, 15, 0.25, 30)},
+      {"dom_road_17x17", neighbourhoods(17, 17, 0.25, 31)},
+      {"hyper2to5_200_300", hypergraph(200, 300, 5, 32)},
+      {"hyper2to5_400_1000", hypergraph(400, 1000, 5, 33)},
+      {"ties_twins4_cubic_60", withTwins(cubicGraph(60, 34), 4)},
+      {"longthin_path_20000", cycles(1, 20000)},
+      {"shortwide_8x5000", denseLines(5000, 8, 0.3, 35)},
+      {"shortwide_2x200000", denseLines(200000, 2, 0.5, 36)},
+      {"blocks_60x12", blockProduct(60, 12, 8, 37)},
   };
 }
 

@@ -33,11 +33,11 @@
 #include "../tests/native/solver/instance_families.hpp"
 #include "../tests/native/solver/reference_solver.hpp"
 #include "control/search_control.hpp"
+#include "solver/exact_projection.hpp"
 #include "driver/file_driver.hpp"
 #include "driver/matrix_reader.hpp"
 #include "model/reductions.hpp"
 #include "solver/decomposition.hpp"
-#include "solver/exact_covers.hpp"
 #include "solver/projection.hpp"
 #include "solver/solve.hpp"
 #include "solver/validation.hpp"
@@ -316,17 +316,11 @@ void BM_Driver(benchmark::State& state, const instance* inst) {
 // reference solve, which takes minutes to hours on them.
 constexpr std::size_t kLargestReferenceLines = 48;
 
-// Node limit of the exact mode here: enough for every shipped instance that
-// it can finish quickly, and a bound on the others.
-constexpr std::uint64_t kExactNodeLimit = 2000000;
-
 void BM_Exact(benchmark::State& state, const instance* inst) {
   const lineList shared = sharedLines(*inst);
-  exactCoverLimits limits;
-  limits.nodeLimit = kExactNodeLimit;
   exactCoverResult result;
   for (auto _ : state) {
-    result = findMinimumCoversExact(shared, inst->p, limits);
+    result = findMinimumCoversExact(shared, inst->p);
     benchmark::DoNotOptimize(result.rank);
   }
   state.counters["nodes"] = static_cast<double>(result.nodes);

@@ -42,7 +42,8 @@ findScenarios(
   maxScenarios = 1e+05,
   maxMemoryMB = 1024,
   verbose = FALSE,
-  quiet = !verbose
+  quiet = !verbose,
+  count = TRUE
 )
 }
 \arguments{
@@ -91,13 +92,18 @@ and \code{count} still counts them all; 0 counts without listing.}
 
 \item{maxMemoryMB}{Memory limit in megabytes: of the dense copy that the
 projection needs of a sparse or list \code{H}, and of the tables of the exact
-engine with \code{project = FALSE}.}
+engine with \code{project = FALSE} (with \code{project = TRUE} they take at most
+1024 MB).}
 
 \item{verbose}{If \code{TRUE}, the library's search prints its trace (such as
 "reorder H. oTV.") on R's console, where \code{\link[=capture.output]{capture.output()}} and \code{\link[=sink]{sink()}}
 see it. The exact method prints nothing.}
 
 \item{quiet}{The negation of \code{verbose}.}
+
+\item{count}{\code{TRUE} (the default) to count the scenarios; \code{FALSE} (with
+\code{method = "exact"}, \code{project = FALSE} and \code{maxScenarios = 0} only) for the
+proven minimum rank alone.}
 }
 \value{
 \code{plot()}: invisibly, the order of the lines and of the columns
@@ -113,7 +119,10 @@ lexicographic order); \code{\link[=scenarioMatrix]{scenarioMatrix()}} gives them
 with one row per column of \code{H} and one column per scenario;}
 \item{rank}{the common rank of the scenarios (\code{NA} when there are none);}
 \item{count}{the number of scenarios of that rank, as a double: with
-\code{project = FALSE} all of them, listed or not; otherwise those listed;}
+\code{project = FALSE} all of them, listed or not (\code{NA} with
+\code{count = FALSE}); otherwise those listed;}
+\item{logCount}{the natural log of \code{count}, exact to double precision
+also for counts past the range of a double;}
 \item{complete}{whether every scenario of that rank is listed;}
 \item{method, project}{the method that produced the result;}
 \item{refused}{the combination count of the largest block the library's
@@ -154,7 +163,9 @@ combinations, it leaves that block's scenarios out (the result may then
 hold no scenario) and warns with class \code{"tarvexRefusedBlockWarning"}.}
 \item{\code{"exact"}}{every hitting scenario of the smallest rank of the
 shared lines, each once, ordered by their column sets (ascending, as
-sorted vectors of column numbers); the must-hit groups are the same.}
+sorted vectors of column numbers); the must-hit groups are the same.
+The shared lines are solved by the engine of \code{project = FALSE}, and
+the scenarios come in the same order there.}
 }
 When no line is shared (every projected line is a must-hit group, or \code{H}
 has no line with a 1), both methods return no scenario and rank \code{NA}: the
@@ -166,7 +177,11 @@ scenario of minimum rank of \code{H} itself: there are no groups, and each
 scenario hits every line of \code{H}. The lines are split into independent parts
 (connected through shared columns), each solved on its own; \code{count} is the
 product of the parts' counts, exact as a double up to 2^53, and is given
-even when the listing stops at \code{maxScenarios}. Sparse input stays sparse on
+even when the listing stops at \code{maxScenarios}; \code{logCount}, its natural
+log, stays exact to double precision where \code{count} passes the range of a
+double. With \code{count = FALSE} and \code{maxScenarios = 0} only the rank is
+proven, which is faster (ties are cut); \code{count} and \code{logCount} are then
+\code{NA}. Sparse input stays sparse on
 this path: memory scales with the number of 1s. A line with no 1 cannot be
 hit, and is an error of class \code{"tarvexInfeasibleError"}. The library's own
 search has no such mode: \code{project = FALSE} with \code{method = "projection"} is

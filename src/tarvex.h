@@ -28,10 +28,10 @@
 #include "solver/validation.hpp"
 // solver/solve.cpp: the top-level solver solveH2
 #include "solver/solve.hpp"
-// solver/exact_covers.cpp: exact mode, every minimum cover of the shared lines
-#include "solver/exact_covers.hpp"
 // covers/minimum_covers.cpp: every minimum cover of H itself, counted, listed and drawn
 #include "covers/minimum_covers.hpp"
+// solver/exact_projection.cpp: exact mode, every minimum cover of the shared lines
+#include "solver/exact_projection.hpp"
 // driver/matrix_reader.cpp: the matrix file reader
 #include "driver/matrix_reader.hpp"
 // driver/file_driver.cpp: the end-to-end driver run behind `tests`

@@ -1,109 +1,53 @@
 // Branch and bound with component caching over one connected part of H; the
-// method is described in cover_engine.hpp. Lines are first reduced: repeated
-// columns and repeated lines go, and so does every line that contains another
-// line, since a set that hits the smaller line hits it too; this keeps the
-// minimum covers, their number and their weights unchanged.
+// method is described in cover_engine.hpp. The lines are first reduced
+// (covers/reductions.hpp): contained lines go and twin columns become one
+// class column, which counts as many covers as it has members and weighs
+// their sum; the listing and the draws put the members back. This file
+// holds the search itself: the decisions and their undoing, the split into
+// components, the bound shared out among them, forced columns, the two
+// branches and the rising bounds of the whole part. The bounds, the
+// branching column, the cache and the listing and draws each have a file.
 #include "covers/cover_engine.hpp"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
-#include <iterator>
 #include <queue>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "control/search_control.hpp"
+#include "covers/reductions.hpp"
 
 namespace tarvex {
 namespace {
 
-/// Slots of the first cache table; a power of two, as the probing needs.
-constexpr std::size_t kFirstTableSize = 1024;
-/// Bookkeeping bytes charged per kept list and per cover in it.
-constexpr std::size_t kListedEntryBytes = 48;
-/// firstUnions indexes columns by number while the largest is below this
-/// many times the entries of the lists, and sorts them past it.
-constexpr std::size_t kDenseColumns = 8;
-/// Shares of a column in sharedPacking, and a multiple of 1..kShares so the
-/// scores stay whole numbers: six came out best on random hypergraphs of
-/// two to four columns a line (fewer shares, more nodes; more, dearer nodes).
-constexpr std::int32_t kShares = 6;
-constexpr std::int64_t kShareScale = 60;
-/// Smallest growth of the key store, so small parts do not reallocate often.
-constexpr std::size_t kFirstKeyCapacity = 4096;
-/// A line of n undecided columns counts 2^-n (scaled) towards the branching
-/// score of its columns: short lines are the hard ones. Past
-/// kShortLineShift columns a line counts 1; halving per column did better on
-/// random hypergraphs than plain degree (half the nodes) or quartering.
-constexpr std::int32_t kShortLineShift = 6;
-constexpr std::int32_t kShortLineWeight = 1 << kShortLineShift;
-/// Components of more lines than this branch on separators first (see
-/// eliminationOrder), smaller ones on the column of most short lines: on
-/// small ones the bound prunes more than splitting saves.
-constexpr std::size_t kSplitLines = 200;
 /// Deepest nesting of the search, listing and drawing: about 1 KB of stack
 /// a level, so a few MB in all, well inside a thread's usual 8 MB. Deeper
 /// than this the solve gives up with std::length_error rather than risk the
 /// stack.
 constexpr std::int32_t kMaxDepth = 4000;
-/// Past this depth large components branch in the middle of a longest path
-/// instead: the elimination order splits grids well but can peel a long
-/// cycle one column at a time.
-constexpr std::int32_t kDeepSplit = 64;
-/// Fill entries the elimination ordering may add before it stops adding
-/// fill: about 100 MB of adjacency at most.
-constexpr std::size_t kFillBudget = std::size_t(1) << 24;
-
-// The lines with their columns sorted and unique, without repeated lines
-// and without lines that contain another line.
-std::vector<std::vector<std::int32_t>> reduceLines(std::vector<std::vector<std::int32_t>> lines,
-                                                   std::int32_t columns) {
-  for (auto& line : lines) {
-    std::sort(line.begin(), line.end());
-    line.erase(std::unique(line.begin(), line.end()), line.end());
-  }
-  std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) {
-    return a.size() != b.size() ? a.size() < b.size() : a < b;
-  });
-  lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
-  std::vector<std::vector<std::int32_t>> keptByFirst(static_cast<std::size_t>(columns));
-  std::vector<std::uint32_t> mark(static_cast<std::size_t>(columns), 0);
-  std::vector<std::vector<std::int32_t>> kept;
-  std::uint32_t stamp = 0;
-  for (auto& line : lines) {
-    ++stamp;
-    for (std::int32_t c : line) mark[c] = stamp;
-    bool implied = false;
-    for (std::size_t i = 0; i < line.size() && !implied; ++i) {
-      for (std::int32_t k : keptByFirst[line[i]]) {
-        const auto& small = kept[k];
-        implied = std::all_of(small.begin(), small.end(),
-                              [&](std::int32_t c) { return mark[c] == stamp; });
-        if (implied) break;
-      }
-    }
-    if (implied) continue;
-    keptByFirst[line.front()].push_back(static_cast<std::int32_t>(kept.size()));
-    kept.push_back(std::move(line));
-  }
-  return kept;
-}
-
-std::uint64_t mixHash(std::uint64_t h, std::uint64_t x) {
-  h ^= x + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
-  return h * 0xBF58476D1CE4E5B9ULL;
-}
 
 }  // namespace
 
 coverEngine::coverEngine(std::int32_t columns, const std::vector<std::vector<std::int32_t>>& lines,
                          std::vector<long double> weights, coverMemory* memory)
-    : columns_(columns), weights_(std::move(weights)), memory_(memory) {
-  const auto reduced = reduceLines(lines, columns);
+    : memberWeights_(std::move(weights)), memory_(memory) {
+  columnClasses classes = mergeTwinColumns(reduceLines(lines, columns), columns);
+  memberStart_ = std::move(classes.memberStart);
+  members_ = std::move(classes.members);
+  columns_ = static_cast<std::int32_t>(memberStart_.size() - 1);
+  weights_.assign(static_cast<std::size_t>(columns_), 0);
+  multiplicity_.assign(static_cast<std::size_t>(columns_), 0);
+  for (std::int32_t k = 0; k < columns_; ++k) {
+    for (std::int32_t i = memberStart_[k]; i < memberStart_[k + 1]; ++i) {
+      weights_[k] += memberWeights_.empty() ? 1.0L : memberWeights_[members_[i]];
+    }
+    multiplicity_[k] = memberStart_[k + 1] - memberStart_[k];
+  }
+  const auto& reduced = classes.lines;
   lineCount_ = static_cast<std::int32_t>(reduced.size());
-  const std::size_t p = static_cast<std::size_t>(columns);
+  const std::size_t p = static_cast<std::size_t>(columns_);
   std::vector<std::int32_t> hits(p, 0);
   lineStart_.push_back(0);
   for (const auto& line : reduced) {
@@ -148,8 +92,11 @@ coverEngine::coverEngine(std::int32_t columns, const std::vector<std::vector<std
 
 coverEngine::~coverEngine() { memory_->used -= charged_ + listedBytes_; }
 
+// One step of the search, the listing or a draw. Steps differ in cost by
+// orders of magnitude (a listing step copies up to its cap of covers), so
+// besides the count of steps the clock is asked once its interval is due.
 bool coverEngine::pollStop() {
-  if (!stopped_ && searchShouldStop()) stopped_ = true;
+  if (!stopped_ && (searchShouldStop() || searchShouldStopIfDue())) stopped_ = true;
   return stopped_;
 }
 
@@ -260,490 +207,6 @@ std::size_t coverEngine::findComponents(const component& parent) {
   return first;
 }
 
-// The score of line l in sharedPacking: the lines still open through each
-// of its undecided columns, over the shares that column has left, in units
-// of 1 / kShareScale.
-std::int64_t coverEngine::lineScore(std::int32_t l) const {
-  std::int64_t score = 0;
-  for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
-    const std::int32_t c = lineCols_[j];
-    if (decided_[c] == 0) score += colDegree_[c] * (kShareScale / colCap_[c]);
-  }
-  return score;
-}
-
-// A fractional packing of the lines: every column has kShares shares, and a
-// line may take one share of each of its columns again and again while all
-// of them have one left. A cover column meets at most kShares of the shares
-// taken, and every line taken needs a cover column, so a cover has at least
-// (shares taken) / kShares columns. Each step takes a share for the line
-// whose columns are least contended (lines still open through a column over
-// the shares it has left, summed), so short lines through quiet columns
-// take most; on lines of three columns or more this comes much closer to
-// the relaxed cover than a packing of whole lines. The choice is a heap
-// whose entries may be stale: an entry that no longer matches its line's
-// score goes back with the new one, and the counts of open lines are not
-// pushed again when they fall (which only makes a line wait longer). Stops
-// as soon as the bound passes the budget.
-std::int32_t coverEngine::sharedPacking(const component& k, std::int32_t budget) {
-  nextEpoch();  // a line marked in this epoch can take no more shares
-  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
-    const std::int32_t c = colStack_[i];
-    colCap_[c] = kShares;
-    colDegree_[c] = 0;
-    for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
-      colDegree_[c] += hitBy_[colLines_[t]] == 0;
-    }
-  }
-  // A heap entry is the score (saturated, which only blurs the order of
-  // huge components) above the line, so entries compare as one number.
-  const auto entry = [&](std::int32_t l) {
-    const std::uint64_t score =
-        static_cast<std::uint64_t>(std::min<std::int64_t>(lineScore(l), UINT32_MAX));
-    return score << 32 | static_cast<std::uint32_t>(l);
-  };
-  // A binary min-heap kept by hand, so an entry that comes back with a new
-  // score replaces the top in one pass down instead of a pop and a push.
-  const auto siftDown = [&](std::size_t at) {
-    const std::size_t n = heap_.size();
-    const std::uint64_t moving = heap_[at];
-    for (std::size_t child = 2 * at + 1; child < n; child = 2 * at + 1) {
-      if (child + 1 < n && heap_[child + 1] < heap_[child]) ++child;
-      if (heap_[child] >= moving) break;
-      heap_[at] = heap_[child];
-      at = child;
-    }
-    heap_[at] = moving;
-  };
-  const auto dropTop = [&] {
-    heap_[0] = heap_.back();
-    heap_.pop_back();
-    if (!heap_.empty()) siftDown(0);
-  };
-  const auto runnerUp = [&] {
-    if (heap_.size() < 2) return UINT64_MAX;
-    return heap_.size() == 2 ? heap_[1] : std::min(heap_[1], heap_[2]);
-  };
-  heap_.clear();
-  for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) heap_.push_back(entry(lineStack_[i]));
-  for (std::size_t i = heap_.size() / 2; i-- > 0;) siftDown(i);
-  const std::int64_t enough = (static_cast<std::int64_t>(budget) + 1) * kShares - (kShares - 1);
-  std::int64_t shares = 0;
-  while (!heap_.empty() && shares < enough) {
-    const std::uint64_t top = heap_[0];
-    const auto l = static_cast<std::int32_t>(top & UINT32_MAX);
-    if (lineMark_[l] == epoch_) {
-      dropTop();
-      continue;
-    }
-    std::uint64_t now = entry(l);
-    if (now != top) {
-      heap_[0] = now;
-      siftDown(0);
-      continue;
-    }
-    // Line l takes shares while it would stay on top anyway.
-    do {
-      ++shares;
-      for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
-        const std::int32_t c = lineCols_[j];
-        if (decided_[c] == 0 && --colCap_[c] == 0) closeColumn(c);
-      }
-      if (lineMark_[l] == epoch_) break;
-      now = entry(l);
-    } while (shares < enough && now < runnerUp());
-    if (lineMark_[l] == epoch_) {
-      dropTop();
-    } else {
-      heap_[0] = now;
-      siftDown(0);
-    }
-  }
-  return static_cast<std::int32_t>((shares + kShares - 1) / kShares);
-}
-
-// Whether sharedPacking could pass the budget at all. Every share a line
-// takes spends one share of each of its columns, and a line takes kShares
-// at most, so the shares taken are no more than the shortest lines could
-// take out of the kShares shares of every column. Where lines are long
-// against the columns (twin columns, say) this rules it out cheaply.
-bool coverEngine::sharesCanCut(const component& k, std::int32_t budget) {
-  lengthCount_.assign(k.colEnd - k.colBegin + 1, 0);
-  for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) ++lengthCount_[open_[lineStack_[i]]];
-  std::int64_t room = static_cast<std::int64_t>(k.colEnd - k.colBegin) * kShares, shares = 0;
-  for (std::size_t length = 1;
-       length < lengthCount_.size() && room >= static_cast<std::int64_t>(length); ++length) {
-    const std::int64_t n =
-        std::min<std::int64_t>(static_cast<std::int64_t>(lengthCount_[length]) * kShares,
-                               room / static_cast<std::int64_t>(length));
-    shares += n;
-    room -= n * static_cast<std::int64_t>(length);
-  }
-  return shares > static_cast<std::int64_t>(budget) * kShares;
-}
-
-// Column c has no share left: the open lines through it take no more, and
-// the other columns of each count one open line less.
-void coverEngine::closeColumn(std::int32_t c) {
-  queue_.clear();
-  for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
-    const std::int32_t m = colLines_[t];
-    if (hitBy_[m] != 0 || lineMark_[m] == epoch_) continue;
-    lineMark_[m] = epoch_;
-    queue_.push_back(m);
-  }
-  for (const std::int32_t m : queue_) {
-    for (std::int32_t i = lineStart_[m]; i < lineStart_[m + 1]; ++i) {
-      const std::int32_t e = lineCols_[i];
-      if (decided_[e] == 0 && colCap_[e] > 0) --colDegree_[e];
-    }
-  }
-}
-
-// Lines sharing no undecided column, packed greedily: each needs its own
-// column of any cover. Packing the shortest first is cheap and comes first;
-// when it alone passes the budget the component is cut and nothing more is
-// needed. Where some line has three undecided columns or more, the shared
-// packing above bounds better. Otherwise the packing grows from the column
-// that meets the fewest lines still packable, taking its line that blocks
-// the fewest others (for lines of two columns, the minimum-degree matching
-// heuristic, which packs close to a maximum matching); the columns wait in
-// buckets by current degree. The larger of the counts is the bound.
-std::int32_t coverEngine::packingBound(const component& k, std::int32_t budget) {
-  if (k.lineEnd - k.lineBegin == 1) return 1;
-  const std::int32_t shortest = shortestFirstPacking(k);
-  if (shortest > budget) return shortest;
-  if (k.lineEnd - k.lineBegin < 3) return shortest;
-  bool longer = false;
-  for (std::size_t i = k.lineBegin; i < k.lineEnd && !longer; ++i)
-    longer = open_[lineStack_[i]] > 2;
-  if (longer && sharesCanCut(k, budget)) return std::max(shortest, sharedPacking(k, budget));
-  nextEpoch();
-  std::int32_t top = 0;
-  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
-    const std::int32_t c = colStack_[i];
-    colDegree_[c] = 0;
-    for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
-      colDegree_[c] += hitBy_[colLines_[t]] == 0;
-    }
-    top = std::max(top, colDegree_[c]);
-  }
-  std::fill(bucketHead_.begin(), bucketHead_.begin() + top + 1, -1);
-  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) bucketInsert(colStack_[i]);
-  std::int32_t packed = 0;
-  for (lowest_ = 1; lowest_ <= top;) {
-    if (bucketHead_[lowest_] < 0) {
-      ++lowest_;
-      continue;
-    }
-    packLine(leastBlockingLine(bucketHead_[lowest_]));
-    ++packed;
-  }
-  return std::max(packed, shortest);
-}
-
-// The stronger of the packing bound and the bound of the two-column lines;
-// once one passes the budget the other is skipped, since either cuts.
-// Where every line has two undecided columns the packing is a matching of
-// the graph, and the pair bound is never below a largest one, so the
-// packing is not needed.
-std::int32_t coverEngine::lowerBound(const component& k, std::int32_t budget) {
-  const std::size_t lines = k.lineEnd - k.lineBegin;
-  if (lines < 3) return packingBound(k, budget);
-  std::size_t pairs = 0;
-  for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) pairs += open_[lineStack_[i]] == 2;
-  if (pairs == lines) return pairBound(k);
-  const std::int32_t packed = packingBound(k, budget);
-  // The pieces of the two-column lines need at most one column per line.
-  if (packed > budget || pairs <= static_cast<std::size_t>(packed)) return packed;
-  return std::max(packed, pairBound(k));
-}
-
-// The undecided column of line l other than c; the line has two.
-std::int32_t coverEngine::otherOpen(std::int32_t l, std::int32_t c) const {
-  for (std::int32_t j = lineStart_[l];; ++j) {
-    const std::int32_t d = lineCols_[j];
-    if (d != c && decided_[d] == 0) return d;
-  }
-}
-
-// The lines of k with two undecided columns form a graph, and every cover
-// of k covers its edges. The linear relaxation of covering those edges has
-// an optimum of half the largest matching of the bipartite double cover
-// (each column once as a left and once as a right end, each edge {u, v} as
-// u-v and v-u), since the relaxation is half-integral; the rank is at least
-// its ceiling. A largest matching of the double cover is found (greedy,
-// then augmenting paths) and read as vertex-disjoint pieces of the graph
-// (matchingPieces), which bound the rank at least as well.
-std::int32_t coverEngine::pairBound(const component& k) {
-  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
-    mateLeft_[colStack_[i]] = mateRight_[colStack_[i]] = -1;
-  }
-  bool any = false;
-  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
-    const std::int32_t c = colStack_[i];
-    for (std::int32_t t = colStart_[c]; t < colStart_[c + 1] && mateLeft_[c] < 0; ++t) {
-      const std::int32_t l = colLines_[t];
-      if (hitBy_[l] != 0 || open_[l] != 2) continue;
-      any = true;
-      const std::int32_t d = otherOpen(l, c);
-      if (mateRight_[d] < 0) {
-        mateLeft_[c] = d;
-        mateRight_[d] = c;
-      }
-    }
-  }
-  if (!any) return 0;
-  for (bool grew = true; grew;) {
-    grew = false;
-    if (++seenStamp_ == 0) {
-      std::fill(rightSeen_.begin(), rightSeen_.end(), 0);
-      seenStamp_ = 1;
-    }
-    for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
-      const std::int32_t c = colStack_[i];
-      if (mateLeft_[c] < 0 && augment(c)) grew = true;
-    }
-  }
-  return matchingPieces(k);
-}
-
-// The matching of the double cover read as a map from each column to the
-// column it is matched to: it splits the columns into vertex-disjoint paths
-// and cycles of the graph (a cycle of two being one edge). Every cover needs
-// floor(n / 2) columns on a path of n columns and ceil(n / 2) on a cycle of
-// n, and the pieces share no column, so the sum bounds the rank. It is at
-// least half the matching's size, and half a column more for every odd
-// cycle.
-std::int32_t coverEngine::matchingPieces(const component& k) {
-  nextEpoch();
-  std::int32_t bound = 0;
-  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
-    std::int32_t c = colStack_[i];
-    if (mateRight_[c] >= 0) continue;
-    std::int32_t n = 0;
-    for (; c >= 0; c = mateLeft_[c]) {
-      colMark_[c] = epoch_;
-      ++n;
-    }
-    bound += n / 2;
-  }
-  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
-    std::int32_t c = colStack_[i];
-    if (colMark_[c] == epoch_) continue;
-    std::int32_t n = 0;
-    for (; colMark_[c] != epoch_; c = mateLeft_[c]) {
-      colMark_[c] = epoch_;
-      ++n;
-    }
-    bound += (n + 1) / 2;
-  }
-  return bound;
-}
-
-// Looks for an alternating path from the unmatched left end `root` to an
-// unmatched right end, among right ends not yet seen in this round, and
-// flips it; a depth-first walk on an explicit stack, so long paths cost no
-// call stack.
-bool coverEngine::augment(std::int32_t root) {
-  augmentStack_.clear();
-  augmentStack_.push_back({root, colStart_[root], -1});
-  while (!augmentStack_.empty()) {
-    augmentFrame& f = augmentStack_.back();
-    const std::int32_t c = f.column;
-    std::int32_t next = -1;
-    if (f.at == colStart_[c] && f.via >= 0) {
-      // A free right end next to a column just reached ends the path at
-      // once: looking for one first keeps the walks short.
-      for (std::int32_t t = colStart_[c]; t < colStart_[c + 1] && next < 0; ++t) {
-        const std::int32_t l = colLines_[t];
-        if (hitBy_[l] != 0 || open_[l] != 2) continue;
-        const std::int32_t d = otherOpen(l, c);
-        if (mateRight_[d] < 0 && rightSeen_[d] != seenStamp_) next = d;
-      }
-      if (next >= 0) rightSeen_[next] = seenStamp_;
-    }
-    while (next < 0 && f.at < colStart_[c + 1]) {
-      const std::int32_t l = colLines_[f.at++];
-      if (hitBy_[l] != 0 || open_[l] != 2) continue;
-      const std::int32_t d = otherOpen(l, c);
-      if (rightSeen_[d] == seenStamp_) continue;
-      rightSeen_[d] = seenStamp_;
-      next = d;
-      break;
-    }
-    if (next < 0) {
-      augmentStack_.pop_back();
-      continue;
-    }
-    if (mateRight_[next] < 0) {
-      // Flip the path: each frame's column takes the right end it went through.
-      std::int32_t right = next;
-      for (std::size_t i = augmentStack_.size(); i-- > 0;) {
-        const std::int32_t left = augmentStack_[i].column;
-        const std::int32_t previous = mateLeft_[left];
-        mateLeft_[left] = right;
-        mateRight_[right] = left;
-        right = previous;
-      }
-      return true;
-    }
-    const std::int32_t m = mateRight_[next];
-    augmentStack_.push_back({m, colStart_[m], next});
-  }
-  return false;
-}
-
-void coverEngine::bucketInsert(std::int32_t c) {
-  const std::int32_t d = colDegree_[c];
-  bucketPrev_[c] = -1;
-  bucketNext_[c] = bucketHead_[d];
-  if (bucketHead_[d] >= 0) bucketPrev_[bucketHead_[d]] = c;
-  bucketHead_[d] = c;
-  lowest_ = std::min(lowest_, std::max(d, 1));
-}
-
-void coverEngine::bucketRemove(std::int32_t c) {
-  if (bucketPrev_[c] >= 0) {
-    bucketNext_[bucketPrev_[c]] = bucketNext_[c];
-  } else {
-    bucketHead_[colDegree_[c]] = bucketNext_[c];
-  }
-  if (bucketNext_[c] >= 0) bucketPrev_[bucketNext_[c]] = bucketPrev_[c];
-}
-
-// The packable line through column c whose columns meet the fewest lines.
-std::int32_t coverEngine::leastBlockingLine(std::int32_t c) const {
-  std::int32_t best = -1, bestMeets = INT_MAX;
-  for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
-    const std::int32_t l = colLines_[t];
-    if (hitBy_[l] != 0 || lineMark_[l] == epoch_) continue;
-    std::int32_t meets = 0;
-    for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
-      if (decided_[lineCols_[j]] == 0) meets += colDegree_[lineCols_[j]];
-    }
-    if (meets < bestMeets) {
-      best = l;
-      bestMeets = meets;
-    }
-  }
-  return best;
-}
-
-// Packs line l: its columns leave the buckets, and every line through them
-// is no longer packable, which lowers the degrees of its other columns.
-// Degrees count the lines still packable, so a bucketed column of degree d
-// is in bucket d, and a column of degree 0 is in no bucket but bucket 0.
-void coverEngine::packLine(std::int32_t l) {
-  for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
-    const std::int32_t d = lineCols_[j];
-    if (decided_[d] != 0 || colMark_[d] == epoch_) continue;
-    bucketRemove(d);
-    colMark_[d] = epoch_;
-  }
-  for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
-    const std::int32_t d = lineCols_[j];
-    if (decided_[d] != 0) continue;
-    for (std::int32_t t = colStart_[d]; t < colStart_[d + 1]; ++t) {
-      const std::int32_t m = colLines_[t];
-      if (hitBy_[m] != 0 || lineMark_[m] == epoch_) continue;
-      lineMark_[m] = epoch_;
-      for (std::int32_t i = lineStart_[m]; i < lineStart_[m + 1]; ++i) {
-        const std::int32_t e = lineCols_[i];
-        if (decided_[e] != 0 || colMark_[e] == epoch_) continue;
-        bucketRemove(e);
-        --colDegree_[e];
-        bucketInsert(e);
-      }
-    }
-  }
-}
-
-// Lines packed in order of their undecided columns, fewest first.
-std::int32_t coverEngine::shortestFirstPacking(const component& k) {
-  nextEpoch();
-  std::int32_t packed = 0;
-  for (std::int32_t most = 2;; ++most) {
-    bool longer = false;
-    for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) {
-      const std::int32_t l = lineStack_[i];
-      if (open_[l] > most) longer = true;
-      if (open_[l] > most || (most > 2 && open_[l] < most)) continue;
-      bool free = true;
-      for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1] && free; ++j) {
-        free = decided_[lineCols_[j]] != 0 || colMark_[lineCols_[j]] != epoch_;
-      }
-      if (!free) continue;
-      ++packed;
-      for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
-        colMark_[lineCols_[j]] = epoch_;
-      }
-    }
-    if (!longer) return packed;
-  }
-}
-
-// Ranks the columns by a minimum-degree elimination of the graph in which
-// columns meet when they share a line: a column eliminated late sits high in
-// the elimination tree, on a separator of what is eliminated before it, so
-// branching on it first splits the residual into components early, which
-// the cache then solves apart. Elimination stops adding fill once it passes
-// kFillBudget entries; the rest then goes by degree alone.
-void coverEngine::eliminationOrder() {
-  const std::size_t p = static_cast<std::size_t>(columns_);
-  std::vector<std::vector<std::int32_t>> adjacent(p);
-  for (std::int32_t l = 0; l < lineCount_; ++l) {
-    for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
-      for (std::int32_t i = lineStart_[l]; i < lineStart_[l + 1]; ++i) {
-        if (i != j) adjacent[lineCols_[j]].push_back(lineCols_[i]);
-      }
-    }
-  }
-  std::size_t fill = 0;
-  for (auto& a : adjacent) {
-    std::sort(a.begin(), a.end());
-    a.erase(std::unique(a.begin(), a.end()), a.end());
-    fill += a.size();
-  }
-  elimination_.assign(p, 0);
-  std::vector<bool> gone(p, false);
-  std::priority_queue<std::pair<std::int32_t, std::int32_t>> queue;
-  for (std::size_t c = 0; c < p; ++c)
-    queue.push({-static_cast<std::int32_t>(adjacent[c].size()), static_cast<std::int32_t>(c)});
-  std::int32_t position = 0;
-  std::vector<std::int32_t> live;
-  while (!queue.empty()) {
-    const auto [negative, c] = queue.top();
-    queue.pop();
-    if (gone[c]) continue;
-    live.clear();
-    for (std::int32_t d : adjacent[c]) {
-      if (!gone[d]) live.push_back(d);
-    }
-    if (-negative != static_cast<std::int32_t>(live.size())) {
-      adjacent[c] = live;
-      queue.push({-static_cast<std::int32_t>(live.size()), c});
-      continue;
-    }
-    gone[c] = true;
-    elimination_[c] = ++position;
-    if (fill > kFillBudget) continue;
-    for (std::int32_t d : live) {
-      std::vector<std::int32_t>& a = adjacent[d];
-      const std::size_t before = a.size();
-      a.insert(a.end(), live.begin(), live.end());
-      std::sort(a.begin(), a.end());
-      a.erase(std::unique(a.begin(), a.end()), a.end());
-      a.erase(std::remove_if(a.begin(), a.end(), [&](std::int32_t e) { return e == d || gone[e]; }),
-              a.end());
-      fill += a.size() > before ? a.size() - before : 0;
-      queue.push({-static_cast<std::int32_t>(a.size()), d});
-    }
-  }
-}
-
-// The undecided column of the component that hits most of its lines, short
-// lines counting more; the smallest of equals.
 coverEngine::depthGuard::depthGuard(coverEngine& engine) : engine_(engine) {
   if (++engine_.depth_ > kMaxDepth) {
     throw std::length_error("findMinimumCovers: the search would nest deeper than " +
@@ -752,64 +215,6 @@ coverEngine::depthGuard::depthGuard(coverEngine& engine) : engine_(engine) {
 }
 
 coverEngine::depthGuard::~depthGuard() { --engine_.depth_; }
-
-// A column half way along a longest shortest path of component k (found by
-// two breadth-first walks over lines and columns): on long thin components
-// branching there halves them.
-std::int32_t coverEngine::middleColumn(const component& k) {
-  std::int32_t from = colStack_[k.colBegin];
-  std::int32_t reach = 0;
-  for (int walk = 0; walk < 2; ++walk) {
-    nextEpoch();
-    queue_.assign(1, from);
-    colMark_[from] = epoch_;
-    colParent_[from] = -1;
-    for (std::size_t at = 0; at < queue_.size(); ++at) {
-      const std::int32_t c = queue_[at];
-      for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
-        const std::int32_t l = colLines_[t];
-        if (hitBy_[l] != 0 || lineMark_[l] == epoch_) continue;
-        lineMark_[l] = epoch_;
-        for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
-          const std::int32_t d = lineCols_[j];
-          if (decided_[d] != 0 || colMark_[d] == epoch_) continue;
-          colMark_[d] = epoch_;
-          colParent_[d] = c;
-          queue_.push_back(d);
-        }
-      }
-    }
-    if (walk == 0) from = queue_.back();
-    reach = queue_.back();
-  }
-  std::int32_t length = 0;
-  for (std::int32_t c = reach; colParent_[c] >= 0; c = colParent_[c]) ++length;
-  for (std::int32_t step = 0; step < length / 2; ++step) reach = colParent_[reach];
-  return reach;
-}
-
-std::int32_t coverEngine::branchColumn(const component& k) {
-  if (depth_ > kDeepSplit && k.lineEnd - k.lineBegin > kSplitLines) return middleColumn(k);
-  const bool splitFirst = k.lineEnd - k.lineBegin > kSplitLines;
-  std::int32_t best = -1;
-  std::int64_t bestScore = -1;
-  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
-    const std::int32_t c = colStack_[i];
-    std::int64_t degree = 0;
-    for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
-      const std::int32_t l = colLines_[t];
-      if (hitBy_[l] == 0) degree += kShortLineWeight >> std::min(open_[l], kShortLineShift);
-    }
-    const std::int64_t score =
-        splitFirst ? (static_cast<std::int64_t>(elimination_[c]) << 32) + degree : degree;
-    if (score > bestScore) {
-      best = c;
-      bestScore = score;
-    }
-  }
-  return best;
-}
-
 // Solves the residual components compStack_[first, last) under a common
 // bound: each gets the bound minus what the others need at least.
 coverValue coverEngine::solveAll(std::size_t first, std::size_t last, std::int32_t bound) {
@@ -868,7 +273,8 @@ coverValue coverEngine::childrenAfter(const component& k, std::int32_t bound) {
 
 // Chooses every column that is the last undecided one of a line not yet hit.
 // Choosing only removes lines, so one pass finds them all. Returns how many.
-std::int32_t coverEngine::chooseForced(const component& k, long double& weight) {
+std::int32_t coverEngine::chooseForced(const component& k, long double& weight,
+                                       long double& count) {
   std::int32_t forced = 0;
   for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) {
     const std::int32_t l = lineStack_[i];
@@ -878,6 +284,7 @@ std::int32_t coverEngine::chooseForced(const component& k, long double& weight) 
     choose(lineCols_[j]);
     forcedStack_.push_back(lineCols_[j]);
     weight *= weights_[lineCols_[j]];
+    count *= multiplicity_[lineCols_[j]];
     ++forced;
   }
   return forced;
@@ -885,11 +292,12 @@ std::int32_t coverEngine::chooseForced(const component& k, long double& weight) 
 
 coverValue coverEngine::solveForced(const component& k, std::int32_t bound) {
   const std::size_t mark = forcedStack_.size();
-  long double weight = 1;
-  const std::int32_t forced = chooseForced(k, weight);
+  long double weight = 1, count = 1;
+  const std::int32_t forced = chooseForced(k, weight, count);
   coverValue v = childrenAfter(k, bound - forced);
   v.rank += forced;
   v.weight *= weight;
+  v.count *= count;
   for (std::size_t i = forcedStack_.size(); i > mark; --i) unchoose(forcedStack_[i - 1]);
   forcedStack_.resize(mark);
   return v;
@@ -902,11 +310,13 @@ coverValue coverEngine::branchOn(const component& k, std::int32_t c, std::int32_
   const coverValue in = childrenAfter(k, bound - 1);
   unchoose(c);
   if (stopped_) return in;
-  coverValue best{in.within, in.rank + 1, in.count, in.weight * weights_[c]};
+  coverValue best{in.within, in.rank + 1, in.count * multiplicity_[c], in.weight * weights_[c]};
   std::int32_t lower = in.rank + 1;
   exclude(c);
   if (emptied_ == 0) {
-    const coverValue out = childrenAfter(k, best.within ? std::min(bound, best.rank) : bound);
+    // Counting keeps the ties of the best rank; the rank alone needs better.
+    const std::int32_t tie = rankOnly_ ? 1 : 0;
+    const coverValue out = childrenAfter(k, best.within ? std::min(bound, best.rank - tie) : bound);
     if (out.within && (!best.within || out.rank < best.rank)) {
       best = out;
     } else if (out.within) {
@@ -927,9 +337,12 @@ coverValue coverEngine::solveComponent(component k, std::int32_t lower, std::int
   if (pollStop()) return {false, bound + 1, 0, 0};
   if (k.lineEnd - k.lineBegin == 1) {
     if (bound < 1) return {false, 1, 0, 0};
-    long double weight = 0;
-    for (std::size_t i = k.colBegin; i < k.colEnd; ++i) weight += weights_[colStack_[i]];
-    return {true, 1, static_cast<long double>(k.colEnd - k.colBegin), weight};
+    long double weight = 0, count = 0;
+    for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
+      weight += weights_[colStack_[i]];
+      count += multiplicity_[colStack_[i]];
+    }
+    return {true, 1, count, weight};
   }
   const std::uint64_t hash = makeKey(k);
   std::int32_t known = 0;
@@ -988,7 +401,8 @@ std::int32_t coverEngine::greedyBound() {
   return size;
 }
 
-bool coverEngine::solve() {
+bool coverEngine::solve(bool countCovers) {
+  rankOnly_ = !countCovers;
   lineStack_.clear();
   for (std::int32_t l = 0; l < lineCount_; ++l) lineStack_.push_back(l);
   const component all{0, lineStack_.size(), 0, 0};
@@ -1003,450 +417,6 @@ bool coverEngine::solve() {
   count_ = v.count;
   weight_ = v.weight;
   return true;
-}
-
-// The residual left on the lines of k split into its components, each
-// solved exactly within `rank`, the rank of the whole; calls visit(child,
-// its rank) for each in turn, the stacks kept until all are visited.
-template <typename Visit>
-void coverEngine::forEachChild(const component& k, std::int32_t rank, Visit&& visit) {
-  const std::size_t lines = lineStack_.size(), cols = colStack_.size(), comps = compStack_.size();
-  const std::size_t first = findComponents(k), last = compStack_.size();
-  for (std::size_t i = first; i < last && !stopped_; ++i) {
-    const component child = compStack_[i];
-    const coverValue v = solveComponent(child, -1, rank);
-    if (!stopped_) visit(child, v.rank);
-  }
-  lineStack_.resize(lines);
-  colStack_.resize(cols);
-  compStack_.resize(comps);
-}
-
-coverList coverEngine::listChildren(const component& k, std::int32_t rank, std::size_t cap) {
-  std::vector<coverList> parts;
-  forEachChild(k, rank, [&](const component& child, std::int32_t childRank) {
-    parts.push_back(listComponent(child, childRank, cap));
-  });
-  if (stopped_) return {};
-  return firstUnions(parts, cap);
-}
-
-// Every cover of the list with the ascending columns `extra` added; they
-// are in none of the covers, so the order stays.
-static void addColumns(coverList& covers, const std::int32_t* extra, std::size_t count) {
-  for (auto& cover : covers) {
-    const std::size_t size = cover.size();
-    cover.insert(cover.end(), extra, extra + count);
-    std::inplace_merge(cover.begin(), cover.begin() + static_cast<std::ptrdiff_t>(size),
-                       cover.end());
-  }
-}
-
-// The minimum covers of component k (of the given rank), from the lists
-// kept or else as the search splits them (splitAndList): the forced columns with the covers of the
-// rest, or the covers through the branch column merged with those without it.
-coverList coverEngine::listComponent(const component& k, std::int32_t rank, std::size_t cap) {
-  const depthGuard guard(*this);
-  coverList covers;
-  if (k.lineEnd - k.lineBegin == 1) {
-    for (std::size_t i = k.colBegin; i < k.colEnd && covers.size() < cap; ++i) {
-      covers.push_back({colStack_[i]});
-    }
-    return covers;
-  }
-  makeKey(k);
-  const auto known = listed_.find(key_);
-  if (known != listed_.end()) return known->second;
-  std::vector<std::int32_t> key = key_;
-  covers = splitAndList(k, rank, cap);
-  if (!stopped_) keepListed(std::move(key), covers);
-  return covers;
-}
-
-// Keeps the covers of a component for the next time the listing meets it,
-// within the memory budget; the kept lists are dropped when it runs out.
-void coverEngine::keepListed(std::vector<std::int32_t> key, const coverList& covers) {
-  std::size_t bytes = key.size() * sizeof(std::int32_t) + kListedEntryBytes;
-  for (const auto& cover : covers) bytes += cover.size() * sizeof(std::int32_t) + kListedEntryBytes;
-  if (memory_->used + bytes > memory_->limit) {
-    memory_->used -= listedBytes_;
-    listedBytes_ = 0;
-    listed_.clear();
-    if (memory_->used + bytes > memory_->limit) return;
-  }
-  memory_->used += bytes;
-  listedBytes_ += bytes;
-  listed_.emplace(std::move(key), covers);
-}
-
-coverList coverEngine::splitAndList(const component& k, std::int32_t rank, std::size_t cap) {
-  coverList covers;
-  const std::size_t mark = forcedStack_.size();
-  long double weight = 1;
-  const std::int32_t forced = chooseForced(k, weight);
-  if (forced > 0) {
-    std::sort(forcedStack_.begin() + static_cast<std::ptrdiff_t>(mark), forcedStack_.end());
-    covers = listChildren(k, rank - forced, cap);
-    addColumns(covers, forcedStack_.data() + mark, forcedStack_.size() - mark);
-    for (std::size_t i = forcedStack_.size(); i > mark; --i) unchoose(forcedStack_[i - 1]);
-    forcedStack_.resize(mark);
-    return covers;
-  }
-  const std::int32_t c = branchColumn(k);
-  if (branchWeight(k, rank, c, true) > 0) {
-    choose(c);
-    covers = listChildren(k, rank - 1, cap);
-    unchoose(c);
-    addColumns(covers, &c, 1);
-  }
-  if (branchWeight(k, rank, c, false) > 0) {
-    exclude(c);
-    coverList without = listChildren(k, rank, cap);
-    unexclude(c);
-    coverList merged;
-    std::merge(covers.begin(), covers.end(), without.begin(), without.end(),
-               std::back_inserter(merged));
-    if (merged.size() > cap) merged.resize(cap);
-    covers.swap(merged);
-  }
-  return covers;
-}
-
-// The weighted count of the minimum covers of k (of the given rank) that
-// hold column c (take) or do not; 0 when there is none.
-long double coverEngine::branchWeight(const component& k, std::int32_t rank, std::int32_t c,
-                                      bool take) {
-  if (take) choose(c);
-  if (!take) exclude(c);
-  coverValue v{false, 0, 0, 0};
-  if (emptied_ == 0) v = childrenAfter(k, take ? rank - 1 : rank);
-  if (take) unchoose(c);
-  if (!take) unexclude(c);
-  if (stopped_ || !v.within || v.rank != (take ? rank - 1 : rank)) return 0;
-  return take ? v.weight * weights_[c] : v.weight;
-}
-
-void coverEngine::drawChildren(const component& k, std::int32_t rank,
-                               const std::function<double()>& uniform,
-                               std::vector<std::int32_t>& cover) {
-  forEachChild(k, rank, [&](const component& child, std::int32_t childRank) {
-    drawComponent(child, childRank, uniform, cover);
-  });
-}
-
-// Draws a minimum cover of component k the way the search splits it, each
-// branch with probability proportional to its weighted count.
-void coverEngine::drawComponent(const component& k, std::int32_t rank,
-                                const std::function<double()>& uniform,
-                                std::vector<std::int32_t>& cover) {
-  const depthGuard guard(*this);
-  if (k.lineEnd - k.lineBegin == 1) {
-    long double total = 0;
-    for (std::size_t i = k.colBegin; i < k.colEnd; ++i) total += weights_[colStack_[i]];
-    long double target = static_cast<long double>(uniform()) * total;
-    std::size_t i = k.colBegin;
-    while (i + 1 < k.colEnd && target >= weights_[colStack_[i]]) target -= weights_[colStack_[i++]];
-    cover.push_back(colStack_[i]);
-    return;
-  }
-  const std::size_t mark = forcedStack_.size();
-  long double weight = 1;
-  const std::int32_t forced = chooseForced(k, weight);
-  if (forced > 0) {
-    cover.insert(cover.end(), forcedStack_.begin() + static_cast<std::ptrdiff_t>(mark),
-                 forcedStack_.end());
-    drawChildren(k, rank - forced, uniform, cover);
-    for (std::size_t i = forcedStack_.size(); i > mark; --i) unchoose(forcedStack_[i - 1]);
-    forcedStack_.resize(mark);
-    return;
-  }
-  const std::int32_t c = branchColumn(k);
-  const long double with = branchWeight(k, rank, c, true);
-  const long double without = branchWeight(k, rank, c, false);
-  if (stopped_) return;
-  if (with > 0 && (without <= 0 || static_cast<long double>(uniform()) * (with + without) < with)) {
-    choose(c);
-    cover.push_back(c);
-    drawChildren(k, rank - 1, uniform, cover);
-    unchoose(c);
-  } else {
-    exclude(c);
-    drawChildren(k, rank, uniform, cover);
-    unexclude(c);
-  }
-}
-
-coverList coverEngine::list(std::size_t cap) {
-  if (cap == 0) return {};
-  lineStack_.clear();
-  for (std::int32_t l = 0; l < lineCount_; ++l) lineStack_.push_back(l);
-  const component all{0, lineStack_.size(), 0, 0};
-  coverList covers = listChildren(all, rank_, cap);
-  lineStack_.clear();
-  return covers;
-}
-
-std::vector<std::int32_t> coverEngine::draw(const std::function<double()>& uniform) {
-  lineStack_.clear();
-  for (std::int32_t l = 0; l < lineCount_; ++l) lineStack_.push_back(l);
-  const component all{0, lineStack_.size(), 0, 0};
-  std::vector<std::int32_t> cover;
-  drawChildren(all, rank_, uniform, cover);
-  lineStack_.clear();
-  std::sort(cover.begin(), cover.end());
-  return cover;
-}
-
-namespace {
-
-/// Where the walk of firstUnions stands in one list: the covers in
-/// [lo, hi) agree with the decisions so far, on their first `at` columns.
-struct listCursor {
-  std::size_t lo, hi, at;
-};
-
-/// One decided column of the walk, with what undoes it.
-struct walkStep {
-  std::size_t column;
-  listCursor before;
-  std::size_t split;  ///< covers before it in the range hold the column
-  bool taken;
-  bool untriedLeaveOut;
-};
-
-// Every column of the lists with the list it belongs to, ascending. A table
-// indexed by column does it in one pass where the columns are dense enough;
-// sorting, where they are not.
-std::vector<std::pair<std::int32_t, std::size_t>> unionColumns(
-    const std::vector<coverList>& lists) {
-  std::size_t total = 0;
-  std::int32_t largest = -1;
-  for (const coverList& list : lists) {
-    for (const auto& cover : list) {
-      total += cover.size();
-      if (!cover.empty()) largest = std::max(largest, cover.back());
-    }
-  }
-  std::vector<std::pair<std::int32_t, std::size_t>> columns;
-  if (static_cast<std::size_t>(largest) + 1 > kDenseColumns * (total + 1)) {
-    for (std::size_t i = 0; i < lists.size(); ++i) {
-      for (const auto& cover : lists[i]) {
-        for (std::int32_t c : cover) columns.emplace_back(c, i);
-      }
-    }
-    std::sort(columns.begin(), columns.end());
-    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
-    return columns;
-  }
-  std::vector<std::size_t> owner(static_cast<std::size_t>(largest + 1), lists.size());
-  for (std::size_t i = 0; i < lists.size(); ++i) {
-    for (const auto& cover : lists[i]) {
-      for (std::int32_t c : cover) owner[c] = i;
-    }
-  }
-  for (std::int32_t c = 0; c <= largest; ++c) {
-    if (owner[c] < lists.size()) columns.emplace_back(c, owner[c]);
-  }
-  return columns;
-}
-
-}  // namespace
-
-coverList firstUnions(const std::vector<coverList>& lists, std::size_t cap) {
-  coverList out;
-  std::vector<std::pair<std::int32_t, std::size_t>> columns;
-  std::vector<listCursor> cursor;
-  for (const coverList& list : lists) {
-    if (list.empty()) return out;
-  }
-  if (lists.size() == 1) {
-    const std::size_t n = std::min(cap, lists[0].size());
-    return coverList(lists[0].begin(), lists[0].begin() + static_cast<std::ptrdiff_t>(n));
-  }
-  for (const coverList& list : lists) cursor.push_back({0, list.size(), 0});
-  columns = unionColumns(lists);
-  std::vector<walkStep> trail;
-  std::vector<std::int32_t> chosen;
-  std::size_t next = 0;
-  while (out.size() < cap) {
-    if (next < columns.size()) {
-      const auto [c, i] = columns[next];
-      const std::int32_t column = c;  // a lambda may not capture a structured binding in C++17
-      listCursor& u = cursor[i];
-      const coverList& list = lists[i];
-      const auto first = list.begin() + static_cast<std::ptrdiff_t>(u.lo);
-      const auto last = list.begin() + static_cast<std::ptrdiff_t>(u.hi);
-      const std::size_t split =
-          u.lo + static_cast<std::size_t>(
-                     std::partition_point(first, last,
-                                          [&](const std::vector<std::int32_t>& cover) {
-                                            return cover.size() > u.at && cover[u.at] == column;
-                                          }) -
-                     first);
-      walkStep step{next, u, split, split > u.lo, split > u.lo && split < u.hi};
-      if (step.taken) {
-        u.hi = split;
-        ++u.at;
-        chosen.push_back(c);
-      } else {
-        u.lo = split;
-      }
-      trail.push_back(step);
-      ++next;
-      continue;
-    }
-    out.push_back(chosen);
-    // Back to the latest column whose other choice, leaving it out, is untried.
-    bool resumed = false;
-    while (!trail.empty() && !resumed) {
-      walkStep& step = trail.back();
-      listCursor& u = cursor[columns[step.column].second];
-      u = step.before;
-      if (step.taken) chosen.pop_back();
-      if (step.untriedLeaveOut) {
-        step.taken = step.untriedLeaveOut = false;
-        u.lo = step.split;
-        next = step.column + 1;
-        resumed = true;
-      } else {
-        trail.pop_back();
-      }
-    }
-    if (!resumed) break;
-  }
-  return out;
-}
-
-// Writes the cache key of component k into key_ and returns its hash. The
-// key is its line count, lines and undecided columns, or, when shorter, a
-// -1 followed by a bitset of its lines and then its columns over the whole
-// part: a large component thus costs (lines + columns) / 32 words, not one
-// word per line and column. Which form a component takes depends on its
-// sizes only, so equal components always have equal keys.
-std::uint64_t coverEngine::makeKey(const component& k) {
-  const std::size_t lines = k.lineEnd - k.lineBegin, cols = k.colEnd - k.colBegin;
-  const std::size_t bits =
-      static_cast<std::size_t>(lineCount_) + static_cast<std::size_t>(columns_);
-  const std::size_t words = (bits + 31) / 32;
-  key_.clear();
-  if (words < lines + cols) {
-    key_.assign(words + 1, 0);
-    key_[0] = -1;
-    const auto set = [&](std::size_t bit) {
-      key_[1 + bit / 32] = static_cast<std::int32_t>(
-          static_cast<std::uint32_t>(key_[1 + bit / 32]) | (std::uint32_t{1} << (bit % 32)));
-    };
-    for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i)
-      set(static_cast<std::size_t>(lineStack_[i]));
-    for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
-      set(static_cast<std::size_t>(lineCount_) + static_cast<std::size_t>(colStack_[i]));
-    }
-  } else {
-    key_.push_back(static_cast<std::int32_t>(lines));
-    key_.insert(key_.end(), lineStack_.begin() + static_cast<std::ptrdiff_t>(k.lineBegin),
-                lineStack_.begin() + static_cast<std::ptrdiff_t>(k.lineEnd));
-    key_.insert(key_.end(), colStack_.begin() + static_cast<std::ptrdiff_t>(k.colBegin),
-                colStack_.begin() + static_cast<std::ptrdiff_t>(k.colEnd));
-  }
-  std::uint64_t h = 0;
-  for (std::int32_t x : key_) h = mixHash(h, static_cast<std::uint32_t>(x));
-  return h ^ (h >> 29);
-}
-
-std::size_t coverEngine::keyHash::operator()(const std::vector<std::int32_t>& key) const {
-  std::uint64_t h = 0;
-  for (std::int32_t x : key) h = mixHash(h, static_cast<std::uint32_t>(x));
-  return static_cast<std::size_t>(h ^ (h >> 29));
-}
-
-bool coverEngine::sameKey(const slot& s) const {
-  return s.keyLength == key_.size() &&
-         std::equal(key_.begin(), key_.end(), keys_.begin() + static_cast<std::ptrdiff_t>(s.keyAt));
-}
-
-coverEngine::slot* coverEngine::lookup(std::uint64_t hash) {
-  if (table_.empty()) return nullptr;
-  const std::size_t mask = table_.size() - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    slot& s = table_[i];
-    if (s.keyLength == 0) return nullptr;
-    if (s.hash == hash && sameKey(s)) return &s;
-  }
-}
-
-// Charges the cache's new size to the shared budget; false when it would
-// not fit.
-bool coverEngine::charge(std::size_t bytes) {
-  if (memory_->used - charged_ + bytes > memory_->limit) return false;
-  memory_->used = memory_->used - charged_ + bytes;
-  charged_ = bytes;
-  return true;
-}
-
-void coverEngine::clearCache() {
-  keys_.clear();
-  std::fill(table_.begin(), table_.end(), slot{});
-  tableUsed_ = 0;
-}
-
-// Makes room for one more entry with a key of `length` numbers, clearing the
-// cache when it would pass the budget; false when even that is not enough.
-bool coverEngine::makeRoom(std::size_t length) {
-  std::size_t slots = table_.empty() ? kFirstTableSize : table_.size();
-  if (2 * (tableUsed_ + 1) > slots) slots *= 2;
-  std::size_t keyCapacity = keys_.capacity();
-  if (keys_.size() + length > keyCapacity) {
-    keyCapacity = std::max({2 * keyCapacity, keys_.size() + length, kFirstKeyCapacity});
-  }
-  const auto bytes = [](std::size_t s, std::size_t k) {
-    return s * sizeof(slot) + k * sizeof(std::int32_t);
-  };
-  if (!charge(bytes(slots, keyCapacity))) {
-    clearCache();
-    slots = table_.empty() ? kFirstTableSize : table_.size();
-    keyCapacity = std::max(keys_.capacity(), length);
-    if (!charge(bytes(slots, keyCapacity))) return false;
-  }
-  keys_.reserve(keyCapacity);
-  if (slots != table_.size()) rehash(slots);
-  return true;
-}
-
-void coverEngine::rehash(std::size_t slots) {
-  std::vector<slot> old(slots);
-  old.swap(table_);
-  const std::size_t mask = slots - 1;
-  for (const slot& s : old) {
-    if (s.keyLength == 0) continue;
-    std::size_t i = s.hash & mask;
-    while (table_[i].keyLength != 0) i = (i + 1) & mask;
-    table_[i] = s;
-  }
-}
-
-void coverEngine::store(std::uint64_t hash, const coverValue& v) {
-  if (slot* s = lookup(hash)) {
-    s->exact = v.within;
-    s->rank = v.rank;
-    s->count = v.count;
-    s->weight = v.weight;
-    return;
-  }
-  if (!makeRoom(key_.size())) return;
-  slot s;
-  s.hash = hash;
-  s.keyAt = keys_.size();
-  s.keyLength = static_cast<std::uint32_t>(key_.size());
-  s.exact = v.within;
-  s.rank = v.rank;
-  s.count = v.count;
-  s.weight = v.weight;
-  keys_.insert(keys_.end(), key_.begin(), key_.end());
-  const std::size_t mask = table_.size() - 1;
-  std::size_t i = hash & mask;
-  while (table_[i].keyLength != 0) i = (i + 1) & mask;
-  table_[i] = s;
-  ++tableUsed_;
 }
 
 }  // namespace tarvex

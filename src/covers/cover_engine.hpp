@@ -2,6 +2,11 @@
 // the number and the weighted number of its minimum covers, a listing of
 // the lexicographically first of them and weighted draws among them.
 //
+// The engine works on the part's lines after the reductions of
+// covers/reductions.hpp, over classes of twin columns: a class column
+// counts as many covers as it has members and weighs their sum, and the
+// listing and the draws put the members back.
+//
 // A residual sub-problem is the set of lines not yet hit, each restricted to
 // its undecided columns. The engine chooses the forced columns (the last
 // undecided column of a line), or else branches on the column that hits
@@ -41,6 +46,8 @@
 #include <utility>
 #include <vector>
 
+#include "covers/listing_unions.hpp"
+
 namespace tarvex {
 
 /// Bytes the caches of one solve may hold together, shared by its engines.
@@ -57,29 +64,21 @@ struct coverValue {
   long double weight = 0;  ///< sum over them of the product of column weights, when within
 };
 
-/// Covers as ascending columns, in ascending lexicographic order.
-using coverList = std::vector<std::vector<std::int32_t>>;
-
-// The first `cap` unions of one cover from each list, in ascending
-// lexicographic order, for lists of equal-size covers in that order whose
-// columns differ from list to list (an empty set of lists gives the one
-// empty union). The columns are decided in ascending order, each taken
-// before it is left out, with every list narrowed to the range of its
-// covers that agree; no choice is a dead end, so the work is the size of
-// the trie of the unions listed, not of the product.
-coverList firstUnions(const std::vector<coverList>& lists, std::size_t cap);
-
 class coverEngine {
  public:
-  /// lines: columns 0..columns-1 each, none empty; weights: one per column.
+  /// lines: columns 0..columns-1 each, none empty; weights: one per
+  /// column, or none for weights of 1.
   coverEngine(std::int32_t columns, const std::vector<std::vector<std::int32_t>>& lines,
               std::vector<long double> weights, coverMemory* memory);
   ~coverEngine();
   coverEngine(const coverEngine&) = delete;
   coverEngine& operator=(const coverEngine&) = delete;
 
-  /// Solves the whole part; false when searchShouldStop() stopped it.
-  bool solve();
+  /// Solves the whole part; false when searchShouldStop() stopped it. With
+  /// countCovers false only the rank is proven: a branch is cut once it
+  /// cannot beat the best rank found, ties included, so count() and weight()
+  /// mean nothing and list() and draw() must not be called.
+  bool solve(bool countCovers = true);
   std::int32_t rank() const { return rank_; }
   long double count() const { return count_; }
   long double weight() const { return weight_; }
@@ -131,7 +130,10 @@ class coverEngine {
   coverValue solveComponent(component k, std::int32_t lower, std::int32_t bound);
   coverValue solveAll(std::size_t first, std::size_t last, std::int32_t bound);
   coverValue solveForced(const component& k, std::int32_t bound);
-  std::int32_t chooseForced(const component& k, long double& weight);
+  std::int32_t chooseForced(const component& k, long double& weight, long double& count);
+  coverList withClasses(coverList covers, const std::int32_t* classes, std::size_t n,
+                        std::size_t cap) const;
+  std::int32_t drawMember(std::int32_t c, const std::function<double()>& uniform) const;
   coverValue branchOn(const component& k, std::int32_t c, std::int32_t bound);
   coverValue childrenAfter(const component& k, std::int32_t bound);
   std::int32_t packingBound(const component& k, std::int32_t budget);
@@ -151,6 +153,10 @@ class coverEngine {
   std::int32_t shortestFirstPacking(const component& k);
   std::int32_t branchColumn(const component& k);
   std::int32_t middleColumn(const component& k);
+  /// Components of more lines than this branch on separators first (see
+  /// eliminationOrder), smaller ones on the column of most short lines: on
+  /// small ones the bound prunes more than splitting saves.
+  static constexpr std::size_t kSplitLines = 200;
   /// Counts one level of nesting while alive; throws past kMaxDepth.
   class depthGuard {
    public:
@@ -178,7 +184,12 @@ class coverEngine {
   std::int32_t columns_ = 0, lineCount_ = 0;
   /// The reduced lines and their transpose, compressed.
   std::vector<std::int32_t> lineStart_, lineCols_, colStart_, colLines_;
-  std::vector<long double> weights_;
+  std::vector<long double> weights_;       ///< of each class column: its members' sum
+  std::vector<long double> multiplicity_;  ///< members of each class column
+  /// Members of class column k: members_[memberStart_[k] .. memberStart_[k+1]),
+  /// ascending part columns, and the weight of each part column.
+  std::vector<std::int32_t> memberStart_, members_;
+  std::vector<long double> memberWeights_;
   std::vector<std::int32_t> elimination_;  ///< branching rank of each column, higher first
   std::vector<std::uint8_t> decided_;      ///< 0 undecided, 1 chosen, 2 excluded
   std::vector<std::int32_t> hitBy_;        ///< chosen columns in each line
@@ -229,6 +240,7 @@ class coverEngine {
   std::int32_t rank_ = 0;
   long double count_ = 0, weight_ = 0;
   bool stopped_ = false;
+  bool rankOnly_ = false;  ///< solve() proves the rank alone
   std::uint64_t nodes_ = 0;
 };
 

@@ -100,18 +100,19 @@ struct solvedParts {
 };
 
 void solveParts(const coverProblem& H, const std::vector<double>* weights, std::size_t cacheBytes,
-                solvedParts& solved) {
+                bool countCovers, solvedParts& solved) {
   solved.inputs = splitParts(H);
   solved.memory.limit = cacheBytes;
   for (const partInput& part : solved.inputs) {
-    std::vector<long double> w(part.columns.size(), 1.0L);
+    std::vector<long double> w;  // none: every weight 1, which the engine knows
     if (weights != nullptr) {
+      w.resize(part.columns.size());
       for (std::size_t j = 0; j < w.size(); ++j) w[j] = (*weights)[part.columns[j]];
     }
     solved.engines.push_back(std::make_unique<coverEngine>(
         static_cast<std::int32_t>(part.columns.size()), part.lines, std::move(w), &solved.memory));
     if (solved.stopped) continue;
-    solved.stopped = !solved.engines.back()->solve();
+    solved.stopped = !solved.engines.back()->solve(countCovers);
   }
 }
 
@@ -148,6 +149,8 @@ long double summariseParts(const solvedParts& solved, minimumCovers& result) {
     part.complete = false;
     result.parts.push_back(std::move(part));
     count *= e.count();
+    result.nodes += e.nodes();
+    result.logCount += static_cast<double>(std::log(e.count()));
     result.rank += e.rank();
   }
   result.count = static_cast<double>(count);
@@ -193,13 +196,21 @@ minimumCovers findMinimumCovers(const coverProblem& H, const coverLimits& limits
     result.feasible = false;
     result.rank = -1;
     result.count = 0;
+    result.logCount = -HUGE_VAL;
     return result;
   }
   solvedParts solved;
-  solveParts(H, nullptr, limits.maxMemoryBytes / 2, solved);
+  solveParts(H, nullptr, limits.maxMemoryBytes / 2, limits.countCovers, solved);
   const long double count = summariseParts(solved, result);
   result.stopped = solved.stopped;
-  if (!result.stopped) listCovers(solved, count, limits, result);
+  if (!limits.countCovers) {
+    result.count = result.logCount = std::nan("");
+    for (coverPart& part : result.parts) part.count = std::nan("");
+    result.complete = false;
+    return result;
+  }
+  const bool tooMany = limits.wholeOrNone && count > static_cast<long double>(limits.maxListed);
+  if (!result.stopped && !tooMany) listCovers(solved, count, limits, result);
   result.complete = !result.stopped && static_cast<long double>(result.listed.size()) >= count;
   return result;
 }
@@ -222,7 +233,7 @@ std::vector<std::vector<std::int32_t>> drawMinimumCovers(const coverProblem& H,
     throw std::invalid_argument("drawMinimumCovers: a line without columns has no cover");
   }
   solvedParts solved;
-  solveParts(H, &weights, limits.maxMemoryBytes, solved);
+  solveParts(H, &weights, limits.maxMemoryBytes, true, solved);
   std::vector<std::vector<std::int32_t>> draws;
   if (solved.stopped) return draws;
   for (std::size_t d = 0; d < n; ++d) {

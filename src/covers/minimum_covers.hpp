@@ -22,6 +22,12 @@ struct coverProblem {
 struct coverLimits {
   std::size_t maxListed = 100000;                     ///< covers listed at most; count stays exact
   std::size_t maxMemoryBytes = std::size_t(1) << 30;  ///< caches + listing
+  /// false: prove the rank alone (faster: ties are cut); counts are then NaN
+  /// and nothing is listed.
+  bool countCovers = true;
+  /// true: list nothing (complete false) when there are more than maxListed
+  /// covers, rather than the first maxListed.
+  bool wholeOrNone = false;
 };
 
 /// One independent part: a connected component of the line-column graph.
@@ -38,11 +44,15 @@ struct minimumCovers {
   bool feasible = true;   ///< false when some line has no column (then rank -1, count 0)
   std::int32_t rank = 0;  ///< sum of the parts' ranks; 0 for no lines (the one cover is empty)
   double count = 1;       ///< product of the parts' counts (exact as a double up to 2^53)
+  /// Natural log of the count, to double precision also past the range of a
+  /// double (while no one part has more than about 1e4932 covers).
+  double logCount = 0;
   std::vector<coverPart> parts;  ///< factorised set; parts in ascending first column
   std::vector<std::vector<std::int32_t>> listed;  ///< product of the parts up to maxListed, each
                                                   ///< ascending, in ascending lexicographic order
   bool complete = true;                           ///< listed holds every minimum cover
-  bool stopped = false;  ///< the search was stopped through searchShouldStop(); results partial
+  bool stopped = false;     ///< the search was stopped through searchShouldStop(); results partial
+  std::uint64_t nodes = 0;  ///< sub-problems the engines visited
 };
 
 // Finds the rank, the number and (up to limits.maxListed, the
@@ -52,6 +62,8 @@ struct minimumCovers {
 // no cover. A line without columns makes H infeasible (rank -1, count 0, no
 // part, nothing listed). A stop through searchShouldStop() returns early with
 // stopped set: the parts not finished then have count 0 and complete false.
+// With limits.countCovers false the rank alone is proven: the counts and
+// logCount are NaN, nothing is listed and complete is false.
 // Throws std::out_of_range for p < 0 or a column outside 0..p-1, and
 // std::length_error when the listing would exceed limits.maxMemoryBytes or
 // the search would nest too deep for the stack (thousands of levels, which

@@ -90,26 +90,30 @@ SEXP namedList(const char* const* names, int size) {
   return out;
 }
 
+// A count of the engine for R: NA where it was not counted.
+double countForR(double count) { return std::isnan(count) ? NA_REAL : count; }
+
 SEXP partList(const tarvex::coverPart& part) {
   static const char* const names[] = {"columns", "rank", "count"};
   SEXP out = PROTECT(namedList(names, 3));
   SET_VECTOR_ELT(out, 0, oneBasedVector(part.columns));
   SET_VECTOR_ELT(out, 1, Rf_ScalarInteger(part.rank));
-  SET_VECTOR_ELT(out, 2, Rf_ScalarReal(part.count));
+  SET_VECTOR_ELT(out, 2, Rf_ScalarReal(countForR(part.count)));
   UNPROTECT(1);
   return out;
 }
 
-// list(feasible, rank, count, scenarios, complete, parts); runs under
-// R_ToplevelExec.
+// list(feasible, rank, count, scenarios, complete, parts, logCount); runs
+// under R_ToplevelExec.
 SEXP buildCovers(void* data) {
   const auto& covers = *static_cast<const tarvex::minimumCovers*>(data);
-  static const char* const names[] = {"feasible",  "rank",     "count",
-                                      "scenarios", "complete", "parts"};
-  SEXP out = PROTECT(namedList(names, 6));
+  static const char* const names[] = {"feasible", "rank",  "count",   "scenarios",
+                                      "complete", "parts", "logCount"};
+  SEXP out = PROTECT(namedList(names, 7));
   SET_VECTOR_ELT(out, 0, Rf_ScalarLogical(covers.feasible ? TRUE : FALSE));
   SET_VECTOR_ELT(out, 1, Rf_ScalarInteger(covers.feasible ? covers.rank : NA_INTEGER));
-  SET_VECTOR_ELT(out, 2, Rf_ScalarReal(covers.feasible ? covers.count : 0.0));
+  SET_VECTOR_ELT(out, 2, Rf_ScalarReal(covers.feasible ? countForR(covers.count) : 0.0));
+  SET_VECTOR_ELT(out, 6, Rf_ScalarReal(countForR(covers.logCount)));
   const R_xlen_t listed = covers.feasible ? static_cast<R_xlen_t>(covers.listed.size()) : 0;
   SEXP scenarios = Rf_allocVector(VECSXP, listed);
   SET_VECTOR_ELT(out, 3, scenarios);
@@ -155,19 +159,15 @@ tarvex::coverLimits limitsOf(double maxListed, double maxMemoryMB) {
   return limits;
 }
 
-}  // namespace
-
-extern "C" SEXP tarvex_findMinimumCovers(SEXP lines, SEXP p, SEXP maxScenarios, SEXP maxMemoryMB) {
-  const int columns = static_cast<int>(tarvex::requireCount(p, "p"));
-  checkLines(lines, columns);
-  const double maxListed = tarvex::requireNumberAbove(maxScenarios, "maxScenarios", 0.0, false);
-  const double memory = tarvex::requireNumberAbove(maxMemoryMB, "maxMemoryMB", 0.0, true);
+// The minimum covers of the lines under the limits, built for R; the lines
+// and p are checked already.
+SEXP solvedCovers(SEXP lines, int columns, const tarvex::coverLimits& limits) {
   SEXP built = R_NilValue;
   bool interrupted = false;
   tarvex::callGuarded("findMinimumCovers", [&] {
     const tarvex::scopedStopPoll poll;
     const tarvex::minimumCovers covers =
-        tarvex::findMinimumCovers(problemOf(lines, columns), limitsOf(maxListed, memory));
+        tarvex::findMinimumCovers(problemOf(lines, columns), limits);
     interrupted = covers.stopped;
     if (!interrupted) {
       built = tarvex::buildProtected(buildCovers, const_cast<tarvex::minimumCovers*>(&covers));
@@ -178,6 +178,25 @@ extern "C" SEXP tarvex_findMinimumCovers(SEXP lines, SEXP p, SEXP maxScenarios, 
   SEXP out = tarvex::releaseBuilt(built);
   UNPROTECT(1);
   return out;
+}
+
+}  // namespace
+
+extern "C" SEXP tarvex_findMinimumCovers(SEXP lines, SEXP p, SEXP maxScenarios, SEXP maxMemoryMB) {
+  const int columns = static_cast<int>(tarvex::requireCount(p, "p"));
+  checkLines(lines, columns);
+  const double maxListed = tarvex::requireNumberAbove(maxScenarios, "maxScenarios", 0.0, false);
+  const double memory = tarvex::requireNumberAbove(maxMemoryMB, "maxMemoryMB", 0.0, true);
+  return solvedCovers(lines, columns, limitsOf(maxListed, memory));
+}
+
+extern "C" SEXP tarvex_minimumCoverRank(SEXP lines, SEXP p, SEXP maxMemoryMB) {
+  const int columns = static_cast<int>(tarvex::requireCount(p, "p"));
+  checkLines(lines, columns);
+  const double memory = tarvex::requireNumberAbove(maxMemoryMB, "maxMemoryMB", 0.0, true);
+  tarvex::coverLimits limits = limitsOf(0.0, memory);
+  limits.countCovers = false;
+  return solvedCovers(lines, columns, limits);
 }
 
 namespace {

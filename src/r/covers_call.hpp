@@ -14,6 +14,9 @@
 // list(columns, rank, count). An infeasible H (a line without columns) gives
 // feasible = FALSE, rank NA, count 0 and no scenarios.
 extern "C" SEXP tarvex_findMinimumCovers(SEXP lines, SEXP p, SEXP maxScenarios, SEXP maxMemoryMB);
+// The rank alone of the minimum covers (the counts NA, nothing listed), in
+// the result shape of tarvex_findMinimumCovers.
+extern "C" SEXP tarvex_minimumCoverRank(SEXP lines, SEXP p, SEXP maxMemoryMB);
 
 // Same lines and p; weights: p doubles, positive and finite; n: one double, a
 // whole number >= 0; maxMemoryMB as above. Draws n minimum covers, each

@@ -69,6 +69,7 @@ const R_CallMethodDef callMethods[] = {
     {"tarvex_sampleMedians", routine(&tarvex_sampleMedians), 1},
     {"tarvex_emptyRows", routine(&tarvex_emptyRows), 1},
     {"tarvex_findMinimumCovers", routine(&tarvex_findMinimumCovers), 4},
+    {"tarvex_minimumCoverRank", routine(&tarvex_minimumCoverRank), 3},
     {"tarvex_drawMinimumCovers", routine(&tarvex_drawMinimumCovers), 5},
     {"tarvex_hittingMatrix", routine(&tarvex_hittingMatrix), 3},
     {"tarvex_checkObservations", routine(&tarvex_checkObservations), 4},

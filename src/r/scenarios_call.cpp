@@ -18,7 +18,7 @@
 #include "r/boundary.hpp"
 #include "r/console_relay.hpp"
 #include "r/entry_checks.hpp"
-#include "solver/exact_covers.hpp"
+#include "solver/exact_projection.hpp"
 #include "solver/solve.hpp"
 
 namespace {

@@ -36,7 +36,9 @@ test_that("the adapter returns the exact minimum covers, counted and by parts", 
     case <- coverCases[[name]]
     want <- bruteCovers(lapply(case$lines, unique), case$p)
     res <- findCovers(case$lines, case$p)
-    expect_named(res, c("feasible", "rank", "count", "scenarios", "complete", "parts"))
+    expect_named(res, c("feasible", "rank", "count", "scenarios", "complete", "parts",
+                        "logCount"))
+    expect_equal(res$logCount, log(length(want)), tolerance = 1e-14, label = name)
     expect_true(res$feasible, label = name)
     expect_identical(res$rank, length(want[[1]]), label = name)
     expect_identical(res$count, as.double(length(want)), label = name)

@@ -279,3 +279,51 @@ test_that("every method gives its scenarios as column vectors, and scenarioMatri
                                  "'scenarios' must be a list of column-number vectors"),
                fixed = TRUE)
 })
+
+test_that("count = FALSE gives the proven minimum rank alone", {
+  set.seed(41)
+  for (trial in 1:40) {
+    p <- 3 + trial %% 8
+    H <- matrix(rbinom((2 + trial %% 7) * p, 1, 0.35), ncol = p)
+    H[rowSums(H) == 0, 1] <- 1
+    want <- minimumCovers(linesOf(H), p)
+    res <- findScenarios(H, method = "exact", project = FALSE, count = FALSE, maxScenarios = 0)
+    expect_identical(res$rank, as.integer(sum(want[, 1])), label = paste("trial", trial))
+    expect_identical(res$count, NA_real_)
+    expect_identical(res$logCount, NA_real_)
+    expect_length(res$scenarios, 0L)
+    expect_false(res$complete)
+  }
+  pair <- findScenarios(rbind(c(1, 1, 0), c(0, 1, 1)), method = "exact", project = FALSE,
+                        count = FALSE, maxScenarios = 0)
+  expect_identical(capture.output(print(pair))[2],
+                   "rank 1 in 1 independent part(s), not counted")
+})
+
+test_that("count = FALSE is refused where it has no meaning", {
+  four <- rbind(c(1, 1, 0), c(0, 1, 1))
+  text <- paste("Argument 'count' can be FALSE only with method = \"exact\", project = FALSE",
+                "and maxScenarios = 0")
+  cases <- list(
+    "projection method" = function() findScenarios(four, count = FALSE),
+    "exact with the projection" = function() findScenarios(four, "exact", count = FALSE),
+    "a listing asked" = function() {
+      findScenarios(four, "exact", project = FALSE, count = FALSE, maxScenarios = 1)
+    }
+  )
+  for (name in names(cases)) expect_error(cases[[name]](), text, fixed = TRUE, label = name)
+  expect_error(findScenarios(four, count = NA), "Argument 'count' must be TRUE or FALSE",
+               fixed = TRUE)
+})
+
+test_that("logCount carries counts past the range of a double", {
+  blocks <- lapply(0:399, function(b) b * 10L + 1:10)
+  attr(blocks, "p") <- 4000L
+  res <- findScenarios(blocks, method = "exact", project = FALSE, maxScenarios = 0)
+  expect_identical(res$count, Inf)
+  expect_equal(res$logCount, 400 * log(10), tolerance = 1e-12)
+  small <- findScenarios(rbind(c(1, 1, 0), c(0, 1, 1), c(1, 0, 1)), method = "exact",
+                         project = FALSE)
+  expect_identical(small$logCount, log(3))
+  expect_identical(small[1:2]$logCount, log(2))
+})

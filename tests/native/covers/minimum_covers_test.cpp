@@ -16,101 +16,19 @@
 #include <vector>
 
 #include "control/search_control.hpp"
+#include "covers_reference.hpp"
 
 namespace {
 
 using tarvex::coverLimits;
 using tarvex::coverProblem;
 using tarvex::minimumCovers;
-using coverList = std::vector<std::vector<std::int32_t>>;
-
-struct reference {
-  std::int32_t rank = -1;
-  coverList covers;  ///< ascending lexicographically
-};
-
-reference exhaustiveCovers(const coverProblem& H) {
-  std::vector<std::uint32_t> masks;
-  for (const auto& line : H.lines) {
-    std::uint32_t m = 0;
-    for (std::int32_t c : line) m |= 1U << c;
-    masks.push_back(m);
-  }
-  reference ref;
-  int best = H.columns + 1;
-  std::vector<std::uint32_t> found;
-  for (std::uint32_t s = 0; s < (1U << H.columns); ++s) {
-    const bool hits =
-        std::all_of(masks.begin(), masks.end(), [&](std::uint32_t m) { return (m & s) != 0; });
-    const int rank = __builtin_popcount(s);
-    if (!hits || rank > best) continue;
-    if (rank < best) found.clear();
-    best = rank;
-    found.push_back(s);
-  }
-  if (found.empty()) return ref;
-  ref.rank = best;
-  for (std::uint32_t s : found) {
-    std::vector<std::int32_t> cover;
-    for (int c = 0; c < H.columns; ++c) {
-      if (s >> c & 1U) cover.push_back(c);
-    }
-    ref.covers.push_back(cover);
-  }
-  std::sort(ref.covers.begin(), ref.covers.end());
-  return ref;
-}
-
-bool hitsEveryLine(const coverProblem& H, const std::vector<std::int32_t>& cover) {
-  return std::all_of(H.lines.begin(), H.lines.end(), [&](const auto& line) {
-    return std::any_of(line.begin(), line.end(), [&](std::int32_t c) {
-      return std::binary_search(cover.begin(), cover.end(), c);
-    });
-  });
-}
-
-// The union of one listed cover of each part, for every choice, sorted.
-coverList productOfParts(const minimumCovers& got) {
-  coverList product{{}};
-  for (const auto& part : got.parts) {
-    coverList next;
-    for (const auto& head : product) {
-      for (const auto& cover : part.covers) {
-        auto joined = head;
-        joined.insert(joined.end(), cover.begin(), cover.end());
-        std::sort(joined.begin(), joined.end());
-        next.push_back(joined);
-      }
-    }
-    product = next;
-  }
-  std::sort(product.begin(), product.end());
-  return product;
-}
-
-void expectSameAsExhaustive(const coverProblem& H, const std::string& name) {
-  const reference want = exhaustiveCovers(H);
-  const minimumCovers got = tarvex::findMinimumCovers(H);
-  ASSERT_FALSE(got.stopped) << name;
-  EXPECT_EQ(got.feasible, want.rank >= 0) << name;
-  EXPECT_EQ(got.rank, want.rank) << name;
-  EXPECT_EQ(got.count, static_cast<double>(want.covers.size())) << name;
-  EXPECT_EQ(got.listed, want.covers) << name;
-  EXPECT_TRUE(got.complete) << name;
-  if (!got.feasible) return;
-  std::int32_t rank = 0;
-  double count = 1;
-  for (const auto& part : got.parts) {
-    rank += part.rank;
-    count *= part.count;
-    EXPECT_TRUE(part.complete) << name;
-    EXPECT_EQ(static_cast<double>(part.covers.size()), part.count) << name;
-    EXPECT_TRUE(std::is_sorted(part.columns.begin(), part.columns.end())) << name;
-  }
-  EXPECT_EQ(rank, got.rank) << name;
-  EXPECT_EQ(count, got.count) << name;
-  EXPECT_EQ(productOfParts(got), want.covers) << name;
-}
+using tarvex_test::coverList;
+using tarvex_test::exhaustiveCovers;
+using tarvex_test::expectSameAsExhaustive;
+using tarvex_test::hitsEveryLine;
+using tarvex_test::randomProblem;
+using tarvex_test::reference;
 
 struct namedCase {
   const char* name;
@@ -180,24 +98,6 @@ TEST(FindMinimumCovers, PartsOfInterleavedColumns) {
   EXPECT_EQ(got.parts[1].covers, (coverList{{1}, {3}}));
   EXPECT_EQ(got.parts[2].columns, (std::vector<std::int32_t>{2}));
   EXPECT_EQ(got.listed, (coverList{{0, 1, 2}, {0, 2, 3}}));
-}
-
-coverProblem randomProblem(std::mt19937& rng, int p, int count, double density) {
-  std::bernoulli_distribution in(density);
-  std::uniform_int_distribution<int> column(0, p - 1);
-  coverProblem H{p, {}};
-  for (int l = 0; l < count; ++l) {
-    std::vector<std::int32_t> line;
-    for (int c = 0; c < p; ++c) {
-      if (in(rng)) line.push_back(c);
-    }
-    if (line.empty()) line.push_back(column(rng));
-    std::shuffle(line.begin(), line.end(), rng);
-    if (rng() % 4 == 0) line.push_back(line.front());
-    H.lines.push_back(line);
-  }
-  if (!H.lines.empty() && rng() % 3 == 0) H.lines.push_back(H.lines.front());
-  return H;
 }
 
 TEST(FindMinimumCovers, MatchesExhaustiveOnRandomH) {
@@ -562,6 +462,59 @@ TEST(FindMinimumCovers, StopsWhenAsked) {
   EXPECT_FALSE(got.stopped);
   EXPECT_EQ(got.listed, free.listed);
   EXPECT_EQ(got.count, free.count);
+}
+
+}  // namespace
+
+namespace {
+
+// The rank alone, on the random families of the exhaustive checks: the
+// proven rank is the exhaustive one, nothing is listed and nothing counted.
+TEST(FindMinimumCovers, RankAloneMatchesExhaustive) {
+  std::mt19937 rng(808);
+  coverLimits limits;
+  limits.countCovers = false;
+  for (int trial = 0; trial < 600; ++trial) {
+    const int p = 1 + trial % 16;
+    const coverProblem H =
+        randomProblem(rng, p, static_cast<int>(rng() % 20), 0.08 + 0.05 * (trial % 7));
+    const reference want = exhaustiveCovers(H);
+    const minimumCovers got = tarvex::findMinimumCovers(H, limits);
+    const std::string name = "random " + std::to_string(trial);
+    EXPECT_EQ(got.rank, want.rank) << name;
+    if (want.rank < 0) continue;
+    EXPECT_TRUE(std::isnan(got.count)) << name;
+    EXPECT_TRUE(std::isnan(got.logCount)) << name;
+    EXPECT_TRUE(got.listed.empty()) << name;
+    EXPECT_FALSE(got.complete) << name;
+  }
+}
+
+// logCount carries counts past the range of a double: 400 disjoint lines
+// of 10 columns have 10^400 minimum covers; the count itself is infinite.
+TEST(FindMinimumCovers, LogCountPastTheRangeOfADouble) {
+  struct logCase {
+    const char* name;
+    int lines, width;
+  };
+  const logCase cases[] = {{"one line of three", 1, 3},
+                           {"20 lines of 7", 20, 7},
+                           {"400 lines of 10, past 1e308", 400, 10}};
+  for (const logCase& c : cases) {
+    coverProblem H{c.lines * c.width, {}};
+    for (int l = 0; l < c.lines; ++l) {
+      std::vector<std::int32_t> line;
+      for (int j = 0; j < c.width; ++j) line.push_back(l * c.width + j);
+      H.lines.push_back(line);
+    }
+    coverLimits limits;
+    limits.maxListed = 1;
+    const minimumCovers got = tarvex::findMinimumCovers(H, limits);
+    const double want = c.lines * std::log(static_cast<double>(c.width));
+    EXPECT_NEAR(got.logCount, want, 1e-12 * want) << c.name;
+    EXPECT_EQ(got.count, std::pow(static_cast<double>(c.width), c.lines)) << c.name;
+  }
+  EXPECT_EQ(tarvex::findMinimumCovers({2, {{}}}).logCount, -HUGE_VAL);
 }
 
 }  // namespace

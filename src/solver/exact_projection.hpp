@@ -1,23 +1,27 @@
-// Exact mode of the scenario solver: every hitting scenario of the smallest
-// rank, each exactly once, in a fixed order. The main decomposition fixes a
-// lone type-II must-hit index before it branches, which can cut away every
-// minimum cover or some of them; this mode searches the shared lines without
-// that shortcut and proves its result minimum and complete, unless a limit
-// stops it first, which the result then says.
+// The exact forms over line lists, both run by the one cover engine
+// (covers/minimum_covers.hpp): every hitting scenario of the smallest rank,
+// each exactly once, in ascending lexicographic order of their sorted column
+// sets. The main decomposition fixes a lone type-II must-hit index before it
+// branches, which can cut away every minimum cover or some of them; the
+// exact solve projects H as solveH2 does, sets the must-hit groups aside and
+// hands the shared lines to the engine, which proves its result minimum and
+// complete unless a limit or a stop comes first, which the result then says.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "model/hitting_scenarios.hpp"
 #include "model/lines.hpp"
 
-/// Limits of one exact search; the defaults set none.
+/// Limits of one exact search; the defaults set none but the memory.
 struct exactCoverLimits {
-  /// Largest number of search nodes to visit; 0 means no limit.
-  std::uint64_t nodeLimit = 0;
   /// Largest number of scenarios to hand back; 0 means no limit. More
   /// minimum covers than this leave Js empty and mark the result interrupted.
   std::uint64_t coverLimit = 0;
+  /// Bytes the engine's tables and the listing may take; past it the solve
+  /// throws std::length_error.
+  std::size_t maxMemoryBytes = std::size_t(1) << 30;
 };
 
 /// The minimum covers of a set of lines.
@@ -28,13 +32,12 @@ struct exactCoverResult {
   /// lexicographically by their sorted column sets.
   lineList Js;
   /// Number of scenarios of that rank, or coverLimit + 1 when that is
-  /// smaller; 0 when a limit stopped the search.
+  /// smaller; 0 when a stop came first.
   std::uint64_t coverCount = 0;
-  /// Search nodes visited.
+  /// Sub-problems the engine visited.
   std::uint64_t nodes = 0;
-  /// True when a limit stopped the search or coverCount exceeds coverLimit;
-  /// Js is then empty, and after a stop rank is only an upper bound on the
-  /// smallest rank.
+  /// True when a stop came first or coverCount exceeds coverLimit; Js is
+  /// then empty, and after a stop rank means nothing.
   bool interrupted = false;
 };
 
@@ -45,7 +48,7 @@ struct exactSolveResult {
   hittingScenarios scenarios;
   /// Rank of the scenarios; 0 when there are no shared lines (coverCount 0).
   std::int32_t rank;
-  /// Search nodes visited, and the scenario count (see exactCoverResult).
+  /// Sub-problems visited, and the scenario count (see exactCoverResult).
   std::uint64_t nodes;
   std::uint64_t coverCount;
   /// True when a limit stopped the search (see exactCoverResult).
@@ -55,13 +58,13 @@ struct exactSolveResult {
 // Finds every minimum hitting scenario of the lines: sets of columns of the
 // smallest size that hold a column of each line. Lines may be unsorted and may
 // repeat columns. The lines are only read. Returns rank, scenarios in
-// canonical order, their count, the node count and whether a limit stopped it
-// (then without scenarios); no lines give rank 0 and the one empty scenario,
-// an empty line rank -1 and no scenario. The scenarios can be exponentially
-// many: a caller that cannot hold them sets coverLimit.
-// Throws std::invalid_argument for a negative p and std::out_of_range for a
-// column outside 0..p-1. Stops, like every search, when
-// tarvex::searchShouldStop() says so.
+// canonical order, their count, the node count and whether a limit or a stop
+// came first (then without scenarios); no lines give rank 0 and the one empty
+// scenario, an empty line rank -1 and no scenario. Nothing is listed when
+// the covers are more than coverLimit. Throws std::invalid_argument for a
+// negative p, std::out_of_range for a column outside 0..p-1 and
+// std::length_error past limits.maxMemoryBytes. Stops, like every search,
+// when tarvex::searchShouldStop() says so.
 exactCoverResult findMinimumCoversExact(const lineList& sharedLines, std::int32_t p,
                                         const exactCoverLimits& limits = {});
 
@@ -70,8 +73,7 @@ exactCoverResult findMinimumCoversExact(const lineList& sharedLines, std::int32_
 // groups (in projection order) and gives every minimum cover of the other
 // lines, in canonical order. Prints nothing: empty lines are dropped before
 // the projection, which leaves it unchanged and silences its warning. With no
-// shared lines Js is empty, as with solveH2. Throws std::invalid_argument for
-// a negative p and std::out_of_range for a column outside 0..p-1.
+// shared lines Js is empty, as with solveH2. Throws as findMinimumCoversExact.
 exactSolveResult solveExactBounded(lineList H, std::int32_t p, const exactCoverLimits& limits);
 
 // solveExactBounded without limits, returning only the record.

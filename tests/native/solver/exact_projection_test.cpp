@@ -1,9 +1,9 @@
-// Native checks of the exact minimum-cover search and of the exact solve. The
+// Native checks of the exact forms over line lists and of the exact solve. The
 // reference is an exhaustive walk over every subset of at most 12 columns,
 // which gives the smallest rank, every cover of it and their canonical order
 // without sharing any step with the search; the exact solve is checked the
 // same way on a projection and split worked out here from their definition.
-#include "solver/exact_covers.hpp"
+#include "solver/exact_projection.hpp"
 
 #include <algorithm>
 #include <random>
@@ -232,53 +232,18 @@ lineList congruentialLines() {
   return lines;
 }
 
-TEST(FindMinimumCoversExact, NodeLimitStopsTheSearch) {
-  const exactCoverResult full = findMinimumCoversExact(congruentialLines(), 60);
-  EXPECT_FALSE(full.interrupted);
-  EXPECT_EQ(full.rank, 25);
-  ASSERT_GT(full.nodes, 2 * tarvex::kSearchPollInterval);
-  exactCoverLimits limits;
-  limits.nodeLimit = 100;
-  const exactCoverResult got = findMinimumCoversExact(congruentialLines(), 60, limits);
-  EXPECT_TRUE(got.interrupted);
-  EXPECT_EQ(got.nodes, 100U);
-  EXPECT_GE(got.rank, 25);
-  EXPECT_EQ(got.coverCount, 0U);
-  EXPECT_TRUE(got.Js.empty());
-}
-
+// 900 random lines of three columns over 300: far more work than any
+// machine finishes, so a poll that asks to stop is always reached.
 TEST(FindMinimumCoversExact, InstalledSearchPollStops) {
+  std::mt19937 rng(99);
+  std::uniform_int_distribution<int> column(0, 299);
+  lineList lines;
+  for (int l = 0; l < 900; ++l) lines.push_back({column(rng), column(rng), column(rng)});
   const tarvex::scopedSearchPoll poll([](void*) { return true; }, nullptr);
-  const exactCoverResult got = findMinimumCoversExact(congruentialLines(), 60);
+  const exactCoverResult got = findMinimumCoversExact(lines, 300);
   EXPECT_TRUE(got.interrupted);
-  EXPECT_EQ(got.nodes, tarvex::kSearchPollInterval);
   EXPECT_EQ(got.coverCount, 0U);
   EXPECT_TRUE(got.Js.empty());
-}
-
-// The exact search and the minimum-cover engine answer the same question
-// for lines that share columns: same rank, same covers in the same order,
-// same count.
-TEST(FindMinimumCoversExact, AgreesWithTheCoverEngine) {
-  std::mt19937 rng(31337);
-  for (int trial = 0; trial < 300; ++trial) {
-    const int p = 2 + trial % 20;
-    const lineList lines = trial % 2 == 0
-                               ? randomLines(rng, p, 1 + static_cast<int>(rng() % 20), 0.15)
-                               : plantedLines(rng, p);
-    const exactCoverResult old = findMinimumCoversExact(lines, p);
-    tarvex::coverProblem H{p, {lines.begin(), lines.end()}};
-    const tarvex::minimumCovers got = tarvex::findMinimumCovers(H);
-    EXPECT_EQ(got.rank, old.rank) << trial;
-    EXPECT_EQ(got.count, static_cast<double>(old.coverCount)) << trial;
-    ASSERT_EQ(got.listed.size(), old.Js.size()) << trial;
-    auto J = old.Js.begin();
-    for (const auto& cover : got.listed) {
-      indexVector want(static_cast<std::size_t>(p), 0);
-      for (std::int32_t c : cover) want[static_cast<std::size_t>(c)] = 1;
-      EXPECT_EQ(want, *J++) << trial;
-    }
-  }
 }
 
 TEST(FindMinimumCoversExact, CoverLimitLeavesTheScenariosOut) {
@@ -297,7 +262,7 @@ TEST(FindMinimumCoversExact, CoverLimitLeavesTheScenariosOut) {
 
 TEST(FindMinimumCoversExact, LimitsThatAreNotReachedChangeNothing) {
   exactCoverLimits limits;
-  limits.nodeLimit = 1U << 30;
+  limits.coverLimit = 1U << 30;
   const exactCoverResult got = findMinimumCoversExact(congruentialLines(), 60, limits);
   const exactCoverResult free = findMinimumCoversExact(congruentialLines(), 60);
   EXPECT_FALSE(got.interrupted);

@@ -1,0 +1,459 @@
+// The lower bounds of the cover engine (cover_engine.hpp) on the rank of a
+// residual component: a packing of lines that share no undecided column
+// (shortest first, then grown from the least contended column), a
+// fractional packing in which lines take shares of their columns, and, for
+// the lines of two undecided columns, a largest matching of their bipartite
+// double cover read as vertex-disjoint paths and cycles. Each is a valid
+// bound on its own; lowerBound takes the stronger where both are cheap and
+// stops as soon as one passes the budget. Every bound only reads the
+// search state and uses its own scratch arrays.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+#include "covers/cover_engine.hpp"
+
+namespace tarvex {
+namespace {
+
+/// Shares of a column in sharedPacking, and a multiple of 1..kShares so the
+/// scores stay whole numbers: six came out best on random hypergraphs of
+/// two to four columns a line (fewer shares, more nodes; more, dearer nodes).
+constexpr std::int32_t kShares = 6;
+constexpr std::int64_t kShareScale = 60;
+
+// sharedPacking's choice of the next line is a binary min-heap kept by
+// hand, so an entry that comes back with a new score replaces the top in one
+// pass down instead of a pop and a push.
+void siftHeapDown(std::vector<std::uint64_t>& heap, std::size_t at) {
+  const std::size_t n = heap.size();
+  const std::uint64_t moving = heap[at];
+  for (std::size_t child = 2 * at + 1; child < n; child = 2 * at + 1) {
+    if (child + 1 < n && heap[child + 1] < heap[child]) ++child;
+    if (heap[child] >= moving) break;
+    heap[at] = heap[child];
+    at = child;
+  }
+  heap[at] = moving;
+}
+
+void dropHeapTop(std::vector<std::uint64_t>& heap) {
+  heap[0] = heap.back();
+  heap.pop_back();
+  if (!heap.empty()) siftHeapDown(heap, 0);
+}
+
+// The least entry below the top; UINT64_MAX when there is none.
+std::uint64_t heapRunnerUp(const std::vector<std::uint64_t>& heap) {
+  if (heap.size() < 2) return UINT64_MAX;
+  return heap.size() == 2 ? heap[1] : std::min(heap[1], heap[2]);
+}
+
+}  // namespace
+
+// The score of line l in sharedPacking: the lines still open through each
+// of its undecided columns, over the shares that column has left, in units
+// of 1 / kShareScale.
+std::int64_t coverEngine::lineScore(std::int32_t l) const {
+  std::int64_t score = 0;
+  for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
+    const std::int32_t c = lineCols_[j];
+    if (decided_[c] == 0) score += colDegree_[c] * (kShareScale / colCap_[c]);
+  }
+  return score;
+}
+
+// A fractional packing of the lines: every column has kShares shares, and a
+// line may take one share of each of its columns again and again while all
+// of them have one left. A cover column meets at most kShares of the shares
+// taken, and every line taken needs a cover column, so a cover has at least
+// (shares taken) / kShares columns. Each step takes a share for the line
+// whose columns are least contended (lines still open through a column over
+// the shares it has left, summed), so short lines through quiet columns
+// take most; on lines of three columns or more this comes much closer to
+// the relaxed cover than a packing of whole lines. The choice is a heap
+// whose entries may be stale: an entry that no longer matches its line's
+// score goes back with the new one, and the counts of open lines are not
+// pushed again when they fall (which only makes a line wait longer). Stops
+// as soon as the bound passes the budget.
+std::int32_t coverEngine::sharedPacking(const component& k, std::int32_t budget) {
+  nextEpoch();  // a line marked in this epoch can take no more shares
+  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
+    const std::int32_t c = colStack_[i];
+    colCap_[c] = kShares;
+    colDegree_[c] = 0;
+    for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
+      colDegree_[c] += hitBy_[colLines_[t]] == 0;
+    }
+  }
+  // A heap entry is the score (saturated, which only blurs the order of
+  // huge components) above the line, so entries compare as one number.
+  const auto entry = [&](std::int32_t l) {
+    const std::uint64_t score =
+        static_cast<std::uint64_t>(std::min<std::int64_t>(lineScore(l), UINT32_MAX));
+    return score << 32 | static_cast<std::uint32_t>(l);
+  };
+  const auto siftDown = [&](std::size_t at) { siftHeapDown(heap_, at); };
+  const auto dropTop = [&] { dropHeapTop(heap_); };
+  const auto runnerUp = [&] { return heapRunnerUp(heap_); };
+  heap_.clear();
+  for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) heap_.push_back(entry(lineStack_[i]));
+  for (std::size_t i = heap_.size() / 2; i-- > 0;) siftDown(i);
+  const std::int64_t enough = (static_cast<std::int64_t>(budget) + 1) * kShares - (kShares - 1);
+  std::int64_t shares = 0;
+  while (!heap_.empty() && shares < enough) {
+    const std::uint64_t top = heap_[0];
+    const auto l = static_cast<std::int32_t>(top & UINT32_MAX);
+    if (lineMark_[l] == epoch_) {
+      dropTop();
+      continue;
+    }
+    std::uint64_t now = entry(l);
+    if (now != top) {
+      heap_[0] = now;
+      siftDown(0);
+      continue;
+    }
+    // Line l takes shares while it would stay on top anyway.
+    do {
+      ++shares;
+      for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
+        const std::int32_t c = lineCols_[j];
+        if (decided_[c] == 0 && --colCap_[c] == 0) closeColumn(c);
+      }
+      if (lineMark_[l] == epoch_) break;
+      now = entry(l);
+    } while (shares < enough && now < runnerUp());
+    if (lineMark_[l] == epoch_) {
+      dropTop();
+    } else {
+      heap_[0] = now;
+      siftDown(0);
+    }
+  }
+  return static_cast<std::int32_t>((shares + kShares - 1) / kShares);
+}
+
+// Whether sharedPacking could pass the budget at all. Every share a line
+// takes spends one share of each of its columns, and a line takes kShares
+// at most, so the shares taken are no more than the shortest lines could
+// take out of the kShares shares of every column. Where lines are long
+// against the columns (twin columns, say) this rules it out cheaply.
+bool coverEngine::sharesCanCut(const component& k, std::int32_t budget) {
+  lengthCount_.assign(k.colEnd - k.colBegin + 1, 0);
+  for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) ++lengthCount_[open_[lineStack_[i]]];
+  std::int64_t room = static_cast<std::int64_t>(k.colEnd - k.colBegin) * kShares, shares = 0;
+  for (std::size_t length = 1;
+       length < lengthCount_.size() && room >= static_cast<std::int64_t>(length); ++length) {
+    const std::int64_t n =
+        std::min<std::int64_t>(static_cast<std::int64_t>(lengthCount_[length]) * kShares,
+                               room / static_cast<std::int64_t>(length));
+    shares += n;
+    room -= n * static_cast<std::int64_t>(length);
+  }
+  return shares > static_cast<std::int64_t>(budget) * kShares;
+}
+
+// Column c has no share left: the open lines through it take no more, and
+// the other columns of each count one open line less.
+void coverEngine::closeColumn(std::int32_t c) {
+  queue_.clear();
+  for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
+    const std::int32_t m = colLines_[t];
+    if (hitBy_[m] != 0 || lineMark_[m] == epoch_) continue;
+    lineMark_[m] = epoch_;
+    queue_.push_back(m);
+  }
+  for (const std::int32_t m : queue_) {
+    for (std::int32_t i = lineStart_[m]; i < lineStart_[m + 1]; ++i) {
+      const std::int32_t e = lineCols_[i];
+      if (decided_[e] == 0 && colCap_[e] > 0) --colDegree_[e];
+    }
+  }
+}
+
+// Lines sharing no undecided column, packed greedily: each needs its own
+// column of any cover. Packing the shortest first is cheap and comes first;
+// when it alone passes the budget the component is cut and nothing more is
+// needed. Where some line has three undecided columns or more, the shared
+// packing above bounds better. Otherwise the packing grows from the column
+// that meets the fewest lines still packable, taking its line that blocks
+// the fewest others (for lines of two columns, the minimum-degree matching
+// heuristic, which packs close to a maximum matching); the columns wait in
+// buckets by current degree. The larger of the counts is the bound.
+std::int32_t coverEngine::packingBound(const component& k, std::int32_t budget) {
+  if (k.lineEnd - k.lineBegin == 1) return 1;
+  const std::int32_t shortest = shortestFirstPacking(k);
+  if (shortest > budget) return shortest;
+  if (k.lineEnd - k.lineBegin < 3) return shortest;
+  bool longer = false;
+  for (std::size_t i = k.lineBegin; i < k.lineEnd && !longer; ++i)
+    longer = open_[lineStack_[i]] > 2;
+  if (longer && sharesCanCut(k, budget)) return std::max(shortest, sharedPacking(k, budget));
+  nextEpoch();
+  std::int32_t top = 0;
+  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
+    const std::int32_t c = colStack_[i];
+    colDegree_[c] = 0;
+    for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
+      colDegree_[c] += hitBy_[colLines_[t]] == 0;
+    }
+    top = std::max(top, colDegree_[c]);
+  }
+  std::fill(bucketHead_.begin(), bucketHead_.begin() + top + 1, -1);
+  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) bucketInsert(colStack_[i]);
+  std::int32_t packed = 0;
+  for (lowest_ = 1; lowest_ <= top;) {
+    if (bucketHead_[lowest_] < 0) {
+      ++lowest_;
+      continue;
+    }
+    packLine(leastBlockingLine(bucketHead_[lowest_]));
+    ++packed;
+  }
+  return std::max(packed, shortest);
+}
+
+// The stronger of the packing bound and the bound of the two-column lines;
+// once one passes the budget the other is skipped, since either cuts.
+// Where every line has two undecided columns the packing is a matching of
+// the graph, and the pair bound is never below a largest one, so the
+// packing is not needed.
+std::int32_t coverEngine::lowerBound(const component& k, std::int32_t budget) {
+  const std::size_t lines = k.lineEnd - k.lineBegin;
+  if (lines < 3) return packingBound(k, budget);
+  std::size_t pairs = 0;
+  for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) pairs += open_[lineStack_[i]] == 2;
+  if (pairs == lines) return pairBound(k);
+  const std::int32_t packed = packingBound(k, budget);
+  // The pieces of the two-column lines need at most one column per line.
+  if (packed > budget || pairs <= static_cast<std::size_t>(packed)) return packed;
+  return std::max(packed, pairBound(k));
+}
+
+// The undecided column of line l other than c; the line has two.
+std::int32_t coverEngine::otherOpen(std::int32_t l, std::int32_t c) const {
+  for (std::int32_t j = lineStart_[l];; ++j) {
+    const std::int32_t d = lineCols_[j];
+    if (d != c && decided_[d] == 0) return d;
+  }
+}
+
+// The lines of k with two undecided columns form a graph, and every cover
+// of k covers its edges. The linear relaxation of covering those edges has
+// an optimum of half the largest matching of the bipartite double cover
+// (each column once as a left and once as a right end, each edge {u, v} as
+// u-v and v-u), since the relaxation is half-integral; the rank is at least
+// its ceiling. A largest matching of the double cover is found (greedy,
+// then augmenting paths) and read as vertex-disjoint pieces of the graph
+// (matchingPieces), which bound the rank at least as well.
+std::int32_t coverEngine::pairBound(const component& k) {
+  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
+    mateLeft_[colStack_[i]] = mateRight_[colStack_[i]] = -1;
+  }
+  bool any = false;
+  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
+    const std::int32_t c = colStack_[i];
+    for (std::int32_t t = colStart_[c]; t < colStart_[c + 1] && mateLeft_[c] < 0; ++t) {
+      const std::int32_t l = colLines_[t];
+      if (hitBy_[l] != 0 || open_[l] != 2) continue;
+      any = true;
+      const std::int32_t d = otherOpen(l, c);
+      if (mateRight_[d] < 0) {
+        mateLeft_[c] = d;
+        mateRight_[d] = c;
+      }
+    }
+  }
+  if (!any) return 0;
+  for (bool grew = true; grew;) {
+    grew = false;
+    if (++seenStamp_ == 0) {
+      std::fill(rightSeen_.begin(), rightSeen_.end(), 0);
+      seenStamp_ = 1;
+    }
+    for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
+      const std::int32_t c = colStack_[i];
+      if (mateLeft_[c] < 0 && augment(c)) grew = true;
+    }
+  }
+  return matchingPieces(k);
+}
+
+// The matching of the double cover read as a map from each column to the
+// column it is matched to: it splits the columns into vertex-disjoint paths
+// and cycles of the graph (a cycle of two being one edge). Every cover needs
+// floor(n / 2) columns on a path of n columns and ceil(n / 2) on a cycle of
+// n, and the pieces share no column, so the sum bounds the rank. It is at
+// least half the matching's size, and half a column more for every odd
+// cycle.
+std::int32_t coverEngine::matchingPieces(const component& k) {
+  nextEpoch();
+  std::int32_t bound = 0;
+  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
+    std::int32_t c = colStack_[i];
+    if (mateRight_[c] >= 0) continue;
+    std::int32_t n = 0;
+    for (; c >= 0; c = mateLeft_[c]) {
+      colMark_[c] = epoch_;
+      ++n;
+    }
+    bound += n / 2;
+  }
+  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
+    std::int32_t c = colStack_[i];
+    if (colMark_[c] == epoch_) continue;
+    std::int32_t n = 0;
+    for (; colMark_[c] != epoch_; c = mateLeft_[c]) {
+      colMark_[c] = epoch_;
+      ++n;
+    }
+    bound += (n + 1) / 2;
+  }
+  return bound;
+}
+
+// Looks for an alternating path from the unmatched left end `root` to an
+// unmatched right end, among right ends not yet seen in this round, and
+// flips it; a depth-first walk on an explicit stack, so long paths cost no
+// call stack.
+bool coverEngine::augment(std::int32_t root) {
+  augmentStack_.clear();
+  augmentStack_.push_back({root, colStart_[root], -1});
+  while (!augmentStack_.empty()) {
+    augmentFrame& f = augmentStack_.back();
+    const std::int32_t c = f.column;
+    std::int32_t next = -1;
+    if (f.at == colStart_[c] && f.via >= 0) {
+      // A free right end next to a column just reached ends the path at
+      // once: looking for one first keeps the walks short.
+      for (std::int32_t t = colStart_[c]; t < colStart_[c + 1] && next < 0; ++t) {
+        const std::int32_t l = colLines_[t];
+        if (hitBy_[l] != 0 || open_[l] != 2) continue;
+        const std::int32_t d = otherOpen(l, c);
+        if (mateRight_[d] < 0 && rightSeen_[d] != seenStamp_) next = d;
+      }
+      if (next >= 0) rightSeen_[next] = seenStamp_;
+    }
+    while (next < 0 && f.at < colStart_[c + 1]) {
+      const std::int32_t l = colLines_[f.at++];
+      if (hitBy_[l] != 0 || open_[l] != 2) continue;
+      const std::int32_t d = otherOpen(l, c);
+      if (rightSeen_[d] == seenStamp_) continue;
+      rightSeen_[d] = seenStamp_;
+      next = d;
+      break;
+    }
+    if (next < 0) {
+      augmentStack_.pop_back();
+      continue;
+    }
+    if (mateRight_[next] < 0) {
+      // Flip the path: each frame's column takes the right end it went through.
+      std::int32_t right = next;
+      for (std::size_t i = augmentStack_.size(); i-- > 0;) {
+        const std::int32_t left = augmentStack_[i].column;
+        const std::int32_t previous = mateLeft_[left];
+        mateLeft_[left] = right;
+        mateRight_[right] = left;
+        right = previous;
+      }
+      return true;
+    }
+    const std::int32_t m = mateRight_[next];
+    augmentStack_.push_back({m, colStart_[m], next});
+  }
+  return false;
+}
+
+void coverEngine::bucketInsert(std::int32_t c) {
+  const std::int32_t d = colDegree_[c];
+  bucketPrev_[c] = -1;
+  bucketNext_[c] = bucketHead_[d];
+  if (bucketHead_[d] >= 0) bucketPrev_[bucketHead_[d]] = c;
+  bucketHead_[d] = c;
+  lowest_ = std::min(lowest_, std::max(d, 1));
+}
+
+void coverEngine::bucketRemove(std::int32_t c) {
+  if (bucketPrev_[c] >= 0) {
+    bucketNext_[bucketPrev_[c]] = bucketNext_[c];
+  } else {
+    bucketHead_[colDegree_[c]] = bucketNext_[c];
+  }
+  if (bucketNext_[c] >= 0) bucketPrev_[bucketNext_[c]] = bucketPrev_[c];
+}
+
+// The packable line through column c whose columns meet the fewest lines.
+std::int32_t coverEngine::leastBlockingLine(std::int32_t c) const {
+  std::int32_t best = -1, bestMeets = INT_MAX;
+  for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
+    const std::int32_t l = colLines_[t];
+    if (hitBy_[l] != 0 || lineMark_[l] == epoch_) continue;
+    std::int32_t meets = 0;
+    for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
+      if (decided_[lineCols_[j]] == 0) meets += colDegree_[lineCols_[j]];
+    }
+    if (meets < bestMeets) {
+      best = l;
+      bestMeets = meets;
+    }
+  }
+  return best;
+}
+
+// Packs line l: its columns leave the buckets, and every line through them
+// is no longer packable, which lowers the degrees of its other columns.
+// Degrees count the lines still packable, so a bucketed column of degree d
+// is in bucket d, and a column of degree 0 is in no bucket but bucket 0.
+void coverEngine::packLine(std::int32_t l) {
+  for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
+    const std::int32_t d = lineCols_[j];
+    if (decided_[d] != 0 || colMark_[d] == epoch_) continue;
+    bucketRemove(d);
+    colMark_[d] = epoch_;
+  }
+  for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
+    const std::int32_t d = lineCols_[j];
+    if (decided_[d] != 0) continue;
+    for (std::int32_t t = colStart_[d]; t < colStart_[d + 1]; ++t) {
+      const std::int32_t m = colLines_[t];
+      if (hitBy_[m] != 0 || lineMark_[m] == epoch_) continue;
+      lineMark_[m] = epoch_;
+      for (std::int32_t i = lineStart_[m]; i < lineStart_[m + 1]; ++i) {
+        const std::int32_t e = lineCols_[i];
+        if (decided_[e] != 0 || colMark_[e] == epoch_) continue;
+        bucketRemove(e);
+        --colDegree_[e];
+        bucketInsert(e);
+      }
+    }
+  }
+}
+
+// Lines packed in order of their undecided columns, fewest first.
+std::int32_t coverEngine::shortestFirstPacking(const component& k) {
+  nextEpoch();
+  std::int32_t packed = 0;
+  for (std::int32_t most = 2;; ++most) {
+    bool longer = false;
+    for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) {
+      const std::int32_t l = lineStack_[i];
+      if (open_[l] > most) longer = true;
+      if (open_[l] > most || (most > 2 && open_[l] < most)) continue;
+      bool free = true;
+      for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1] && free; ++j) {
+        free = decided_[lineCols_[j]] != 0 || colMark_[lineCols_[j]] != epoch_;
+      }
+      if (!free) continue;
+      ++packed;
+      for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
+        colMark_[lineCols_[j]] = epoch_;
+      }
+    }
+    if (!longer) return packed;
+  }
+}
+
+}  // namespace tarvex

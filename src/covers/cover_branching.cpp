@@ -1,0 +1,163 @@
+// The branching column of the cover engine (cover_engine.hpp): small
+// components branch on the column of most short lines, large ones on
+// separators first (a minimum-degree elimination of the column graph puts
+// them late), so the residual splits into components that the cache solves
+// apart, and deep in the search on the middle of a longest path, which
+// halves long thin components.
+#include <algorithm>
+#include <cstdint>
+#include <queue>
+#include <utility>
+#include <vector>
+
+#include "covers/cover_engine.hpp"
+
+namespace tarvex {
+namespace {
+
+/// A line of n undecided columns counts 2^-n (scaled) towards the branching
+/// score of its columns: short lines are the hard ones. Past
+/// kShortLineShift columns a line counts 1; halving per column did better on
+/// random hypergraphs than plain degree (half the nodes) or quartering.
+constexpr std::int32_t kShortLineShift = 6;
+constexpr std::int32_t kShortLineWeight = 1 << kShortLineShift;
+/// Past this depth large components branch in the middle of a longest path
+/// instead: the elimination order splits grids well but can peel a long
+/// cycle one column at a time.
+constexpr std::int32_t kDeepSplit = 64;
+/// Fill entries the elimination ordering may add before it stops adding
+/// fill: about 100 MB of adjacency at most.
+constexpr std::size_t kFillBudget = std::size_t(1) << 24;
+/// Adjacency entries the fill merges of the elimination ordering may read
+/// before it stops adding fill: a merge rereads a column's whole list, so a
+/// dense residual can cost far more than the fill it adds (a thousand
+/// columns of three-column lines ran for seconds under the fill budget
+/// alone). Small parts never reach it.
+constexpr std::size_t kMergeBudget = std::size_t(1) << 26;
+
+}  // namespace
+
+// Ranks the columns by a minimum-degree elimination of the graph in which
+// columns meet when they share a line: a column eliminated late sits high in
+// the elimination tree, on a separator of what is eliminated before it, so
+// branching on it first splits the residual into components early, which
+// the cache then solves apart. Elimination stops adding fill once it passes
+// kFillBudget entries, or once its merges have read kMergeBudget entries;
+// the rest then goes by degree alone. A stop request ends the fill too.
+void coverEngine::eliminationOrder() {
+  const std::size_t p = static_cast<std::size_t>(columns_);
+  std::vector<std::vector<std::int32_t>> adjacent(p);
+  for (std::int32_t l = 0; l < lineCount_; ++l) {
+    for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
+      for (std::int32_t i = lineStart_[l]; i < lineStart_[l + 1]; ++i) {
+        if (i != j) adjacent[lineCols_[j]].push_back(lineCols_[i]);
+      }
+    }
+  }
+  std::size_t fill = 0;
+  for (auto& a : adjacent) {
+    std::sort(a.begin(), a.end());
+    a.erase(std::unique(a.begin(), a.end()), a.end());
+    fill += a.size();
+  }
+  elimination_.assign(p, 0);
+  std::vector<bool> gone(p, false);
+  std::priority_queue<std::pair<std::int32_t, std::int32_t>> queue;
+  for (std::size_t c = 0; c < p; ++c)
+    queue.push({-static_cast<std::int32_t>(adjacent[c].size()), static_cast<std::int32_t>(c)});
+  std::int32_t position = 0;
+  std::size_t merged = 0;
+  std::vector<std::int32_t> live;
+  while (!queue.empty()) {
+    const auto [negative, c] = queue.top();
+    queue.pop();
+    if (gone[c]) continue;
+    live.clear();
+    for (std::int32_t d : adjacent[c]) {
+      if (!gone[d]) live.push_back(d);
+    }
+    if (-negative != static_cast<std::int32_t>(live.size())) {
+      adjacent[c] = live;
+      queue.push({-static_cast<std::int32_t>(live.size()), c});
+      continue;
+    }
+    gone[c] = true;
+    elimination_[c] = ++position;
+    if (fill > kFillBudget || merged > kMergeBudget || pollStop()) continue;
+    for (std::int32_t d : live) {
+      std::vector<std::int32_t>& a = adjacent[d];
+      const std::size_t before = a.size();
+      merged += before + live.size();
+      a.insert(a.end(), live.begin(), live.end());
+      std::sort(a.begin(), a.end());
+      a.erase(std::unique(a.begin(), a.end()), a.end());
+      a.erase(std::remove_if(a.begin(), a.end(), [&](std::int32_t e) { return e == d || gone[e]; }),
+              a.end());
+      fill += a.size() > before ? a.size() - before : 0;
+      queue.push({-static_cast<std::int32_t>(a.size()), d});
+    }
+  }
+}
+
+// A column half way along a longest shortest path of component k (found by
+// two breadth-first walks over lines and columns): on long thin components
+// branching there halves them.
+std::int32_t coverEngine::middleColumn(const component& k) {
+  std::int32_t from = colStack_[k.colBegin];
+  std::int32_t reach = 0;
+  for (int walk = 0; walk < 2; ++walk) {
+    nextEpoch();
+    queue_.assign(1, from);
+    colMark_[from] = epoch_;
+    colParent_[from] = -1;
+    for (std::size_t at = 0; at < queue_.size(); ++at) {
+      const std::int32_t c = queue_[at];
+      for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
+        const std::int32_t l = colLines_[t];
+        if (hitBy_[l] != 0 || lineMark_[l] == epoch_) continue;
+        lineMark_[l] = epoch_;
+        for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
+          const std::int32_t d = lineCols_[j];
+          if (decided_[d] != 0 || colMark_[d] == epoch_) continue;
+          colMark_[d] = epoch_;
+          colParent_[d] = c;
+          queue_.push_back(d);
+        }
+      }
+    }
+    if (walk == 0) from = queue_.back();
+    reach = queue_.back();
+  }
+  std::int32_t length = 0;
+  for (std::int32_t c = reach; colParent_[c] >= 0; c = colParent_[c]) ++length;
+  for (std::int32_t step = 0; step < length / 2; ++step) reach = colParent_[reach];
+  return reach;
+}
+
+// The undecided column of the component that hits most of its lines, short
+// lines counting more; the smallest of equals. Large components rank by
+// the elimination order first, and deep in the search by the middle of a
+// longest path.
+std::int32_t coverEngine::branchColumn(const component& k) {
+  if (depth_ > kDeepSplit && k.lineEnd - k.lineBegin > kSplitLines) return middleColumn(k);
+  const bool splitFirst = k.lineEnd - k.lineBegin > kSplitLines;
+  std::int32_t best = -1;
+  std::int64_t bestScore = -1;
+  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
+    const std::int32_t c = colStack_[i];
+    std::int64_t degree = 0;
+    for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
+      const std::int32_t l = colLines_[t];
+      if (hitBy_[l] == 0) degree += kShortLineWeight >> std::min(open_[l], kShortLineShift);
+    }
+    const std::int64_t score =
+        splitFirst ? (static_cast<std::int64_t>(elimination_[c]) << 32) + degree : degree;
+    if (score > bestScore) {
+      best = c;
+      bestScore = score;
+    }
+  }
+  return best;
+}
+
+}  // namespace tarvex
