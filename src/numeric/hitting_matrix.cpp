@@ -9,12 +9,15 @@
 #include <cstddef>
 #include <limits>
 
+#include "control/search_control.hpp"
 #include "numeric/fp_contract.hpp"  // for every function defined below
 
 namespace tarvex {
 
-void boundsOfMaxLinear(const double* A, int d, int p, const double* x, double* zHat) {
+bool boundsOfMaxLinear(const double* A, int d, int p, const double* x, double* zHat) {
+  workPoll poll;
   for (int j = 0; j < p; ++j) {
+    if (poll.shouldStop(d)) return false;
     const double* column = A + static_cast<std::size_t>(j) * static_cast<std::size_t>(d);
     double bound = std::numeric_limits<double>::infinity();
     for (int i = 0; i < d; ++i) {
@@ -25,14 +28,23 @@ void boundsOfMaxLinear(const double* A, int d, int p, const double* x, double* z
     }
     zHat[j] = bound;
   }
+  return true;
 }
 
 maxLinearFit fitMaxLinear(const double* A, int d, int p, const double* x, double tol) {
   maxLinearFit fit;
   fit.zHat.resize(static_cast<std::size_t>(p));
-  boundsOfMaxLinear(A, d, p, x, fit.zHat.data());
   fit.lines.resize(static_cast<std::size_t>(d));
+  if (!boundsOfMaxLinear(A, d, p, x, fit.zHat.data())) {
+    fit.stopped = true;
+    return fit;
+  }
+  workPoll poll;
   for (int j = 0; j < p; ++j) {
+    if (poll.shouldStop(d)) {
+      fit.stopped = true;
+      return fit;
+    }
     const double* column = A + static_cast<std::size_t>(j) * static_cast<std::size_t>(d);
     const double bound = fit.zHat[static_cast<std::size_t>(j)];
     for (int i = 0; i < d; ++i) {

@@ -21,17 +21,21 @@ struct maxLinearFit {
   /// The first 0-based line that no column attains; -1 when every line is
   /// attained.
   std::int32_t emptyLine = -1;
+  /// A stop request ended the fit: zHat and the lines are incomplete.
+  bool stopped = false;
 };
 
 // zHat of the observation x (d values) under the d x p column-major matrix
 // A, and the hitting lines: A[i, j] zHat_j attains x_i when
 // |A[i, j] zHat_j - x_i| <= tol x_i, tol a relative tolerance for the
 // rounding of the ratio and the product. Expects A >= 0 and x > 0, finite,
-// as checked by the caller; copies nothing of A.
+// as checked by the caller; copies nothing of A. Asks the stop poll every
+// kWorkPerPoll cells; a stop ends the fit early with `stopped` set.
 maxLinearFit fitMaxLinear(const double* A, int d, int p, const double* x, double tol);
 
-// zHat alone, written to zHat[0 .. p).
-void boundsOfMaxLinear(const double* A, int d, int p, const double* x, double* zHat);
+// zHat alone, written to zHat[0 .. p); false when a stop request (asked
+// every kWorkPerPoll cells) ended it early, zHat then written in part.
+bool boundsOfMaxLinear(const double* A, int d, int p, const double* x, double* zHat);
 
 // Whether A[i, j] zHat_j attains x_i in the sense of fitMaxLinear.
 inline bool attains(double a, double zHat, double x, double tol) {

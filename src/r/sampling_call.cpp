@@ -124,11 +124,17 @@ extern "C" SEXP tarvex_hittingMatrix(SEXP A, SEXP x, SEXP tol) {
   checkObservations(x, d);
   const double tolerance = checkedTolerance(tol);
   SEXP built = R_NilValue;
+  bool stopped = false;
   tarvex::callGuarded("hittingMatrix", [&] {
+    const tarvex::scopedStopPoll poll;
     const tarvex::maxLinearFit fit = tarvex::fitMaxLinear(REAL(A), d, p, REAL(x), tolerance);
+    stopped = fit.stopped;
+    if (stopped) return;
     hittingResult result{d, p, &fit};
     built = tarvex::buildProtected(buildHitting, &result);
   });
+  tarvex::raisePendingCondition();
+  if (stopped) Rf_errorcall(R_NilValue, "interrupted");
   SEXP out = tarvex::releaseBuilt(built);
   UNPROTECT(1);
   return out;
@@ -148,8 +154,10 @@ extern "C" SEXP tarvex_checkObservations(SEXP A, SEXP X, SEXP tol, SEXP family) 
                                        nullptr};
   tarvex::observationProblem found;
   tarvex::callGuarded("checkObservations", [&] {
+    const tarvex::scopedStopPoll poll;
     found = tarvex::firstObservationProblem(model, REAL(X), static_cast<std::size_t>(m));
   });
+  tarvex::raisePendingCondition();
   SEXP out = PROTECT(Rf_allocVector(INTSXP, 3));
   INTEGER(out)[0] = found.kind;
   INTEGER(out)[1] = found.kind == 0 ? 0 : found.observation + 1;

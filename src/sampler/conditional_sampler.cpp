@@ -259,8 +259,9 @@ observationProblem firstObservationProblem(const conditionalModel& model, const 
   observationProblem found;
   for (std::size_t k = 0; k < m && found.kind == 0; ++k) {
     const double* x = X + k * static_cast<std::size_t>(model.d);
-    found = problemOf(fitMaxLinear(model.A, model.d, model.p, x, model.tol), pareto,
-                      static_cast<int>(k));
+    const maxLinearFit fit = fitMaxLinear(model.A, model.d, model.p, x, model.tol);
+    if (fit.stopped) break;  // the caller raises the stop
+    found = problemOf(fit, pareto, static_cast<int>(k));
   }
   return found;
 }
@@ -271,6 +272,10 @@ sampleOutcome drawConditional(const conditionalModel& model, std::size_t n, std:
                               const std::function<bool()>& stop) {
   sampleOutcome outcome;
   const maxLinearFit fit = fitMaxLinear(model.A, model.d, model.p, model.x, model.tol);
+  if (fit.stopped) {
+    outcome.stopped = true;
+    return outcome;
+  }
   outcome.problem = problemOf(fit, model.family == latentFamily::pareto, 0);
   if (outcome.problem.kind != 0) return outcome;
   observationPlan plan;

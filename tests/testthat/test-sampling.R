@@ -494,3 +494,21 @@ test_that("an observation no factor attains is a tarvexInfeasibleError listing i
                "8 of the 9 observed rows are attained by no factor (row 2, 3, 4, 5, 6 and 3 more)",
                fixed = TRUE)
 })
+
+test_that("hittingMatrix stops on a time limit with R's own error, inside the native call", {
+  # The fit waits at its first stop poll until the limit fires, on any machine.
+  A <- matrix(0.5, 1024, 4096)
+  x <- rep(1, 1024)
+  held <- tarvex:::holdStopPolls(TRUE)
+  message <- local({
+    setTimeLimit(elapsed = 0.5, transient = TRUE)
+    on.exit(setTimeLimit())
+    tryCatch({
+      hittingMatrix(A, x)
+      "returned"
+    }, error = conditionMessage)
+  })
+  tarvex:::holdStopPolls(held)
+  expect_identical(message, "reached elapsed time limit")
+  expect_identical(dim(hittingMatrix(A[1:2, 1:3], x[1:2])$H), c(2L, 3L))
+})

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "control/counting_poll.hpp"
+#include "control/search_control.hpp"
+
 namespace {
 
 const double kInf = std::numeric_limits<double>::infinity();
@@ -189,6 +192,24 @@ TEST(FitMaxLinear, ObservationsOfTheModelAreAttainedEverywhere) {
       ASSERT_TRUE(attainsSomeLine[j]) << shape << " column " << j;
     }
   }
+}
+
+// A fit asks the stop poll as it reads A, by cells: a model of 4 * 2^20
+// cells is asked four times a pass, ends at the ask that says stop, and
+// the same fit without a poll is whole.
+TEST(FitMaxLinear, AsksTheStopPollByCellsAndEndsWhenTold) {
+  const int d = 1024, p = 4096;
+  const std::vector<double> A(static_cast<std::size_t>(d) * p, 0.5);
+  const std::vector<double> x(static_cast<std::size_t>(d), 1.0);
+  const tarvex::maxLinearFit whole = tarvex::fitMaxLinear(A.data(), d, p, x.data(), 1e-12);
+  EXPECT_FALSE(whole.stopped);
+  EXPECT_EQ(whole.emptyLine, -1);
+  tarvex_test::countingPoll counter;
+  counter.stopAt = 6;
+  const tarvex::scopedSearchPoll poll(tarvex_test::countingPoll::ask, &counter);
+  const tarvex::maxLinearFit cut = tarvex::fitMaxLinear(A.data(), d, p, x.data(), 1e-12);
+  EXPECT_TRUE(cut.stopped);
+  EXPECT_EQ(counter.asked, 6);
 }
 
 }  // namespace
