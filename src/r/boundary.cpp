@@ -31,6 +31,8 @@ enum class stopCause { none, interrupt, error };
 stopCause pendingCause = stopCause::none;
 char pendingMessage[kErrorBufferSize];
 std::chrono::steady_clock::time_point nextProbe;
+// When any call last looked at R's time limits.
+std::chrono::steady_clock::time_point lastProbe;
 // Set only by the test suite (holdStopPolls): a poll that sees no stop waits
 // for one instead of returning.
 bool holdingPolls = false;
@@ -60,6 +62,7 @@ bool timeLimitReached() {
   const auto now = std::chrono::steady_clock::now();
   if (now < nextProbe) return false;
   nextProbe = now + std::chrono::milliseconds(kTimeLimitProbeMilliseconds);
+  lastProbe = now;
   const Rboolean suspended = R_interrupts_suspended;
   R_interrupts_suspended = TRUE;
   const Rboolean finished = R_ToplevelExec(probeEvents, nullptr);
@@ -109,6 +112,13 @@ bool holdStopPolls(bool hold) {
 }
 
 bool stopPending() { return pendingCause != stopCause::none; }
+
+void probeTimeLimitIfDue() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastProbe < std::chrono::milliseconds(kTimeLimitProbeMilliseconds)) return;
+  nextProbe = now;
+  timeLimitReached();
+}
 
 scopedStopPoll::scopedStopPoll() : poll_(pollStop, nullptr, pollStop) {
   pendingCause = stopCause::none;

@@ -81,6 +81,15 @@ bool stopRequested();
 // Milliseconds between two looks at R's time limits.
 constexpr int kTimeLimitProbeMilliseconds = 50;
 
+// For an entry that R calls many times in a row, each call too short to
+// reach a poll of its own (the conditional draws of one observation after
+// another): looks at R's time limits at once when kTimeLimitProbeMilliseconds
+// have passed since the last look of any call, so the limit is met within a
+// probe interval of calls. The entry must then raise the pending condition
+// whatever its outcome (stopPending() tells), or the limit, which R clears
+// as it reports it, would be lost.
+void probeTimeLimitIfDue();
+
 // For the test suite only: while held, a call of stopRequested that sees no
 // stop does not return but waits until an interrupt or a time limit comes,
 // so a test of stopping needs no work that outlasts its limit, only work that

@@ -232,12 +232,16 @@ extern "C" SEXP tarvex_conditionalSample(SEXP A, SEXP x, SEXP n, SEXP family, SE
   GetRNGstate();
   tarvex::callGuarded("conditionalSample", [&] {
     const tarvex::scopedStopPoll poll;
+    // Many observations are many short calls: each looks at R's time limit
+    // as it starts once a probe is due, and raises it below.
+    tarvex::probeTimeLimitIfDue();
+    if (tarvex::stopPending()) return;
     outcome = tarvex::drawConditional(model, static_cast<std::size_t>(draws), limit, unitUniform,
                                       room, [] { return tarvex::stopRequested(); });
   });
   PutRNGstate();
   if (outcome.problem.kind != 0) raiseProblem(outcome.problem);
-  if (outcome.stopped) {
+  if (outcome.stopped || tarvex::stopPending()) {
     // A result allocated before the stop is preserved; let it go.
     if (built != R_NilValue) R_ReleaseObject(built);
     tarvex::raisePendingCondition();
