@@ -186,30 +186,3 @@ warnEmptyLines <- function(empty) {
                         length(empty), lineList(empty)),
                 "tarvexEmptyLineWarning")
 }
-
-# Every minimum hitting scenario of H itself, through the exact engine.
-findMinimumCovers <- function(H, maxScenarios, maxMemoryMB, count = TRUE) {
-  checkScenarioLimit(maxScenarios, lower = 0)
-  lines <- hittingLines(H, "H")
-  empty <- which(lengths(lines) == 0L)
-  if (length(empty)) {
-    stopCondition(sprintf("H has %d line(s) with no 1 (line %s): no scenario hits every line",
-                          length(empty), lineList(empty)),
-                  "tarvexInfeasibleError")
-  }
-  p <- lineColumns(lines)
-  attr(lines, "p") <- NULL
-  raw <- if (count) {
-    .Call(tarvex_findMinimumCovers, lines, p, floor(as.double(maxScenarios)),
-          as.double(maxMemoryMB), PACKAGE = "tarvex")
-  } else {
-    .Call(tarvex_minimumCoverRank, lines, p, as.double(maxMemoryMB), PACKAGE = "tarvex")
-  }
-  if (!isTRUE(raw$feasible)) {
-    stopCondition("H has a line that no scenario can hit", "tarvexInfeasibleError")
-  }
-  newScenarioResult(groups = list(), scenarios = raw$scenarios, rank = raw$rank,
-                    count = raw$count, logCount = raw$logCount, complete = raw$complete,
-                    method = "exact", project = FALSE, refused = 0, p = p, lines = lines,
-                    parts = raw$parts, columnNames = columnNamesOf(H))
-}

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "../tests/native/numeric/reference_numeric.hpp"
+#include "numeric/kernel_summaries.hpp"
 #include "numeric/max_times.hpp"
 #include "numeric/max_times_kernels.hpp"
-#include "numeric/samples.hpp"
 
 #if TARVEX_HAS_AVX2_PATH && defined(__SSE2__)
 #define TARVEX_BENCH_CEILING 1

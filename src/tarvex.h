@@ -56,8 +56,8 @@
 #include "numeric/max_times.hpp"
 // numeric/weights.cpp: scenario weights and the weighted draw
 #include "numeric/weights.hpp"
-// numeric/samples.cpp: kernel, grid, sample summaries
-#include "numeric/samples.hpp"
+// numeric/kernel_summaries.cpp: kernel, grid, sample summaries
+#include "numeric/kernel_summaries.hpp"
 // numeric/hitting_matrix.cpp: zHat and the hitting lines of a max-linear observation
 #include "numeric/hitting_matrix.hpp"
 // numeric/truncated_draws.cpp: latent laws restricted below a bound, scenario factors

@@ -1,7 +1,7 @@
 // Max-times products, and two plain products for native callers. In
 // max-times algebra the sum becomes a maximum: the max-times product of x
 // and y is the largest x[k] * y[k]. The .C routines tarvexInner and
-// tarvexInner2 of the R boundary (r/c_entries.cpp) hand their arguments to
+// tarvexInner2 of the R boundary (r/c_routines_call.cpp) hand their arguments to
 // maxTimesInner and maxTimesInnerProduct below.
 #pragma once
 

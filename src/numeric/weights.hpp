@@ -1,7 +1,7 @@
 // Scenario weights and the weighted draw of one scenario. The weights turn
 // the index table of N scenarios into a cumulative distribution over them;
 // pickWeight places a number in [0, 1) on that distribution. The .C entries
-// getWeights and pickWeight (r/c_entries.cpp) call these; nothing here
+// getWeights and pickWeight (r/c_routines_call.cpp) call these; nothing here
 // knows R.
 #pragma once
 

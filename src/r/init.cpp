@@ -7,14 +7,14 @@
 #include <R_ext/Rdynload.h>
 #include <Rinternals.h>
 
-#include "r/c_entries.hpp"
+#include "r/c_routines_call.hpp"
+#include "r/conditional_draws_call.hpp"
 #include "r/console_relay.hpp"
 #include "r/covers_call.hpp"
-#include "r/driver_entry.hpp"
+#include "r/driver_call.hpp"
 #include "r/hitting_sets_call.hpp"
-#include "r/numeric_calls.hpp"
-#include "r/samples_call.hpp"
-#include "r/sampling_call.hpp"
+#include "r/kernel_summaries_call.hpp"
+#include "r/numeric_call.hpp"
 #include "r/scenarios_call.hpp"
 #include "r/test_hooks_call.hpp"
 

@@ -24,7 +24,7 @@
 // only the order the sort leaves among the zeros is left to know, and that
 // is found by replaying the sort on the classes negative, zero and positive
 // alone (zeroAt below), O(m) instead of O(m^2).
-#include "numeric/samples.hpp"
+#include "numeric/kernel_summaries.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -9,14 +9,14 @@
 // raised before one exists or after the C++ scope, so no long jump crosses a
 // C++ frame. The routines called are the ones behind the .C entries, so
 // every value is identical to theirs.
-#include "r/numeric_calls.hpp"
+#include "r/numeric_call.hpp"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 
+#include "numeric/kernel_summaries.hpp"
 #include "numeric/max_times.hpp"
-#include "numeric/samples.hpp"
 #include "numeric/vector_scans.hpp"
 #include "numeric/weights.hpp"
 #include "r/boundary.hpp"

@@ -8,7 +8,7 @@
 // limit) comes once every object is gone. A refused matrix file or a result file that could not be
 // written completely ends the call with an R error naming the file, so the
 // call never returns as a success in that case.
-#include "r/driver_entry.hpp"
+#include "r/driver_call.hpp"
 
 #include <cstdio>
 

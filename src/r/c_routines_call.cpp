@@ -2,15 +2,15 @@
 // writes the result. A routine that allocates or may throw runs through
 // callGuarded; getWeights prints its console warnings after the C++ scope
 // has closed, since R's console may long-jump (a failing sink connection).
-#include "r/c_entries.hpp"
+#include "r/c_routines_call.hpp"
 
 #include <R.h>
 #include <R_ext/Print.h>
 
 #include <vector>
 
+#include "numeric/kernel_summaries.hpp"
 #include "numeric/max_times.hpp"
-#include "numeric/samples.hpp"
 #include "numeric/weights.hpp"
 #include "r/boundary.hpp"
 

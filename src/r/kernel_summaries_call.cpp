@@ -6,13 +6,13 @@
 // here, before any C++ object exists, so that no call can read past a
 // vector; a large block is summarised in slices of columns with a stop poll
 // between them, and the kernel asks the stop poll as it goes.
-#include "r/samples_call.hpp"
+#include "r/kernel_summaries_call.hpp"
 
 #include <Rinternals.h>
 
 #include <algorithm>
 
-#include "numeric/samples.hpp"
+#include "numeric/kernel_summaries.hpp"
 #include "r/boundary.hpp"
 #include "r/entry_checks.hpp"
 

@@ -6,7 +6,7 @@
 // set.seed() reproduces them. The result matrices are allocated under
 // buildProtected when the sampler asks for room, and the draws are written
 // straight into them.
-#include "r/sampling_call.hpp"
+#include "r/conditional_draws_call.hpp"
 
 #include <R_ext/Random.h>
 

@@ -1,5 +1,5 @@
 // Points of the plane and summaries of simulated samples, behind the .C
-// routines of r/c_entries.cpp and the .Call entries of the R wrappers: a
+// routines of r/c_routines_call.cpp and the .Call entries of the R wrappers: a
 // bivariate Gaussian kernel between two point sets, a rectangular grid,
 // per-sample medians and band-exceedance proportions.
 // A point set holds x then y for each point (an R matrix with 2 rows); a
