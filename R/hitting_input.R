@@ -78,6 +78,10 @@ lineColumns <- function(lines) attr(lines, "p")
 #' hittingLines(list(c(3, 1), 2))
 #' @export
 hittingLines <- function(H, arg = "H", ...) {
+  # arg goes into every error text, so it is checked before any of them.
+  if (!is.character(arg) || length(arg) != 1L || is.na(arg)) {
+    stop("Argument 'arg' must be a single string", call. = FALSE)
+  }
   UseMethod("hittingLines")
 }
 

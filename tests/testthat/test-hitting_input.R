@@ -13,6 +13,12 @@ test_that("hittingLines gives the same lines for every form of H, and a method e
   expect_error(hittingLines("H"),
                "Argument 'H' must be a matrix, a data frame, a Matrix object or a list of lines",
                fixed = TRUE)
+  # A name that is no single string is refused before it could reach a text
+  # (a damaged Matrix object there would be turned into one).
+  for (arg in list(NULL, NA_character_, c("a", "b"), 1, Matrix::Matrix(1, sparse = TRUE))) {
+    expect_error(hittingLines(exampleH, arg = arg), "Argument 'arg' must be a single string",
+                 fixed = TRUE)
+  }
   expect_error(hittingLines(matrix(2), arg = "res"),
                "Argument 'res' must be a matrix of 0 and 1 (or TRUE and FALSE) without NA",
                fixed = TRUE)
