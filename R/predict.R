@@ -2,6 +2,9 @@
 # observed, carried to the new sites by one max-times product, with fresh
 # nugget factors there, and quantile bands of the result.
 
+# Most quantiles predict() computes per new site.
+kMaxProbabilities <- 10000L
+
 #' Predict a max-linear model at new sites given an observation
 #'
 #' Draws the factors given `x` ([conditionalSample()], model form, so `x`
@@ -20,7 +23,8 @@
 #'   the model's factors, a nonnegative matrix with one column per factor
 #'   (no fresh factors are added).
 #' @param n Number of draws.
-#' @param probs Probabilities of the quantiles.
+#' @param probs Probabilities of the quantiles: a vector of at most 10000
+#'   numbers in \[0, 1\].
 #' @param tol Relative tolerance; see [hittingMatrix()].
 #' @param ... Unused.
 #' @return An object of class `"tarvexPrediction"`: a list with `draws`
@@ -45,8 +49,12 @@
 predict.tarvexModel <- function(object, x, newsites = NULL, newA = NULL, n = 1000,
                                 probs = c(0.05, 0.5, 0.95), tol = 1e-12, ...) {
   target <- predictionTarget(object, newsites, newA)
-  if (!is.numeric(probs) || !length(probs) || anyNA(probs) || any(probs < 0 | probs > 1)) {
-    stopArg("probs", "must be probabilities in [0, 1]")
+  # The quantiles take memory in the number of probabilities per new site, a
+  # few times over: a cap keeps a stray matrix from exhausting it.
+  if (!is.numeric(probs) || !is.null(dim(probs)) || !length(probs) ||
+      length(probs) > kMaxProbabilities || anyNA(probs) || any(probs < 0 | probs > 1)) {
+    stopArg("probs", sprintf("must be a vector of at most %d probabilities in [0, 1]",
+                             kMaxProbabilities))
   }
   draws <- modelConditionalSample(object, x, n, tol, classed = FALSE)
   one <- function(Z, observed) {

@@ -30,7 +30,8 @@ the model's factors, a nonnegative matrix with one column per factor
 
 \item{n}{Number of draws.}
 
-\item{probs}{Probabilities of the quantiles.}
+\item{probs}{Probabilities of the quantiles: a vector of at most 10000
+numbers in [0, 1].}
 
 \item{tol}{Relative tolerance; see \code{\link[=hittingMatrix]{hittingMatrix()}}.}
 

@@ -88,6 +88,7 @@ test_that("bad predictions are refused with an error naming the argument", {
   spatial <- spatialMaxLinear(line, lineKnots, bandwidth = 0.6, nugget = 0.1)
   plain <- maxLinearModel(diag(2))
   x <- rep(1, nrow(line))
+  probsError <- "Argument 'probs' must be a vector of at most 10000 probabilities in [0, 1]"
   cases <- list(
     "neither newsites nor newA" = list(quote(predict(spatial, x)),
                                        "Argument 'newsites' or 'newA' must be given, not both"),
@@ -98,7 +99,13 @@ test_that("bad predictions are refused with an error naming the argument", {
     "newA of other factors" = list(quote(predict(plain, c(1, 1), newA = diag(3))),
                                    "Argument 'newA' must have one column per factor of the model"),
     "probs above 1" = list(quote(predict(plain, c(1, 1), newA = diag(2), probs = 2)),
-                           "Argument 'probs' must be probabilities in [0, 1]"),
+                           probsError),
+    "probs as a matrix" = list(quote(predict(plain, c(1, 1), newA = diag(2),
+                                             probs = matrix(0.5, 3000, 3000))),
+                               probsError),
+    "more probs than the cap" = list(quote(predict(plain, c(1, 1), newA = diag(2),
+                                                   probs = seq(0, 1, length.out = 10001))),
+                                     probsError),
     "map without new sites" = list(
       quote(plot(predict(plain, c(1, 1), newA = diag(2), n = 2), type = "map")),
       "Argument 'type' \"map\" needs new sites")
