@@ -29,14 +29,15 @@ kChildBudget <- 5
 # Elapsed time limit of one call; the long entries poll it.
 kCallSeconds <- 2
 kMemoryKb <- 4000000
+
+# The options, the child command, the replay and the dispatch, shared with
+# the other R fuzzer of this folder.
+source(file.path(dirname(normalizePath(sub("^--file=", "",
+  grep("^--file=", commandArgs(), value = TRUE)[[1L]]))), "child_runner.R"))
+
 # Calls between two garbage collections, which surface a damaged heap or an
 # unprotected result soon after the call that made it.
 kCallsPerCollection <- 25
-
-optionValue <- function(args, name, default) {
-  hit <- grep(paste0("^--", name, "="), args, value = TRUE)
-  if (length(hit)) sub(paste0("^--", name, "="), "", hit[[1L]]) else default
-}
 
 pick <- function(xs) xs[[sample.int(length(xs), 1L)]]
 
@@ -284,12 +285,6 @@ replayMain <- function(file) {
 # ---------------------------------------------------------------------------
 # Parent
 
-childCommand <- function(script, lib, mode) {
-  sprintf("ulimit -v %d; R_LIBS=%s timeout -s KILL %d %s --vanilla %s %s </dev/null",
-          kMemoryKb, shQuote(lib), kChildTimeout, shQuote(file.path(R.home("bin"), "Rscript")),
-          shQuote(script), mode)
-}
-
 # Runs one child; returns its call counts and, for a fault, what is known of
 # it. A protect-stack imbalance that R reports on the error stream is a
 # fault too.
@@ -316,21 +311,6 @@ runChild <- function(seed, script, lib, dir) {
     unlink(c(err, out, file.path(dir, sprintf("calls-%d.log", seed))))
   }
   list(calls = calls, byName = byName, fault = fault)
-}
-
-confirmFault <- function(fault, script, lib, dir) {
-  if (is.na(fault$last)) return(list(status = NA, out = character()))
-  kept <- file.path(dir, sprintf("fault-%d.rds", fault$seed))
-  file.copy(fault$last, kept, overwrite = TRUE)
-  out <- file.path(dir, sprintf("fault-%d.out", fault$seed))
-  status <- system(paste(childCommand(script, lib, sprintf("--replay=%s", shQuote(kept))), ">",
-                         shQuote(out), "2>&1"))
-  list(status = status, out = readLines(out, warn = FALSE))
-}
-
-addCounts <- function(a, b) {
-  names <- union(names(a), names(b))
-  stats::setNames(vapply(names, function(n) sum(a[n], b[n], na.rm = TRUE), 0), names)
 }
 
 reportFaults <- function(faults, script, lib, dir) {
@@ -376,20 +356,6 @@ parentMain <- function(args, script) {
   if (length(untested)) cat("random arguments only:", untested, "\n")
   reportFaults(faults, script, lib, dir)
   if (length(faults)) quit(status = 1L)
-}
-
-main <- function() {
-  args <- commandArgs(trailingOnly = TRUE)
-  script <- normalizePath(sub("^--file=", "", grep("^--file=", commandArgs(), value = TRUE)[[1L]]))
-  child <- optionValue(args, "child", NA)
-  replay <- optionValue(args, "replay", NA)
-  if (!is.na(child)) {
-    childMain(as.integer(child), optionValue(args, "out", "."))
-  } else if (!is.na(replay)) {
-    replayMain(replay)
-  } else {
-    parentMain(args, script)
-  }
 }
 
 main()

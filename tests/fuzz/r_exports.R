@@ -31,10 +31,11 @@ kChildBudget <- 6
 kCallSeconds <- 4
 kMemoryKb <- 4000000
 
-optionValue <- function(args, name, default) {
-  hit <- grep(paste0("^--", name, "="), args, value = TRUE)
-  if (length(hit)) sub(paste0("^--", name, "="), "", hit[[1L]]) else default
-}
+# The options, the child command, the replay and the dispatch, shared with
+# the other R fuzzer of this folder.
+source(file.path(dirname(normalizePath(sub("^--file=", "",
+  grep("^--file=", commandArgs(), value = TRUE)[[1L]]))), "child_runner.R"))
+
 
 # ---------------------------------------------------------------------------
 # Values
@@ -565,18 +566,6 @@ replayMain <- function(file) {
 # ---------------------------------------------------------------------------
 # Parent
 
-childCommand <- function(script, lib, mode) {
-  sprintf("ulimit -v %d; R_LIBS=%s timeout -s KILL %d %s --vanilla %s %s </dev/null",
-          kMemoryKb, shQuote(lib), kChildTimeout, shQuote(file.path(R.home("bin"), "Rscript")),
-          shQuote(script), mode)
-}
-
-# Per-function call counts a and b added up.
-addCounts <- function(a, b) {
-  names <- union(names(a), names(b))
-  stats::setNames(vapply(names, function(n) sum(a[n], b[n], na.rm = TRUE), 0), names)
-}
-
 # Runs one child; returns its call counts and, for a fault, the saved call.
 runChild <- function(seed, script, lib, dir) {
   err <- file.path(dir, sprintf("child-%d.err", seed))
@@ -606,17 +595,6 @@ runChild <- function(seed, script, lib, dir) {
   # One line per child, so that a run stopped early can still be counted.
   cat(sprintf("%d %d\n", seed, calls), file = file.path(dir, "tally.txt"), append = TRUE)
   list(calls = calls, byName = byName, fault = fault)
-}
-
-# The saved call run alone in a fresh child: its exit status and output.
-confirmFault <- function(fault, script, lib, dir) {
-  if (is.na(fault$last)) return(list(status = NA, out = character()))
-  kept <- file.path(dir, sprintf("fault-%d.rds", fault$seed))
-  file.copy(fault$last, kept, overwrite = TRUE)
-  out <- file.path(dir, sprintf("fault-%d.out", fault$seed))
-  status <- system(paste(childCommand(script, lib, sprintf("--replay=%s", shQuote(kept))), ">",
-                         shQuote(out), "2>&1"))
-  list(status = status, out = readLines(out, warn = FALSE), file = kept)
 }
 
 parentMain <- function(args, script) {
@@ -659,20 +637,6 @@ parentMain <- function(args, script) {
     cat(paste0("  ", utils::head(confirmed$out, 20L)), sep = "\n")
   }
   if (length(faults)) quit(status = 1L)
-}
-
-main <- function() {
-  args <- commandArgs(trailingOnly = TRUE)
-  script <- normalizePath(sub("^--file=", "", grep("^--file=", commandArgs(), value = TRUE)[[1L]]))
-  child <- optionValue(args, "child", NA)
-  replay <- optionValue(args, "replay", NA)
-  if (!is.na(child)) {
-    childMain(as.integer(child), optionValue(args, "out", "."))
-  } else if (!is.na(replay)) {
-    replayMain(replay)
-  } else {
-    parentMain(args, script)
-  }
 }
 
 main()
