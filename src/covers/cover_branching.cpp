@@ -35,6 +35,29 @@ constexpr std::size_t kFillBudget = std::size_t(1) << 24;
 /// alone). Small parts never reach it.
 constexpr std::size_t kMergeBudget = std::size_t(1) << 26;
 
+// The neighbours of d after the elimination of a column whose live
+// neighbours are `live`: its own and those, less d and the eliminated
+// columns, each once. Marks rather than a sort, so the cost is the length of
+// the two lists: a hub met by thousands of eliminated leaves is merged in
+// linear time each time.
+void mergeNeighbours(std::vector<std::int32_t>& a, const std::vector<std::int32_t>& live,
+                     std::int32_t d, const std::vector<bool>& gone,
+                     std::vector<std::uint32_t>& seen, std::uint32_t stamp) {
+  std::size_t kept = 0;
+  const auto keep = [&](std::int32_t e) {
+    if (e == d || gone[e] || seen[e] == stamp) return false;
+    seen[e] = stamp;
+    return true;
+  };
+  for (std::int32_t e : a) {
+    if (keep(e)) a[kept++] = e;
+  }
+  a.resize(kept);
+  for (std::int32_t e : live) {
+    if (keep(e)) a.push_back(e);
+  }
+}
+
 }  // namespace
 
 // Ranks the columns by a minimum-degree elimination of the graph in which
@@ -67,6 +90,8 @@ void coverEngine::eliminationOrder() {
     queue.push({-static_cast<std::int32_t>(adjacent[c].size()), static_cast<std::int32_t>(c)});
   std::int32_t position = 0;
   std::size_t merged = 0;
+  std::vector<std::uint32_t> seen(p, 0);
+  std::uint32_t stamp = 0;
   std::vector<std::int32_t> live;
   while (!queue.empty()) {
     const auto [negative, c] = queue.top();
@@ -88,11 +113,7 @@ void coverEngine::eliminationOrder() {
       std::vector<std::int32_t>& a = adjacent[d];
       const std::size_t before = a.size();
       merged += before + live.size();
-      a.insert(a.end(), live.begin(), live.end());
-      std::sort(a.begin(), a.end());
-      a.erase(std::unique(a.begin(), a.end()), a.end());
-      a.erase(std::remove_if(a.begin(), a.end(), [&](std::int32_t e) { return e == d || gone[e]; }),
-              a.end());
+      mergeNeighbours(a, live, d, gone, seen, ++stamp);
       fill += a.size() > before ? a.size() - before : 0;
       queue.push({-static_cast<std::int32_t>(a.size()), d});
     }

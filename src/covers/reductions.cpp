@@ -1,6 +1,6 @@
 // The reductions applied to a part before its search; what each keeps is
 // argued in reductions.hpp. Both run in time near the number of 1s: the
-// contained-line test looks only at kept lines that start at a column of
+// contained-line test looks only at kept lines whose rarest column is in
 // the line, and the twin test sorts columns by a hash of their lines and
 // compares line lists only between columns of equal hash.
 #include "covers/reductions.hpp"
@@ -58,8 +58,20 @@ std::vector<std::vector<std::int32_t>> reduceLines(std::vector<std::vector<std::
                                                    std::int32_t columns) {
   sortLines(lines);
   if (lines.size() < 2) return lines;
-  // The kept lines by their first column, as linked lists: a head per
+  // The kept lines by their rarest column, as linked lists: a head per
   // column and a link per kept line, 4 bytes a column rather than a vector.
+  // A line can contain a kept line only if it holds that line's rarest
+  // column, and the lists of rare columns are short: lines that all share
+  // one column (a star) are not all met again at each new line.
+  std::vector<std::int32_t> frequency(static_cast<std::size_t>(columns), 0);
+  for (const auto& line : lines) {
+    for (std::int32_t c : line) ++frequency[c];
+  }
+  const auto rarest = [&](const std::vector<std::int32_t>& line) {
+    return *std::min_element(line.begin(), line.end(), [&](std::int32_t a, std::int32_t b) {
+      return frequency[a] != frequency[b] ? frequency[a] < frequency[b] : a < b;
+    });
+  };
   std::vector<std::int32_t> firstHead(static_cast<std::size_t>(columns), -1), nextKept;
   std::vector<std::uint32_t> mark(static_cast<std::size_t>(columns), 0);
   std::vector<std::vector<std::int32_t>> kept;
@@ -75,8 +87,9 @@ std::vector<std::vector<std::int32_t>> reduceLines(std::vector<std::vector<std::
       }
     }
     if (implied) continue;
-    nextKept.push_back(firstHead[line.front()]);
-    firstHead[line.front()] = static_cast<std::int32_t>(kept.size());
+    const std::int32_t key = rarest(line);
+    nextKept.push_back(firstHead[key]);
+    firstHead[key] = static_cast<std::int32_t>(kept.size());
     kept.push_back(std::move(line));
   }
   return kept;
