@@ -67,14 +67,12 @@ consoleText <- function(expr) {
   if (size == 0) "" else readChar(file, size, useBytes = TRUE)
 }
 
-# Runs R code lines in a fresh Rscript that sees the installed package;
-# returns its standard output lines.
+# Runs R code lines in a fresh Rscript that sees the installed package (see
+# runChild below); returns its standard output lines.
 runRscript <- function(code) {
-  script <- tempfile(fileext = ".R")
-  on.exit(unlink(script))
-  writeLines(c("library(tarvex)", code), script)
-  system2(file.path(R.home("bin"), "Rscript"), c("--vanilla", shQuote(script)), stdout = TRUE,
-          env = paste0("R_LIBS=", paste(.libPaths(), collapse = .Platform$path.sep)))
+  child <- runChild(code, stderr = FALSE)
+  on.exit(unlink(child$dir, recursive = TRUE))
+  child$lines
 }
 
 # Whether the minimum-cover engine behind project = FALSE is in this build.
@@ -98,8 +96,9 @@ refusedBlockH <- function() {
 # Child R processes. runChild() runs the R code lines in a fresh Rscript
 # whose working directory is a new temp directory, after setup(dir) has put
 # its files there; it gives the exit status, the output lines (standard
-# output and error together) and the directory, which the caller removes.
-runChild <- function(code, setup = function(dir) NULL) {
+# output and, unless stderr = FALSE, standard error) and the directory,
+# which the caller removes.
+runChild <- function(code, setup = function(dir) NULL, stderr = TRUE) {
   dir <- tempfile("tarvex-child-")
   dir.create(dir)
   setup(dir)
@@ -107,7 +106,7 @@ runChild <- function(code, setup = function(dir) NULL) {
   writeLines(c(sprintf("setwd(%s)", deparse(dir)), "library(tarvex)", code), script)
   out <- file.path(dir, "child.out")
   status <- system2(file.path(R.home("bin"), "Rscript"), c("--vanilla", shQuote(script)),
-                    stdout = out, stderr = out,
+                    stdout = out, stderr = if (stderr) out else FALSE,
                     env = paste0("R_LIBS=", paste(.libPaths(), collapse = .Platform$path.sep)))
   list(status = status, lines = readLines(out, warn = FALSE), dir = dir)
 }
@@ -164,6 +163,11 @@ for (case in cases) {
 cat("ALL CASES RUN\\n")
 ')
 
+# The tables of bad input call the wrappers and, past them, the registered
+# routines themselves. A raw .C call in them passes only counts that match
+# its vectors: .C cannot check lengths, so a count larger than its vector is
+# outside what a raw call may do (the wrappers are the checked way in).
+#
 # Runs every case of the table in one child R, after the R code lines of
 # prelude, and expects each case's error text or value, and the child to
 # have run them all and ended normally: a case that crashes R fails here
