@@ -67,14 +67,12 @@ consoleText <- function(expr) {
   if (size == 0) "" else readChar(file, size, useBytes = TRUE)
 }
 
-# Runs R code lines in a fresh Rscript that sees the installed package;
-# returns its standard output lines.
+# Runs R code lines in a fresh Rscript that sees the installed package (see
+# runChild below); returns its standard output lines.
 runRscript <- function(code) {
-  script <- tempfile(fileext = ".R")
-  on.exit(unlink(script))
-  writeLines(c("library(tarvex)", code), script)
-  system2(file.path(R.home("bin"), "Rscript"), c("--vanilla", shQuote(script)), stdout = TRUE,
-          env = paste0("R_LIBS=", paste(.libPaths(), collapse = .Platform$path.sep)))
+  child <- runChild(code, stderr = FALSE)
+  on.exit(unlink(child$dir, recursive = TRUE))
+  child$lines
 }
 
 # Whether the minimum-cover engine behind project = FALSE is in this build.
@@ -93,4 +91,104 @@ refusedBlockH <- function() {
     lines <- c(lines, list(i, c(i, block), block))
   }
   t(vapply(lines, function(l) as.numeric(seq_len(60) %in% l), numeric(60)))
+}
+
+# Child R processes. runChild() runs the R code lines in a fresh Rscript
+# whose working directory is a new temp directory, after setup(dir) has put
+# its files there; it gives the exit status, the output lines (standard
+# output and, unless stderr = FALSE, standard error) and the directory,
+# which the caller removes.
+runChild <- function(code, setup = function(dir) NULL, stderr = TRUE) {
+  dir <- tempfile("tarvex-child-")
+  dir.create(dir)
+  setup(dir)
+  script <- file.path(dir, "child.R")
+  writeLines(c(sprintf("setwd(%s)", deparse(dir)), "library(tarvex)", code), script)
+  out <- file.path(dir, "child.out")
+  status <- system2(file.path(R.home("bin"), "Rscript"), c("--vanilla", shQuote(script)),
+                    stdout = out, stderr = if (stderr) out else FALSE,
+                    env = paste0("R_LIBS=", paste(.libPaths(), collapse = .Platform$path.sep)))
+  list(status = status, lines = readLines(out, warn = FALSE), dir = dir)
+}
+
+# Values with a dim attribute that claims more values than they hold, as only
+# unserialize() or native code can make: the attribute is serialized under a
+# name of three letters and renamed in the bytes. Made only inside a child R
+# (in a case's code), never in the test runner itself.
+lyingMatrix <- function(values, dim) {
+  bytes <- serialize(structure(values, zzz = as.integer(dim)), NULL, xdr = TRUE)
+  at <- grepRaw("zzz", bytes, fixed = TRUE)
+  bytes[at + 0:2] <- charToRaw("dim")
+  unserialize(bytes)
+}
+
+# The worked result with its scenarios replaced by such a matrix.
+lyingResult <- function() {
+  r <- findScenarios(exampleH, quiet = TRUE)
+  r$scenarios <- lyingMatrix(TRUE, c(5L, 9L))
+  r
+}
+
+# What a function taking a matrix says of one whose dim lies.
+cellsError <- function(arg) {
+  sprintf("Argument '%s' must be a matrix of nrow(%s) * ncol(%s) values", arg, arg, arg)
+}
+lyingResultError <- function(arg) {
+  sprintf(paste("Argument '%s' must be a result of findScenarios(): its field 'scenarios'",
+                "must be a matrix of nrow * ncol values"), arg)
+}
+
+# A row of a table of bad input: a name, R code run in the child, and either
+# the exact error text it stops with or R code giving the value it returns.
+errorCase <- function(name, code, error) list(name = name, code = code, error = error)
+valueCase <- function(name, code, value) list(name = name, code = code, value = value)
+
+# The child's side of expectCasesInChild(): each case reported as one line,
+# "RESULT<tab>name<tab>outcome", where the outcome is "error: <message>" or
+# "value: TRUE/FALSE" (whether the value is identical to the expected one).
+# Each line is flushed before the next case starts, so after a crash the
+# last line shows how far the run got.
+caseRunner <- c(
+  paste("exampleH <-", paste(deparse(exampleH), collapse = "")),
+  helperSource("lyingMatrix", "lyingResult"), '
+cases <- readRDS("cases.rds")
+for (case in cases) {
+  outcome <- tryCatch({
+    value <- eval(parse(text = case$code))
+    paste("value:", identical(value, eval(parse(text = case$value))))
+  }, error = function(e) paste("error:", conditionMessage(e)))
+  cat("RESULT\\t", case$name, "\\t", gsub("\\n", " ", outcome), "\\n", sep = "")
+  flush(stdout())
+}
+cat("ALL CASES RUN\\n")
+')
+
+# The tables of bad input call the wrappers and, past them, the registered
+# routines themselves. A raw .C call in them passes only counts that match
+# its vectors: .C cannot check lengths, so a count larger than its vector is
+# outside what a raw call may do (the wrappers are the checked way in).
+#
+# Runs every case of the table in one child R, after the R code lines of
+# prelude, and expects each case's error text or value, and the child to
+# have run them all and ended normally: a case that crashes R fails here
+# instead of taking the test runner down.
+expectCasesInChild <- function(cases, prelude = character()) {
+  names <- vapply(cases, `[[`, "", "name")
+  expect_false(anyDuplicated(names) > 0)
+  child <- runChild(c(prelude, caseRunner), function(dir) {
+    saveRDS(lapply(cases, function(case) {
+      list(name = case$name, code = case$code,
+           value = if (is.null(case$value)) "NULL" else case$value)
+    }), file.path(dir, "cases.rds"))
+  })
+  on.exit(unlink(child$dir, recursive = TRUE))
+  lines <- child$lines
+  expect_identical(child$status, 0L)
+  expect_true("ALL CASES RUN" %in% lines, label = paste(tail(lines, 5), collapse = "\n"))
+  results <- strsplit(grep("^RESULT\t", lines, value = TRUE), "\t", fixed = TRUE)
+  outcome <- stats::setNames(vapply(results, `[`, "", 3L), vapply(results, `[`, "", 2L))
+  for (case in cases) {
+    want <- if (is.null(case$error)) "value: TRUE" else paste("error:", case$error)
+    expect_identical(unname(outcome[case$name]), want, label = case$name)
+  }
 }

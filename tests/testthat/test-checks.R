@@ -52,12 +52,36 @@ test_that("checkMatrix wants a numeric matrix free of NA", {
     fails(quote(checkMatrix(matrix(c(1, NA), 1), "H")), "Argument 'H' must not contain NA"),
     fails(quote(checkMatrix(matrix(NaN), "H")), "Argument 'H' must not contain NA")
   ))
-  # Objects whose dimensions match their values; what does not is refused
-  # in a child process by the bad-input tests.
+  # Objects whose dimensions match their values; those that do not are made
+  # and refused only in a child process, below.
   expect_true(ns$holdsCells(matrix(1:6, 2)))
   expect_true(ns$holdsCells(1:3))
   expect_true(ns$holdsCells(list(1, 2)))
   expect_true(ns$holdsCells(array(0, c(2, 0, 3))))
+})
+
+# Every function that takes a matrix refuses one whose dim claims more values
+# than it holds (each family's bad-input rows show its own); here the shared
+# check itself, in a child R, on every atomic type and on a negative dim.
+test_that("the cell check refuses a dim that its values do not fill, in any type", {
+  expectCasesInChild(list(
+    valueCase("holdsCells: double dim beyond its values",
+              "tarvex:::holdsCells(lyingMatrix(1, c(100L, 100L)))", "FALSE"),
+    valueCase("holdsCells: integer dim beyond its values",
+              "tarvex:::holdsCells(lyingMatrix(1:3, c(2L, 2L)))", "FALSE"),
+    valueCase("holdsCells: logical dim beyond its values",
+              "tarvex:::holdsCells(lyingMatrix(TRUE, c(3L, 3L)))", "FALSE"),
+    valueCase("holdsCells: character dim beyond its values",
+              'tarvex:::holdsCells(lyingMatrix("a", c(1L, 2L)))', "FALSE"),
+    valueCase("holdsCells: negative dim of one value",
+              "tarvex:::holdsCells(lyingMatrix(1, c(-1L, -1L)))", "FALSE"),
+    valueCase("holdsCells: dim of fewer cells than values",
+              "tarvex:::holdsCells(lyingMatrix(1:6, c(2L, 2L)))", "FALSE"),
+    errorCase("checkCells: names the argument",
+              'tarvex:::checkCells(lyingMatrix(TRUE, c(3L, 3L)), "H")', cellsError("H")),
+    errorCase("checkMatrix: the cells before the type",
+              'tarvex:::checkMatrix(lyingMatrix("a", c(3L, 3L)), "A")', cellsError("A"))
+  ))
 })
 
 test_that("checkCount wants one whole number in its range and gives it as an integer", {

@@ -108,3 +108,15 @@ test_that("print after an exact listing beyond maxScenarios compares counts", {
     "scenarios are missing\n",
     "scenarios of smallest rank missed by the projection method: 161051 (by count)\n"))
 })
+
+# Bad input, each row in a child R (expectCasesInChild).
+comparisonBadInput <- list(
+  errorCase("print: comparison whose missed scenarios lie",
+            "r <- compareMethods(exampleH); r$missed <- lyingMatrix(TRUE, c(5L, 9L)); print(r)",
+            paste("Argument 'x' must be a result of compareMethods(): its field 'missed' must be a",
+                  "matrix of nrow * ncol values"))
+)
+
+test_that("a comparison whose missed scenarios lie is refused by print, and R survives", {
+  expectCasesInChild(comparisonBadInput)
+})

@@ -382,6 +382,21 @@ test_that("the native entry checks what it receives", {
                "Argument 'listLimit' must be a single whole number >= 0", fixed = TRUE)
 })
 
+# Lying matrices, each row in a child R (expectCasesInChild).
+drawsBadInput <- list(
+  errorCase("hittingMatrix: dim of A beyond its values",
+            "hittingMatrix(lyingMatrix(1, c(1L, 100L)), 1)", cellsError("A")),
+  errorCase("conditionalSample: dim of A beyond its values",
+            "conditionalSample(lyingMatrix(1, c(3L, 3L)), c(1, 1, 1))", cellsError("A")),
+  errorCase(".Call hittingMatrix: dim beyond its values",
+            '.Call("tarvex_hittingMatrix", lyingMatrix(1, c(1L, 100L)), 1, 0, PACKAGE = "tarvex")',
+            cellsError("A"))
+)
+
+test_that("a model matrix whose dim lies is refused, and R survives", {
+  expectCasesInChild(drawsBadInput)
+})
+
 test_that("a family is named by any unique abbreviation", {
   A <- rbind(c(1, 0.5), c(0, 1))
   abbreviations <- list(frechet = c("f", "fre", "frechet"), exponential = c("e", "exp"),

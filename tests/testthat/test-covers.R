@@ -176,3 +176,41 @@ test_that("drawScenarios refuses bad input with an error naming the argument", {
   )
   for (case in cases) expect_error(eval(case[[1]]), case[[2]], fixed = TRUE)
 })
+
+# Bad input, each row in a child R (expectCasesInChild): column counts out
+# of range or of the wrong type, lines of the wrong type, memory beyond
+# its limit and a result that holds no lines of H.
+pError <- "Argument 'res$p' must be a single whole number in [0, 16777216]"
+coversBadInput <- list(
+  errorCase("drawScenarios: dim beyond its values", "drawScenarios(lyingMatrix(TRUE, c(3L, 3L)))",
+            cellsError("res")),
+  errorCase("drawScenarios: p -1", "drawScenarios(list(lines = list(1L), p = -1))", pError),
+  errorCase("drawScenarios: p 2^31", "drawScenarios(list(lines = list(1L), p = 2^31))", pError),
+  errorCase("drawScenarios: two p", "drawScenarios(list(lines = list(1L), p = c(3, 4)))", pError),
+  errorCase("drawScenarios: infinite p", "drawScenarios(list(lines = list(1L), p = Inf))", pError),
+  errorCase("drawScenarios: NA p", "drawScenarios(list(lines = list(1L), p = NA))", pError),
+  errorCase("drawScenarios: p 1e9", "drawScenarios(list(lines = list(1L), p = 1e9))", pError),
+  errorCase("drawScenarios: Date p",
+            'drawScenarios(list(lines = list(1L), p = as.Date("2020-01-01")))', pError),
+  errorCase("drawScenarios: a Date line", 'drawScenarios(list(1L, as.Date("1970-01-03")))',
+            paste("Argument 'res' must hold lines of whole column numbers between 1 and the column",
+                  "count")),
+  errorCase("drawScenarios: a column beyond the column cap", "drawScenarios(list(1L, 2^31))",
+            paste("Argument 'res' must hold lines of whole column numbers between 1 and the column",
+                  "count")),
+  errorCase("drawScenarios: weights beyond maxMemoryMB",
+            "drawScenarios(list(lines = list(1L), p = 2^24), maxMemoryMB = 10)",
+            paste("Argument 'res' has 16777216 columns, whose weights need about 256 MB,",
+                  "above maxMemoryMB = 10")),
+  errorCase("drawScenarios: NA maxMemoryMB", "drawScenarios(list(1L), maxMemoryMB = NA)",
+            "Argument 'maxMemoryMB' must be a single positive number"),
+  errorCase("drawScenarios: a result of the projection",
+            "drawScenarios(findScenarios(exampleH, quiet = TRUE))",
+            paste("Argument 'res' must be a result of findScenarios(H, method = \"exact\",",
+                  "project = FALSE), which keeps the lines of H,",
+                  "or H itself: a result with project = TRUE holds the projected lines only"))
+)
+
+test_that("bad input to drawScenarios ends in its error, and R survives", {
+  expectCasesInChild(coversBadInput)
+})

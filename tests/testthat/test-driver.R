@@ -133,6 +133,26 @@ test_that("runDriver checks its directory and restores the working directory", {
   expect_identical(getwd(), old)
 })
 
+# Bad input, each row in a child R (expectCasesInChild) whose working
+# directory holds no matrix file.
+driverBadInput <- list(
+  errorCase("runDriver: number", "runDriver(1)", "Argument 'dir' must be a single directory path"),
+  errorCase("runDriver: NA", "runDriver(NA_character_)",
+            "Argument 'dir' must be a single directory path"),
+  errorCase("runDriver: two paths", 'runDriver(c(".", "."))',
+            "Argument 'dir' must be a single directory path"),
+  errorCase("runDriver: missing directory", 'runDriver(file.path(tempdir(), "no-such-dir"))',
+            "Argument 'dir' must be an existing directory"),
+  errorCase(".C tests: an argument", '.C("tests", 1, PACKAGE = "tarvex")',
+            "Incorrect number of arguments (1), expecting 0 for 'tests'"),
+  errorCase(".C tests: no matrix file", '.C("tests", PACKAGE = "tarvex")',
+            "cannot open matrix.txt: No such file or directory; the matrix is refused.")
+)
+
+test_that("bad directories and raw calls of the driver end in their errors, and R survives", {
+  expectCasesInChild(driverBadInput)
+})
+
 test_that("running out of memory in the driver is an R error, not a crash", {
   skip_on_os("windows")
   skip_if(Sys.which("bash") == "", "bash is not available")
@@ -180,4 +200,68 @@ test_that("a result file that cannot be written leaves every previous file whole
     expect_setequal(list.files(dir), c("matrix.txt", names(previous)))
     unlink(dir, recursive = TRUE)
   }
+})
+
+# Resource bounds, each run in a child R: inputs that announce or imply more
+# work or memory than a run can take end in their documented message or an R
+# error, quickly, and the R session goes on.
+
+test_that("matrix headers announcing impossible sizes are refused and the run ends cleanly", {
+  headers <- c(bothHuge = "2147483647 2147483647", noRowsHugeColumns = "0 2000000000",
+               rowsAboveLimit = "16777217 1\n1", negativeRows = "-5 3")
+  code <- c(sprintf("for (name in %s) {", paste(deparse(names(headers)), collapse = "")),
+            '  e <- tryCatch({ runDriver(name); "no error" }, error = conditionMessage)',
+            '  cat("SURVIVED", name, e, "\\n")',
+            "}")
+  child <- runChild(code, function(dir) {
+    for (name in names(headers)) {
+      dir.create(file.path(dir, name))
+      writeLines(headers[[name]], file.path(dir, name, "matrix.txt"))
+    }
+  })
+  on.exit(unlink(child$dir, recursive = TRUE))
+  expect_identical(child$status, 0L)
+  for (name in names(headers)) {
+    size <- sub("\n.*", "", sub(" ", ",", headers[[name]]))
+    refusal <- sprintf(paste0("matrix.txt: %s is not a size that can be read (negative, ",
+                              "or more than 16777216 cells); the matrix is refused."), size)
+    expect_true(refusal %in% child$lines, label = name)
+    expect_true(paste("SURVIVED", name, refusal, "") %in% child$lines, label = name)
+    expect_identical(sort(list.files(file.path(child$dir, name))), "matrix.txt", label = name)
+  }
+})
+
+test_that("a disjoint block beyond the enumeration limit is refused with its message", {
+  child <- runChild(c(
+    'runDriver("."); cat("SURVIVED\\n")',
+    'r <- findScenarios(as.matrix(read.table("matrix.txt", skip = 1)), quiet = TRUE)',
+    'cat("SCENARIOS", length(r$scenarios), r$rank, "\\n")'
+  ), function(dir) writeMatrixFile(refusedBlockH(), file.path(dir, "matrix.txt")))
+  on.exit(unlink(child$dir, recursive = TRUE))
+  expect_identical(child$status, 0L)
+  expect_true("11 11 11 11 11 Total size of H larger than 161051! Aborted." %in% child$lines)
+  expect_true("SURVIVED" %in% child$lines)
+  expect_true("SCENARIOS 0 NA " %in% child$lines)
+  expect_identical(readChar(file.path(child$dir, "Js.txt"), 100L), "161051 ")
+  expect_identical(readLines(file.path(child$dir, "HHJs.txt")), "0 ")
+})
+
+test_that("a very deep search of the driver stops on an interrupt and R goes on", {
+  child <- runChild(c(
+    # The driver waits at its first stop poll until the limit comes.
+    "tarvex:::holdStopPolls(TRUE)",
+    # One top-level call: a transient time limit ends with the call it is set in.
+    "message <- local({",
+    "  setTimeLimit(elapsed = 1, transient = TRUE)",
+    "  on.exit(setTimeLimit())",
+    '  tryCatch({ runDriver("."); "finished" }, error = conditionMessage)',
+    "})",
+    "tarvex:::holdStopPolls(FALSE)",
+    'cat("OUTCOME", message, "\\n")',
+    'cat("AFTER", findScenarios(rbind(c(1, 1, 0), c(0, 1, 1)), quiet = TRUE)$groups[[1]], "\\n")'),
+    function(dir) writeMatrixFile(regularLines(90, seed = 1), file.path(dir, "matrix.txt")))
+  on.exit(unlink(child$dir, recursive = TRUE))
+  expect_identical(child$status, 0L)
+  expect_true("OUTCOME reached elapsed time limit " %in% child$lines)
+  expect_true("AFTER 2 " %in% child$lines)
 })

@@ -1,13 +1,9 @@
 # The registered .Call entries called directly, past their R wrappers: each
 # must refuse what it cannot read (a wrong type, length, NULL, NA or a value
 # out of range) with the R error naming the argument, and the same fault
-# reads the same in every entry. The rows run in one child R process, so an
-# entry that crashes shows up as a failed row instead of ending the test
-# runner.
-
-entryCase <- function(name, code, error = NULL, value = NULL) {
-  list(name = name, code = code, error = error, value = value)
-}
+# reads the same in every entry. The rows run in one child R process
+# (expectCasesInChild), so an entry that crashes shows up as a failed row
+# instead of ending the test runner.
 
 doubleVector <- function(arg) sprintf("Argument '%s' must be a double vector", arg)
 doubleMatrix <- function(arg) sprintf("Argument '%s' must be a double matrix", arg)
@@ -20,145 +16,117 @@ toleranceError <- "Argument 'tol' must be a single number in [0, 1)"
 matrixTypes <- "Argument 'H' must be a logical, integer or double matrix"
 
 entryCases <- list(
-  entryCase("cumulativeWeights: code 1 without lambda",
+  errorCase("cumulativeWeights: code 1 without lambda",
             "entry('cumulativeWeights', matrix(1:4, 2), c(1, 2, 3, 4), 1L, NULL, NULL)",
             readByCode("lambda")),
-  entryCase("cumulativeWeights: code 2 without alpha",
+  errorCase("cumulativeWeights: code 2 without alpha",
             "entry('cumulativeWeights', matrix(1:4, 2), c(1, 2, 3, 4), 2L, NULL, NULL)",
             readByCode("alpha")),
-  entryCase("cumulativeWeights: code 1 with lambda",
-            "entry('cumulativeWeights', matrix(1L), 2, 1L, 1, NULL)[[1]]", value = "1"),
-  entryCase("cumulativeWeights: code 0 reads neither",
+  valueCase("cumulativeWeights: code 1 with lambda",
+            "entry('cumulativeWeights', matrix(1L), 2, 1L, 1, NULL)[[1]]", "1"),
+  valueCase("cumulativeWeights: code 0 reads neither",
             "entry('cumulativeWeights', matrix(1:2, 1), c(1, 3), 0L, NULL, NULL)[[1]]",
-            value = "c(0.75, 1)"),
-  entryCase("cumulativeWeights: integer lambda",
+            "c(0.75, 1)"),
+  errorCase("cumulativeWeights: integer lambda",
             "entry('cumulativeWeights', matrix(1L), 1, 1L, 1L, NULL)",
             "Argument 'lambda' must be NULL or a double vector"),
-  entryCase("cumulativeWeights: character index",
+  errorCase("cumulativeWeights: character index",
             "entry('cumulativeWeights', matrix('1'), 1, 0L, NULL, NULL)",
             "Argument 'index' must be an integer or double matrix"),
-  entryCase("cumulativeWeights: integer zHat",
+  errorCase("cumulativeWeights: integer zHat",
             "entry('cumulativeWeights', matrix(1L), 1L, 0L, NULL, NULL)", doubleVector("zHat")),
-  entryCase("cumulativeWeights: NA code",
+  errorCase("cumulativeWeights: NA code",
             "entry('cumulativeWeights', matrix(1L), 1, NA_integer_, NULL, NULL)",
             "Argument 'code' must be a single whole number in [-2147483647, 2147483647]"),
-  entryCase("cumulativeWeights: NULL code",
+  errorCase("cumulativeWeights: NULL code",
             "entry('cumulativeWeights', matrix(1L), 1, NULL, NULL, NULL)",
             "Argument 'code' must be a single whole number in [-2147483647, 2147483647]"),
-  entryCase("maxTimesInner: integer x", "entry('maxTimesInner', 1:2, c(1, 2))", doubleVector("x")),
-  entryCase("maxTimesInner: NULL y", "entry('maxTimesInner', 1, NULL)", doubleVector("y")),
-  entryCase("maxTimesInner: a function", "entry('maxTimesInner', sum, 1)", doubleVector("x")),
-  entryCase("maxTimesProduct: integer A", "entry('maxTimesProduct', matrix(1L), matrix(1), NULL)",
+  errorCase("maxTimesInner: integer x", "entry('maxTimesInner', 1:2, c(1, 2))", doubleVector("x")),
+  errorCase("maxTimesInner: NULL y", "entry('maxTimesInner', 1, NULL)", doubleVector("y")),
+  errorCase("maxTimesInner: a function", "entry('maxTimesInner', sum, 1)", doubleVector("x")),
+  errorCase("maxTimesProduct: integer A", "entry('maxTimesProduct', matrix(1L), matrix(1), NULL)",
             doubleMatrix("A")),
-  entryCase("maxTimesProduct: vector B", "entry('maxTimesProduct', matrix(1), 1, NULL)",
+  errorCase("maxTimesProduct: vector B", "entry('maxTimesProduct', matrix(1), 1, NULL)",
             doubleMatrix("B")),
-  entryCase("maxTimesProduct: logical C",
+  errorCase("maxTimesProduct: logical C",
             "entry('maxTimesProduct', matrix(1), matrix(1), matrix(TRUE))", doubleMatrix("C")),
-  entryCase("maxTimesProduct: NA in C",
+  errorCase("maxTimesProduct: NA in C",
             "entry('maxTimesProduct', matrix(1), matrix(1), matrix(NA_real_))", noNA("C")),
-  entryCase("pickScenarios: list cumulative", "entry('pickScenarios', list(1), 0.5)",
+  errorCase("pickScenarios: list cumulative", "entry('pickScenarios', list(1), 0.5)",
             doubleVector("cumulative")),
-  entryCase("pickScenarios: integer u", "entry('pickScenarios', c(0.5, 1), 1L)", doubleVector("u")),
-  entryCase("pickScenarios: NA u without weights", "entry('pickScenarios', numeric(0), NA_real_)",
+  errorCase("pickScenarios: integer u", "entry('pickScenarios', c(0.5, 1), 1L)", doubleVector("u")),
+  errorCase("pickScenarios: NA u without weights", "entry('pickScenarios', numeric(0), NA_real_)",
             noNA("u")),
-  entryCase("sampleMedians: no rows", "entry('sampleMedians', matrix(0, 0, 3))",
+  errorCase("sampleMedians: no rows", "entry('sampleMedians', matrix(0, 0, 3))",
             "Argument 'x' must have at least one row"),
-  entryCase("sampleMedians: no rows and no columns", "entry('sampleMedians', matrix(0, 0, 0))",
-            value = "numeric(0)"),
-  entryCase("sampleMedians: integer matrix", "entry('sampleMedians', matrix(1:4, 2))",
+  valueCase("sampleMedians: no rows and no columns", "entry('sampleMedians', matrix(0, 0, 0))",
+            "numeric(0)"),
+  errorCase("sampleMedians: integer matrix", "entry('sampleMedians', matrix(1:4, 2))",
             doubleMatrix("x")),
-  entryCase("sampleMedians: NULL", "entry('sampleMedians', NULL)", doubleMatrix("x")),
-  entryCase("emptyRows: character matrix", "entry('emptyRows', matrix('1'))", matrixTypes),
-  entryCase("emptyRows: an environment", "entry('emptyRows', globalenv())", matrixTypes),
-  entryCase("emptyRows: a vector", "entry('emptyRows', c(1, 0))",
+  errorCase("sampleMedians: NULL", "entry('sampleMedians', NULL)", doubleMatrix("x")),
+  errorCase("emptyRows: character matrix", "entry('emptyRows', matrix('1'))", matrixTypes),
+  errorCase("emptyRows: an environment", "entry('emptyRows', globalenv())", matrixTypes),
+  errorCase("emptyRows: a vector", "entry('emptyRows', c(1, 0))",
             "Argument 'H' must be a matrix of nrow(H) * ncol(H) values"),
-  entryCase("bandExceedance: NA d", "entry('bandExceedance', 1, 1L, 1L, 0, NA_real_)",
+  errorCase("bandExceedance: NA d", "entry('bandExceedance', 1, 1L, 1L, 0, NA_real_)",
             "Argument 'd' must not contain NA or NaN"),
-  entryCase("bandExceedance: NaN d", "entry('bandExceedance', 1, 1L, 1L, 0, NaN)",
+  errorCase("bandExceedance: NaN d", "entry('bandExceedance', 1, 1L, 1L, 0, NaN)",
             "Argument 'd' must not contain NA or NaN"),
-  entryCase("bandExceedance: an environment for rows",
+  errorCase("bandExceedance: an environment for rows",
             "entry('bandExceedance', 1, globalenv(), 1L, 0, 1)",
             "Argument 'x' must be a double matrix of nrow(x) * ncol(x) values"),
-  entryCase("findScenarios: a function for quiet", "entry('findScenarios', matrix(1), sum)",
+  errorCase("findScenarios: a function for quiet", "entry('findScenarios', matrix(1), sum)",
             "Argument 'quiet' must be TRUE or FALSE"),
-  entryCase("findScenariosExact: character maxScenarios",
+  errorCase("findScenariosExact: character maxScenarios",
             "entry('findScenariosExact', matrix(1), '5')",
             "Argument 'maxScenarios' must be a single number in [1, 2^53]"),
-  entryCase("findMinimumCovers: a function for p",
+  errorCase("findMinimumCovers: a function for p",
             "entry('findMinimumCovers', list(1L), sum, 10, 1)", countError("p")),
-  entryCase("findMinimumCovers: integer p of the largest integer",
+  valueCase("findMinimumCovers: integer p of the largest integer",
             paste("entry('findMinimumCovers', list(.Machine$integer.max), .Machine$integer.max,",
                   "10, 1)$rank"),
-            value = "1L"),
-  entryCase("findMinimumCovers: integer p above 2^24 kept exact",
+            "1L"),
+  valueCase("findMinimumCovers: integer p above 2^24 kept exact",
             "entry('findMinimumCovers', list(16777217L), 16777217L, 10, 1)$scenarios",
-            value = "list(16777217L)"),
-  entryCase("findMinimumCovers: NULL lines", "entry('findMinimumCovers', NULL, 1L, 10, 1)",
+            "list(16777217L)"),
+  errorCase("findMinimumCovers: NULL lines", "entry('findMinimumCovers', NULL, 1L, 10, 1)",
             "Argument 'lines' must be a list of integer vectors"),
-  entryCase("findMinimumCovers: NA maxMemoryMB",
+  errorCase("findMinimumCovers: NA maxMemoryMB",
             "entry('findMinimumCovers', list(1L), 1L, 10, NA_real_)",
             "Argument 'maxMemoryMB' must be a single number > 0"),
-  entryCase("drawMinimumCovers: NULL weights",
+  errorCase("drawMinimumCovers: NULL weights",
             "entry('drawMinimumCovers', list(1L), 1L, NULL, 1, 1)",
             "Argument 'weights' must be a double vector with one weight per column"),
-  entryCase("drawMinimumCovers: n of 2^31", "entry('drawMinimumCovers', list(1L), 1L, 1, 2^31, 1)",
+  errorCase("drawMinimumCovers: n of 2^31", "entry('drawMinimumCovers', list(1L), 1L, 1, 2^31, 1)",
             countError("n")),
-  entryCase("hittingMatrix: NaN tol", "entry('hittingMatrix', diag(2), c(1, 1), NaN)",
+  errorCase("hittingMatrix: NaN tol", "entry('hittingMatrix', diag(2), c(1, 1), NaN)",
             toleranceError),
-  entryCase("hittingMatrix: NULL tol", "entry('hittingMatrix', diag(2), c(1, 1), NULL)",
+  errorCase("hittingMatrix: NULL tol", "entry('hittingMatrix', diag(2), c(1, 1), NULL)",
             toleranceError),
-  entryCase("checkObservations: double family",
+  errorCase("checkObservations: double family",
             "entry('checkObservations', diag(2), c(1, 1), 0, 0)",
             "Argument 'family' must be 0, 1 or 2"),
-  entryCase("conditionalSample: A of no columns",
+  errorCase("conditionalSample: A of no columns",
             paste("entry('conditionalSample', matrix(0, 1, 0), 1, 1, 0L, double(0), double(0), 0,",
                   "16, NULL)"),
             "Argument 'A' must have at least one row and one column"),
-  entryCase("conditionalSample: integer labels",
+  errorCase("conditionalSample: integer labels",
             "entry('conditionalSample', diag(2), c(1, 1), 1, 0L, c(1, 1), c(1, 1), 0, 16, 1:2)",
             "Argument 'labels' must be NULL or one name per column of 'A'"),
-  entryCase("conditionalSample: integer listLimit",
+  errorCase("conditionalSample: integer listLimit",
             "entry('conditionalSample', diag(2), c(1, 1), 1, 0L, c(1, 1), c(1, 1), 0, 16L, NULL)",
             countError("listLimit")),
-  entryCase("conditionalSample: NULL rate",
+  errorCase("conditionalSample: NULL rate",
             "entry('conditionalSample', diag(2), c(1, 1), 1, 0L, NULL, c(1, 1), 0, 16, NULL)",
             "Argument 'rate' must be positive numbers")
 )
 
-entryRunner <- c(
+# Calls the named entry through the package's registered symbol.
+entryDefinition <- c(
   "entry <- function(routine, ...) {",
   "  .Call(get(paste0('tarvex_', routine), asNamespace('tarvex')), ...)",
-  "}",
-  "cases <- readRDS(Sys.getenv('TARVEX_ENTRY_CASES'))",
-  "for (case in cases) {",
-  "  outcome <- tryCatch({",
-  "    value <- eval(parse(text = case$code))",
-  "    paste('value:', identical(value, eval(parse(text = case$value))))",
-  "  }, error = function(e) paste('error:', conditionMessage(e)))",
-  "  cat('RESULT\\t', case$name, '\\t', gsub('\\n', ' ', outcome), '\\n', sep = '')",
-  "  flush(stdout())",
-  "}",
-  "cat('ALL CASES RUN\\n')")
+  "}")
 
 test_that("every .Call entry refuses bad arguments with the shared text, and R survives", {
-  names <- vapply(entryCases, `[[`, "", "name")
-  expect_false(anyDuplicated(names) > 0)
-  file <- tempfile(fileext = ".rds")
-  on.exit({
-    unlink(file)
-    Sys.unsetenv("TARVEX_ENTRY_CASES")
-  })
-  saveRDS(lapply(entryCases, function(case) {
-    value <- if (is.null(case$value)) "NULL" else case$value
-    list(name = case$name, code = case$code, value = value)
-  }), file)
-  Sys.setenv(TARVEX_ENTRY_CASES = file)
-  lines <- runRscript(entryRunner)
-  expect_true("ALL CASES RUN" %in% lines, label = paste(tail(lines, 5), collapse = "\n"))
-  results <- strsplit(grep("^RESULT\t", lines, value = TRUE), "\t", fixed = TRUE)
-  outcome <- stats::setNames(vapply(results, `[`, "", 3L), vapply(results, `[`, "", 2L))
-  for (case in entryCases) {
-    want <- if (is.null(case$error)) "value: TRUE" else paste("error:", case$error)
-    expect_identical(unname(outcome[case$name]), want, label = case$name)
-  }
+  expectCasesInChild(entryCases, prelude = entryDefinition)
 })

@@ -105,6 +105,18 @@ test_that("bad files are refused naming the line and the fault", {
                    sprintf("cannot open file '%s': No such file or directory", missing))
 })
 
+# Bad input, each row in a child R (expectCasesInChild).
+readerBadInput <- list(
+  errorCase("readHittingSets: number", "readHittingSets(1)",
+            "Argument 'file' must be a file name or a connection"),
+  errorCase("readHittingSets: two names", 'readHittingSets(c("a", "b"))',
+            "Argument 'file' must be a file name or a connection")
+)
+
+test_that("a file argument of the wrong kind is refused, and R survives", {
+  expectCasesInChild(readerBadInput)
+})
+
 test_that("a line longer than any buffer costs only its columns", {
   file <- tempfile(fileext = ".hgr")
   on.exit(unlink(file))

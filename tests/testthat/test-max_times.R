@@ -142,6 +142,91 @@ test_that("R refuses .C calls with the wrong count or types", {
                "type")
 })
 
+# Bad input, each row in a child R (expectCasesInChild): the wrappers given
+# wrong types, NA, lengths that differ, empty and lying matrices, and raw
+# .C and .Call calls of the routines with counts that match their vectors.
+maxTimesBadInput <- list(
+  errorCase("maxTimesInner: character x", 'maxTimesInner("a", 1)',
+            "Argument 'x' must be a numeric vector"),
+  errorCase("maxTimesInner: list x", "maxTimesInner(list(1), 1)",
+            "Argument 'x' must be a numeric vector"),
+  errorCase("maxTimesInner: NULL x", "maxTimesInner(NULL, NULL)",
+            "Argument 'x' must be a numeric vector"),
+  errorCase("maxTimesInner: logical y", "maxTimesInner(1, TRUE)",
+            "Argument 'y' must be a numeric vector"),
+  errorCase("maxTimesInner: complex x", "maxTimesInner(1i, 1)",
+            "Argument 'x' must be a numeric vector"),
+  errorCase("maxTimesInner: NA x", "maxTimesInner(NA_real_, 1)",
+            "Argument 'x' must not contain NA"),
+  errorCase("maxTimesInner: lengths differ", "maxTimesInner(1:2, 1)",
+            "Argument 'y' must have the same length as 'x'"),
+  valueCase("maxTimesInner: empty vectors", "maxTimesInner(numeric(0), numeric(0))", "0"),
+  valueCase("maxTimesInner: NaN product skipped", "maxTimesInner(c(NaN, 2), c(1, 3))", "6"),
+  valueCase("maxTimesInner: Inf", "maxTimesInner(Inf, 1)", "Inf"),
+  valueCase("maxTimesInner: Inf times 0 skipped", "maxTimesInner(Inf, 0)", "0"),
+  errorCase("maxTimesProduct: vector A", "maxTimesProduct(1:2, matrix(1))",
+            "Argument 'A' must be a matrix"),
+  errorCase("maxTimesProduct: data frame B", "maxTimesProduct(matrix(1), data.frame(a = 1))",
+            "Argument 'B' must be a matrix"),
+  errorCase("maxTimesProduct: NA in B", "maxTimesProduct(matrix(1), matrix(NA_real_))",
+            "Argument 'B' must not contain NA"),
+  errorCase("maxTimesProduct: inner sizes differ", "maxTimesProduct(matrix(1, 2), matrix(1, 3))",
+            "Argument 'B' must have as many rows as 'A' has columns"),
+  errorCase("maxTimesProduct: C of wrong shape",
+            "maxTimesProduct(matrix(1, 2, 1), matrix(1, 1, 2), matrix(0, 1, 1))",
+            "Argument 'C' must be an nrow(A) x ncol(B) matrix"),
+  errorCase("maxTimesProduct: NULL C", "maxTimesProduct(matrix(1), matrix(1), NULL)",
+            "Argument 'C' must be a matrix"),
+  valueCase("maxTimesProduct: no rows", "maxTimesProduct(matrix(0, 0, 2), matrix(0, 2, 3))",
+            "matrix(0, 0, 3)"),
+  valueCase("maxTimesProduct: no inner size", "maxTimesProduct(matrix(0, 2, 0), matrix(0, 0, 3))",
+            "matrix(0, 2, 3)"),
+  errorCase("maxTimesProduct: dim of A beyond its values",
+            "maxTimesProduct(lyingMatrix(1, c(100L, 100L)), matrix(1, 100, 1))", cellsError("A")),
+  errorCase("maxTimesProduct: dim of C beyond its values",
+            "maxTimesProduct(matrix(1, 100, 1), matrix(1, 1, 100), lyingMatrix(0, c(100L, 100L)))",
+            cellsError("C")),
+  errorCase(".C tarvexInner: double count", '.C("tarvexInner", 1.5, 1, 1, 0, PACKAGE = "tarvex")',
+            "wrong type for argument 1 in call to tarvexInner"),
+  errorCase(".C tarvexInner: too few arguments", '.C("tarvexInner", 1L, 1, 1, PACKAGE = "tarvex")',
+            "Incorrect number of arguments (3), expecting 4 for 'tarvexInner'"),
+  errorCase(".C tarvexInner: NA without NAOK",
+            '.C("tarvexInner", 1L, NA_real_, 1, 0, PACKAGE = "tarvex")',
+            "NA/NaN/Inf in foreign function call (arg 2)"),
+  errorCase(".C tarvexInner: character vector",
+            '.C("tarvexInner", 1L, "a", 1, 0, PACKAGE = "tarvex")',
+            "wrong type for argument 2 in call to tarvexInner"),
+  valueCase(".C tarvexInner: n 0", '.C("tarvexInner", 0L, 5, 5, 0, PACKAGE = "tarvex")[[4]]', "0"),
+  valueCase(".C tarvexInner: negative n",
+            '.C("tarvexInner", -5L, 5, 5, 0, PACKAGE = "tarvex")[[4]]', "0"),
+  errorCase(".C tarvexInner2: double counts",
+            '.C("tarvexInner2", 1, 1L, 1L, 1, 1, 0, PACKAGE = "tarvex")',
+            "wrong type for argument 1 in call to tarvexInner2"),
+  valueCase(".C tarvexInner2: n 0 keeps C",
+            '.C("tarvexInner2", 0L, 1L, 1L, 1, 1, C = 7, PACKAGE = "tarvex")$C', "7"),
+  valueCase(".C tarvexInner2: negative m keeps C",
+            '.C("tarvexInner2", 1L, -1L, 1L, 1, 1, C = 7, PACKAGE = "tarvex")$C', "7"),
+  errorCase(".Call maxTimesInner: y shorter than x",
+            '.Call("tarvex_maxTimesInner", c(1, 2, 3), 1, PACKAGE = "tarvex")',
+            "Argument 'y' must have the same length as 'x'"),
+  errorCase(".Call maxTimesProduct: inner sizes differ",
+            paste('.Call("tarvex_maxTimesProduct", matrix(1, 2, 3), matrix(1, 1, 2), NULL,',
+                  'PACKAGE = "tarvex")'),
+            "Argument 'B' must have as many rows as 'A' has columns"),
+  errorCase(".Call maxTimesProduct: C of wrong shape",
+            paste('.Call("tarvex_maxTimesProduct", matrix(1, 2, 3), matrix(1, 3, 2),',
+                  'matrix(0, 1, 1), PACKAGE = "tarvex")'),
+            "Argument 'C' must be an nrow(A) x ncol(B) matrix"),
+  errorCase(".Call maxTimesProduct: dim of B beyond its values",
+            paste('.Call("tarvex_maxTimesProduct", matrix(1, 1, 100),',
+                  'lyingMatrix(1, c(100L, 100L)), NULL, PACKAGE = "tarvex")'),
+            cellsError("B"))
+)
+
+test_that("bad input to the max-times products ends in its error or result, and R survives", {
+  expectCasesInChild(maxTimesBadInput)
+})
+
 test_that("integer matrices give the product of their double form", {
   A <- matrix(1:4, 2)
   B <- matrix(5:6, 2)

@@ -64,6 +64,49 @@ test_that("the plot has a legend and can order lines and columns by group", {
   expect_error(plot(res, byGroup = NA), "Argument 'byGroup' must be TRUE or FALSE", fixed = TRUE)
 })
 
+# Bad input, each row in a child R (expectCasesInChild): a scenario number
+# out of range, and results whose fields are missing, lie about their
+# size or are S4 objects.
+noScenariosError <- paste("Argument 'x' must be a result of findScenarios(): its field",
+                          "'scenarios' must be a list of column-number vectors")
+resultsBadInput <- list(
+  errorCase("plot: scenario 0", "plot(findScenarios(exampleH, quiet = TRUE), scenario = 0)",
+            "Argument 'scenario' must be a single whole number in [1, 3]"),
+  errorCase("plot: scenario beyond the last",
+            "plot(findScenarios(exampleH, quiet = TRUE), scenario = 99)",
+            "Argument 'scenario' must be a single whole number in [1, 3]"),
+  errorCase("plot: NA scenario", "plot(findScenarios(exampleH, quiet = TRUE), scenario = NA)",
+            "Argument 'scenario' must be a single whole number in [1, 3]"),
+  errorCase("as.data.frame: a result without scenarios",
+            "r <- findScenarios(exampleH, quiet = TRUE); r$scenarios <- NULL; as.data.frame(r)",
+            noScenariosError),
+  errorCase("format: a result without scenarios",
+            "r <- findScenarios(exampleH, quiet = TRUE); r$scenarios <- NULL; format(r)",
+            noScenariosError),
+  errorCase("format: scenarios whose dim lies", "format(lyingResult())", lyingResultError("x")),
+  errorCase("length: scenarios whose dim lies", "length(lyingResult())", lyingResultError("x")),
+  errorCase("[: scenarios whose dim lies", "lyingResult()[1]", lyingResultError("x")),
+  errorCase("print: scenarios whose dim lies", "print(lyingResult())", lyingResultError("x")),
+  errorCase("summary: scenarios whose dim lies", "summary(lyingResult())",
+            lyingResultError("object")),
+  errorCase("as.data.frame: scenarios whose dim lies", "as.data.frame(lyingResult())",
+            lyingResultError("x")),
+  errorCase("plot: scenarios whose dim lies", "plot(lyingResult())", lyingResultError("x")),
+  errorCase("summary: scenarios of a Matrix object",
+            paste("r <- findScenarios(exampleH, quiet = TRUE);",
+                  "r$scenarios <- Matrix::Matrix(scenarioMatrix(r), sparse = TRUE); summary(r)"),
+            paste("Argument 'object' must be a result of findScenarios(): its field 'scenarios' is",
+                  "an S4 object")),
+  errorCase("plot: H of a Matrix object",
+            paste("r <- findScenarios(exampleH, quiet = TRUE);",
+                  "r$H <- Matrix::Matrix(r$H, sparse = TRUE); plot(r)"),
+            "Argument 'x' must be a result of findScenarios(): its field 'H' is an S4 object")
+)
+
+test_that("damaged results are refused by every method, and R survives", {
+  expectCasesInChild(resultsBadInput)
+})
+
 test_that("every form of H gives the result of its matrix", {
   skip_if_not_installed("Matrix")
   H <- exampleH

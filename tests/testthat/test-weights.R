@@ -194,6 +194,127 @@ test_that("R refuses weight .C calls with the wrong count or types", {
                "wrong type for argument 4")
 })
 
+# Bad input, each row in a child R (expectCasesInChild): indices out of
+# range, NA, NaN and infinite numbers, missing law parameters, lying
+# matrices and results, and raw .C and .Call calls with counts that match
+# their vectors.
+numberError <- "must be a single whole number in [-2147483647, 2147483647]"
+indexRange <- "Argument 'index' must hold index numbers between 1 and length(zHat)"
+zHatError <- "Argument 'zHat' must hold finite numbers other than 0"
+alphaError <- "Argument 'alpha' must hold numbers in (0, Inf)"
+cumulativeError <- "Argument 'cumulative' must be nondecreasing and free of NaN"
+uError <- "Argument 'u' must hold numbers in [0, 1]"
+weightsBadInput <- list(
+  errorCase("cumulativeWeights: vector index", "cumulativeWeights(1, 1, 0)",
+            "Argument 'index' must be a numeric matrix"),
+  errorCase("cumulativeWeights: character index", 'cumulativeWeights(matrix("1"), 1, 0)',
+            "Argument 'index' must be a numeric matrix"),
+  errorCase("cumulativeWeights: index 0", "cumulativeWeights(matrix(0), 1, 0)", indexRange),
+  errorCase("cumulativeWeights: index beyond zHat", "cumulativeWeights(matrix(2), 1, 0)",
+            indexRange),
+  errorCase("cumulativeWeights: huge index", "cumulativeWeights(matrix(2^40), 1, 0)", indexRange),
+  errorCase("cumulativeWeights: NA index", "cumulativeWeights(matrix(NA_real_), 1, 0)",
+            "Argument 'index' must not contain NA"),
+  errorCase("cumulativeWeights: fractional index", "cumulativeWeights(matrix(1.5), c(1, 2), 0)",
+            "Argument 'index' must hold whole numbers"),
+  errorCase("cumulativeWeights: empty zHat", "cumulativeWeights(matrix(1), numeric(0), 0)",
+            indexRange),
+  errorCase("cumulativeWeights: character zHat", 'cumulativeWeights(matrix(1), "1", 0)',
+            "Argument 'zHat' must be a numeric vector"),
+  errorCase("cumulativeWeights: NA zHat", "cumulativeWeights(matrix(1), NA_real_, 0)",
+            "Argument 'zHat' must not contain NA"),
+  errorCase("cumulativeWeights: NA code", "cumulativeWeights(matrix(1), 1, NA)",
+            paste("Argument 'code'", numberError)),
+  errorCase("cumulativeWeights: fractional code", "cumulativeWeights(matrix(1), 1, 1.5)",
+            paste("Argument 'code'", numberError)),
+  errorCase("cumulativeWeights: huge code", "cumulativeWeights(matrix(1), 1, 1e10)",
+            paste("Argument 'code'", numberError)),
+  errorCase("cumulativeWeights: two codes", "cumulativeWeights(matrix(1), 1, c(0, 1))",
+            paste("Argument 'code'", numberError)),
+  errorCase("cumulativeWeights: lambda missing", "cumulativeWeights(matrix(1), 1, 1)",
+            "Argument 'lambda' is required for code 1"),
+  errorCase("cumulativeWeights: alpha missing", "cumulativeWeights(matrix(1), 1, 2)",
+            "Argument 'alpha' is required for code 2"),
+  errorCase("cumulativeWeights: lambda too short",
+            "cumulativeWeights(matrix(1), c(1, 2), 1, lambda = 1)",
+            "Argument 'lambda' must have the same length as 'zHat'"),
+  errorCase("cumulativeWeights: NA alpha", "cumulativeWeights(matrix(1), 1, 2, alpha = NA_real_)",
+            "Argument 'alpha' must not contain NA"),
+  valueCase("cumulativeWeights: no scenarios", "cumulativeWeights(matrix(0, 0, 0), 1, 0)",
+            "numeric(0)"),
+  valueCase("cumulativeWeights: scenarios of no index", "cumulativeWeights(matrix(0, 0, 3), 1, 0)",
+            "cumsum(rep(1 / 3, 3))"),
+  errorCase("cumulativeWeights: zero zHat", "cumulativeWeights(matrix(1), 0, 0)", zHatError),
+  errorCase("cumulativeWeights: infinite zHat", "cumulativeWeights(matrix(1), Inf, 0)", zHatError),
+  errorCase("cumulativeWeights: NaN zHat", "cumulativeWeights(matrix(1:2, 1), c(1, NaN), 0)",
+            zHatError),
+  errorCase("cumulativeWeights: negative alpha", "cumulativeWeights(matrix(1), 2, 2, alpha = -1)",
+            alphaError),
+  errorCase("cumulativeWeights: alpha 0", "cumulativeWeights(matrix(1), 2, 2, alpha = 0)",
+            alphaError),
+  errorCase("cumulativeWeights: NaN alpha", "cumulativeWeights(matrix(1), 2, 2, alpha = NaN)",
+            alphaError),
+  valueCase("cumulativeWeights: negative zHat warns and goes on",
+            "suppressWarnings(cumulativeWeights(matrix(1:2, 1), c(-1, 1), 0))", "c(-Inf, NaN)"),
+  errorCase("pickScenario: character", 'pickScenario("a", 0.5)',
+            "Argument 'cumulative' must be a numeric vector"),
+  errorCase("pickScenario: NA cumulative", "pickScenario(NA_real_, 0.5)",
+            "Argument 'cumulative' must not contain NA"),
+  errorCase("pickScenario: NA u", "pickScenario(c(0.5, 1), NA_real_)",
+            "Argument 'u' must not contain NA"),
+  valueCase("pickScenario: two u", "pickScenario(c(0.5, 1), c(0.1, 0.2))", "c(1L, 1L)"),
+  valueCase("pickScenario: empty u", "pickScenario(c(0.5, 1), numeric(0))", "integer(0)"),
+  errorCase("pickScenario: empty cumulative", "pickScenario(numeric(0), 0.5)",
+            "Argument 'cumulative' must hold at least one cumulative weight"),
+  errorCase("pickScenario: decreasing cumulative", "pickScenario(c(0.5, 0.2, 1), 0.3)",
+            cumulativeError),
+  errorCase("pickScenario: NaN cumulative", "pickScenario(c(NaN, 1), 0.3)", cumulativeError),
+  errorCase("pickScenario: NaN u", "pickScenario(c(0.5, 1), NaN)", uError),
+  errorCase("pickScenario: u above 1", "pickScenario(c(0.5, 1), c(0.2, 1.5))", uError),
+  errorCase("pickScenario: negative u", "pickScenario(c(0.5, 1), -0.1)", uError),
+  errorCase("pickScenario: infinite u", "pickScenario(c(0.5, 1), Inf)", uError),
+  valueCase("pickScenario: u 0 and 1", "pickScenario(c(0.5, 1), c(0, 1))", "c(1L, 2L)"),
+  errorCase("cumulativeWeights: index dim beyond its values",
+            "cumulativeWeights(lyingMatrix(c(1L, 1L), c(9L, 2L)), 1, 0)", cellsError("index")),
+  errorCase("cumulativeWeights: logical dim beyond its values",
+            "cumulativeWeights(lyingMatrix(TRUE, c(3L, 3L)), 1, 0)", cellsError("index")),
+  errorCase("cumulativeWeights: result whose scenarios lie",
+            "cumulativeWeights(lyingResult(), rep(1, 5), 0)", lyingResultError("x")),
+  errorCase(".C getWeights: double first argument",
+            '.C("getWeights", 0, 1, 0, 0, 1L, 1L, 1L, 0L, 0, PACKAGE = "tarvex")',
+            "wrong type for argument 1 in call to getWeights"),
+  errorCase(".C getWeights: too many arguments",
+            '.C("getWeights", 0L, 1, 0, 0, 1L, 1L, 1L, 0L, 0, 0, PACKAGE = "tarvex")',
+            "Incorrect number of arguments (10), expecting 9 for 'getWeights'"),
+  valueCase(".C getWeights: N 0 writes nothing",
+            '.C("getWeights", 0L, 1, 0, 0, 0L, 1L, 1L, 0L, w = 7, PACKAGE = "tarvex")$w', "7"),
+  valueCase(".C getWeights: negative N writes nothing",
+            '.C("getWeights", 0L, 1, 0, 0, -1L, 1L, 1L, 0L, w = 7, PACKAGE = "tarvex")$w', "7"),
+  valueCase(".C getWeights: negative K reads no index",
+            '.C("getWeights", 0L, 1, 0, 0, 2L, -3L, 1L, 0L, w = double(2), PACKAGE = "tarvex")$w',
+            "c(0.5, 1)"),
+  valueCase(".C pickWeight: N 0",
+            '.C("pickWeight", 0L, 0, 0.5, pick = 9L, PACKAGE = "tarvex")$pick', "0L"),
+  valueCase(".C pickWeight: negative N",
+            '.C("pickWeight", -3L, 0, 0.5, pick = 9L, PACKAGE = "tarvex")$pick', "-3L"),
+  errorCase(".Call cumulativeWeights: lambda shorter than zHat",
+            paste('.Call("tarvex_cumulativeWeights", matrix(1L), c(1, 2), 1L, 1, NULL,',
+                  'PACKAGE = "tarvex")'),
+            "Argument 'lambda' must have the same length as 'zHat'"),
+  errorCase(".Call cumulativeWeights: alpha shorter than zHat",
+            paste('.Call("tarvex_cumulativeWeights", matrix(1L), c(1, 2), 2L, NULL, 1,',
+                  'PACKAGE = "tarvex")'),
+            "Argument 'alpha' must have the same length as 'zHat'"),
+  errorCase(".Call cumulativeWeights: dim beyond its values",
+            paste('.Call("tarvex_cumulativeWeights", lyingMatrix(1L, c(9L, 2L)), 1, 0L, NULL,',
+                  'NULL, PACKAGE = "tarvex")'),
+            cellsError("index"))
+)
+
+test_that("bad input to the weights ends in its error or result, and R survives", {
+  expectCasesInChild(weightsBadInput)
+})
+
 test_that("the family names give the routine's weights bit for bit, law by law", {
   set.seed(8)
   zHat <- c(runif(10, 0.1, 3), 0.05, 7)
