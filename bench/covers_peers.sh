@@ -19,11 +19,15 @@
 # a side that runs out shows a dash, with clingo's last optimum and the
 # answers it had counted by then. Instances run JOBS at a time (default 4).
 # The column "check" compares every rank and count that two sides proved
-# (tarvex's three solves, R and clingo): "ok" where all agree, "MISMATCH"
-# with the values where any differ (also listed on standard error).
+# (tarvex's three solves, R and clingo): "MISMATCH" with the values where
+# any differ (also listed on standard error), otherwise "ok" with what
+# clingo proved too (rank, count), or a dash where clingo proved nothing
+# that tarvex did.
 #   bash bench/covers_peers.sh [build-dir] [timeout] [earlier-build-dir]
 set -uo pipefail
-cd "$(dirname "$0")/.."
+# The C locale: instances in byte order of their names, decimal points in numbers.
+export LC_ALL=C
+cd "$(dirname "$0")/.." || exit 1
 build="${1:-build/default}"
 limit="${2:-60}"
 before="${3:-}"
@@ -103,7 +107,7 @@ row() {
   rankRatio=$(awk -v c="$rMs" -v o="$oRankMs" 'BEGIN { if (o == "-" || c == "-") print "-"; else printf "%.2f", c / o }')
   local rCells="" rRankF="-" rCountF="-" rListRank="-" rListCount="-"
   if [ -n "$rlib" ]; then
-    local fMs="-" fListMs="-" tMs="-" tRank tCount projected="" tCell pRatio
+    local fMs="-" fListMs="-" tMs="-" tRank tCount projected="" tCell pRatio cRatio
     if [ "$oMs" != "-" ]; then
       projected=$(R_LIBS="$rlib" timeout "$((4 * limit))" Rscript --vanilla bench/covers_projection.R \
         --timeout="$limit" "$f" 2>/dev/null)
@@ -115,18 +119,24 @@ row() {
       [ "$tMs" = "many" ] && tCell="> 1e5 scenarios"
       [ "$tMs" = "dense" ] && tCell="too large dense"
       pRatio=$(awk -v t="$tMs" -v f="$fListMs" 'BEGIN { if (t + 0 != t || f + 0 != f || f == 0) print "-"; else printf "%.2f", t / f }')
-      rCells=" $fMs | $fListMs | $tCell | $pRatio |"
+      cRatio=$(awk -v t="$tMs" -v f="$fMs" 'BEGIN { if (t + 0 != t || f + 0 != f || f == 0) print "-"; else printf "%.2f", t / f }')
+      [ "$fListMs" = "memory" ] && fListMs="refused (memory)"
+      rCells=" $fMs | $fListMs | $tCell | $cRatio | $pRatio |"
     else
-      rCells=" - | - | - | - |"
+      rCells=" - | - | - | - | - |"
     fi
   fi
-  local check="ok"
+  local check="-" tRankKnown="-" cRankKnown="-"
+  [ "$oRank$cntRank" != "--" ] && tRankKnown=yes
+  [ "$rRank$cProvedRank" != "--" ] && cRankKnown=yes
   if ! agree "$oRank" "$cntRank" "$lstRank" "$rRank" "$cProvedRank" "$rRankF" "$rListRank" ||
     ! agree "$oCount" "$lstCount" "$cProvedCount" "$rCountF" "$rListCount"; then
     check="MISMATCH (rank $oRank/$cntRank/$lstRank/R $rRankF,$rListRank/clingo $rRank,$cProvedRank; count $oCount/$lstCount/R $rCountF,$rListCount/clingo $cProvedCount)"
     echo "$name: $check" >&2
-  elif [ "$oRank" = "-" ] && [ "$rRank" = "-" ] && [ "$cProvedRank" = "-" ]; then
-    check="-"
+  elif [ "$oCount" != "-" ] && [ "$cProvedCount" != "-" ]; then
+    check="ok (rank, count)"
+  elif [ "$tRankKnown" = yes ] && [ "$cRankKnown" = yes ]; then
+    check="ok (rank)"
   fi
   local beforeCell=""
   [ -n "$before" ] && beforeCell=" $beforeMs |"
@@ -140,14 +150,14 @@ if [ -n "$before" ]; then header="$header before ms (count) |"; rule="$rule---|"
 header="$header tarvex ms (+ list 1000) | clingo ms (rank) | clingo ms (rank, optimal answers) | clingo / tarvex rank | clingo / tarvex count |"
 rule="$rule---|---|---|---|---|"
 if [ -n "$rlib" ]; then
-  header="$header R ms (project FALSE, count) | R ms (project FALSE, list 1e5) | R ms (project TRUE, list 1e5) | TRUE / FALSE (list) |"
-  rule="$rule---|---|---|---|"
+  header="$header R ms (project FALSE, count) | R ms (project FALSE, list 1e5) | R ms (project TRUE, list 1e5) | TRUE / FALSE (count) | TRUE / FALSE (list) |"
+  rule="$rule---|---|---|---|---|"
 fi
 echo "$header check |"
 echo "$rule---|"
-for f in $(LC_ALL=C ls "$facts"/*.lp); do
+for f in "$facts"/*.lp; do
   while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
   row "$(basename "$f" .lp)" &
 done
 wait
-for f in $(LC_ALL=C ls "$facts"/*.lp); do cat "${f%.lp}.row"; done
+for f in "$facts"/*.lp; do cat "${f%.lp}.row"; done

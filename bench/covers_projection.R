@@ -12,9 +12,11 @@
 # (a matrix past maxMemoryMB = 1024 is refused: "dense" below).
 # Prints one tab-separated line per file: name, the three times in ms and
 # the rank and count of each, a dash where a run ran out of time, "many"
-# where project = TRUE had more than 1e5 scenarios.
+# where project = TRUE had more than 1e5 scenarios, "memory" where the
+# listing of 1e5 covers was refused for memory.
 #   R_LIBS=build/rlib Rscript --vanilla bench/covers_projection.R [--timeout=S] FILE.lp ...
-#   R_LIBS=build/rlib Rscript --vanilla bench/covers_projection.R [--timeout=S] --build=DIR [NAME ...]
+#   R_LIBS=build/rlib Rscript --vanilla bench/covers_projection.R [--timeout=S] \
+#     --build=DIR [NAME ...]
 # The second form writes the facts with DIR/covers_bench and runs the named
 # instances (all without names) and prints a markdown table instead.
 suppressPackageStartupMessages(library(tarvex))
@@ -48,8 +50,9 @@ timed <- function(call) {
   setTimeLimit(elapsed = Inf)
   if (inherits(res, "error")) {
     msg <- conditionMessage(res)
-    why <- if (grepl("more than", msg, fixed = TRUE)) "many"
-           else if (grepl("memory|MB", msg)) "dense"
+    why <- if (grepl("scenarios of minimum rank", msg, fixed = TRUE)) "many"
+           else if (grepl("dense copy", msg, fixed = TRUE)) "dense"
+           else if (grepl("memory limit", msg, fixed = TRUE)) "memory"
            else "-"
     return(c(ms = why, rank = "-", count = "-"))
   }
@@ -60,14 +63,13 @@ timed <- function(call) {
 solveFile <- function(file) {
   H <- readFacts(file)
   name <- sub("\\.lp$", "", basename(file))
-  count <- timed(function() findScenarios(H, method = "exact", project = FALSE, maxScenarios = 0))
+  exact <- function(project, most) {
+    timed(function() findScenarios(H, method = "exact", project = project, maxScenarios = most))
+  }
+  count <- exact(FALSE, 0)
   # Listing needs the count to have come: past the limit there, it cannot.
-  listed <- if (count[["ms"]] == "-") c(ms = "-", rank = "-", count = "-")
-            else timed(function() findScenarios(H, method = "exact", project = FALSE,
-                                                maxScenarios = 1e5))
-  projected <- timed(function() findScenarios(H, method = "exact", project = TRUE,
-                                              maxScenarios = 1e5))
-  c(name = name, count, listed, projected)
+  listed <- if (count[["ms"]] == "-") c(ms = "-", rank = "-", count = "-") else exact(FALSE, 1e5)
+  c(name = name, count, listed, exact(TRUE, 1e5))
 }
 
 if (nzchar(build)) {
