@@ -2,8 +2,9 @@
 // the rank and the count as counters; listing is capped at 1000 covers so
 // the times are those of counting. Run with --write-facts=DIR to write each
 // instance as clingo facts (l(Line, Column).) for bench/covers_peers.sh
-// instead of timing, or --once=NAME to solve one instance once and print
-// its rank, count and times.
+// instead of timing, --once=NAME to solve one instance once and print
+// its rank, count and times, --solve=NAME rank|count|list to time one kind
+// of solve alone, or --names to list the instances.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -97,8 +98,41 @@ int timeOnce(const std::string& name) {
   return 1;
 }
 
+const coversBench::namedInstance* findInstance(const std::vector<coversBench::namedInstance>& all,
+                                               const std::string& name) {
+  for (const auto& instance : all) {
+    if (instance.name == name) return &instance;
+  }
+  return nullptr;
+}
+
+// One solve of one instance, for bench/covers_peers.sh, which runs each in
+// its own process under a time limit: "rank" proves the rank alone,
+// "count" counts without listing, "list" counts and lists the first 1000.
+// Prints the name, the rank, the count (nan for "rank") and the time in
+// milliseconds; a solve that throws (a memory limit) prints its message on
+// standard error and nothing on standard output.
+int solveOnce(const std::string& name, const std::string& phase) {
+  const auto all = coversBench::instances();
+  const coversBench::namedInstance* instance = findInstance(all, name);
+  if (instance == nullptr) return 1;
+  tarvex::coverLimits limits;
+  limits.maxListed = phase == "list" ? 1000 : 0;
+  limits.countCovers = phase != "rank";
+  try {
+    const auto start = std::chrono::steady_clock::now();
+    const tarvex::minimumCovers result = tarvex::findMinimumCovers(instance->H, limits);
+    const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - start;
+    std::printf("%s %d %.17g %.3f\n", name.c_str(), result.rank, result.count, ms.count());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), e.what());
+    return 3;
+  }
+  return 0;
+}
+
 // Proves the rank of one instance alone and prints its name, rank and the
-// time in milliseconds, for bench/covers_peers.sh where counting runs out.
+// time in milliseconds (the form earlier trees print).
 int rankOnce(const std::string& name) {
   for (const auto& instance : coversBench::instances()) {
     if (instance.name != name) continue;
@@ -115,6 +149,12 @@ int rankOnce(const std::string& name) {
   return 1;
 }
 
+// Prints the names of the instances, one a line.
+int listNames() {
+  for (const auto& instance : coversBench::instances()) std::printf("%s\n", instance.name.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,6 +165,10 @@ int main(int argc, char** argv) {
     }
     if (std::strncmp(argv[i], "--once=", 7) == 0) return timeOnce(argv[i] + 7);
     if (std::strncmp(argv[i], "--rank-once=", 12) == 0) return rankOnce(argv[i] + 12);
+    if (std::strncmp(argv[i], "--solve=", 8) == 0 && i + 1 < argc) {
+      return solveOnce(argv[i] + 8, argv[i + 1]);
+    }
+    if (std::strcmp(argv[i], "--names") == 0) return listNames();
   }
   for (const auto& instance : coversBench::instances()) {
     benchmark::RegisterBenchmark(("covers/" + instance.name).c_str(), runInstance, instance.H)

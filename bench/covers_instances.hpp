@@ -1,11 +1,14 @@
 // Instance families of the minimum-cover benchmark, generated in code from
 // fixed seeds so every run and every peer sees the same lines: vertex-cover
-// lines (two columns each) of random and cubic graphs, unions of small
-// cycles, road-like sparse grids, random hypergraphs and tie-heavy lines
-// (twin columns, disjoint cliques), closed neighbourhoods of road-like
-// planar graphs (dominating sets), long thin and short wide matrices and
-// products of blocks. covers_bench times them and writes them
-// as clingo facts for bench/covers_peers.sh.
+// lines (two columns each) of random, cubic and grid graphs, unions of small
+// cycles, road-like sparse grids, random lines of a fixed size at several
+// lines/columns ratios, random hypergraphs and tie-heavy lines (twin
+// columns, disjoint cliques), closed neighbourhoods of road-like planar
+// graphs (dominating sets of thinned grids, triangulated grids and greedy
+// planar graphs of random points), long thin and short wide matrices,
+// products of blocks and shapes built against a search: one long line
+// crossing many pairs, intervals, stars and nested lines. covers_bench
+// times them and writes them as clingo facts for bench/covers_peers.sh.
 #pragma once
 
 #include <algorithm>
@@ -14,6 +17,7 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "covers/minimum_covers.hpp"
@@ -223,8 +227,172 @@ inline tarvex::coverProblem denseLines(int p, int count, double density, unsigne
   return H;
 }
 
+// count lines of exactly `size` distinct columns over p columns.
+inline tarvex::coverProblem randomLines(int p, int count, int size, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::vector<int> all(static_cast<std::size_t>(p));
+  std::iota(all.begin(), all.end(), 0);
+  tarvex::coverProblem H{p, {}};
+  for (int l = 0; l < count; ++l) {
+    // A partial shuffle: the first `size` entries become a uniform sample.
+    for (int i = 0; i < size; ++i) {
+      std::uniform_int_distribution<int> pick(i, p - 1);
+      std::swap(all[i], all[pick(rng)]);
+    }
+    H.lines.emplace_back(all.begin(), all.begin() + size);
+  }
+  return H;
+}
+
+// The lines {v, w} of the edges of a full rows x cols grid (a bipartite
+// graph: rank rows * cols / 2 when that is even).
+inline tarvex::coverProblem fullGrid(int rows, int cols) { return roadGrid(rows, cols, 0.0, 0); }
+
+using edgeList = std::vector<std::pair<int, int>>;
+
+// One line per vertex of a p-vertex graph holding it and its neighbours:
+// the minimum covers are the minimum dominating sets.
+inline tarvex::coverProblem closedNeighbourhoods(int p, const edgeList& edges) {
+  std::vector<std::vector<std::int32_t>> near(static_cast<std::size_t>(p));
+  for (const auto& [a, b] : edges) {
+    near[a].push_back(b);
+    near[b].push_back(a);
+  }
+  tarvex::coverProblem H{p, {}};
+  for (int v = 0; v < p; ++v) {
+    near[v].push_back(v);
+    H.lines.push_back(near[v]);
+  }
+  return H;
+}
+
+// A rows x cols grid with one random diagonal in every cell (a planar
+// triangulation of jittered grid points, much like a Delaunay one), each
+// edge then left out with probability `missing`.
+inline edgeList thinnedTriangulation(int rows, int cols, double missing, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::bernoulli_distribution drop(missing), rising(0.5);
+  edgeList edges;
+  const auto keep = [&](int a, int b) {
+    if (!drop(rng)) edges.emplace_back(a, b);
+  };
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) {
+      const int v = r * cols + c;
+      if (c + 1 < cols) keep(v, v + 1);
+      if (r + 1 < rows) keep(v, v + cols);
+      if (r + 1 < rows && c + 1 < cols) {
+        if (rising(rng)) {
+          keep(v + 1, v + cols);
+        } else {
+          keep(v, v + cols + 1);
+        }
+      }
+    }
+  }
+  return edges;
+}
+
+// A planar graph of n random points in the unit square: the pairs closer
+// than about three mean spacings, shortest first, each kept when it crosses
+// no kept edge (a greedy triangulation, close to the Delaunay one), then
+// each kept edge left out with probability `missing`.
+inline edgeList geometricPlanar(int n, double missing, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::vector<double> x(static_cast<std::size_t>(n)), y(static_cast<std::size_t>(n));
+  for (int v = 0; v < n; ++v) {
+    x[v] = unit(rng);
+    y[v] = unit(rng);
+  }
+  const double reach = 3.0 / std::sqrt(static_cast<double>(n));
+  std::vector<std::pair<double, std::pair<int, int>>> near;
+  for (int a = 0; a < n; ++a) {
+    for (int b = a + 1; b < n; ++b) {
+      const double d = std::hypot(x[a] - x[b], y[a] - y[b]);
+      if (d < reach) near.push_back({d, {a, b}});
+    }
+  }
+  std::sort(near.begin(), near.end());
+  const auto side = [&](int o, int a, int b) {
+    return (x[a] - x[o]) * (y[b] - y[o]) - (y[a] - y[o]) * (x[b] - x[o]);
+  };
+  // Proper crossings only: edges sharing an end point do not cross.
+  const auto cross = [&](int a, int b, int c, int d) {
+    if (a == c || a == d || b == c || b == d) return false;
+    return side(a, b, c) * side(a, b, d) < 0 && side(c, d, a) * side(c, d, b) < 0;
+  };
+  edgeList kept;
+  for (const auto& [d, e] : near) {
+    bool free = true;
+    for (const auto& k : kept) {
+      if (cross(e.first, e.second, k.first, k.second)) {
+        free = false;
+        break;
+      }
+    }
+    if (free) kept.push_back(e);
+  }
+  std::bernoulli_distribution drop(missing);
+  edgeList edges;
+  for (const auto& e : kept) {
+    if (!drop(rng)) edges.push_back(e);
+  }
+  return edges;
+}
+
+// One line of all n first columns crossing n pairs {i, n + i}: rank n, and
+// every choice of one column per pair but the all-second one, 2^n - 1 covers.
+inline tarvex::coverProblem crossingLine(int n) {
+  tarvex::coverProblem H{2 * n, {}};
+  std::vector<std::int32_t> all(static_cast<std::size_t>(n));
+  std::iota(all.begin(), all.end(), 0);
+  H.lines.push_back(all);
+  for (int i = 0; i < n; ++i) H.lines.push_back({i, n + i});
+  return H;
+}
+
+// count interval lines {i, ..., i + width} (consecutive ones).
+inline tarvex::coverProblem intervals(int count, int width) {
+  tarvex::coverProblem H{count + width, {}};
+  for (int i = 0; i < count; ++i) {
+    std::vector<std::int32_t> line(static_cast<std::size_t>(width) + 1);
+    std::iota(line.begin(), line.end(), i);
+    H.lines.push_back(line);
+  }
+  return H;
+}
+
+// The edges of k disjoint stars with minLeaves to maxLeaves leaves each (a
+// star with one leaf is an edge with two covers).
+inline tarvex::coverProblem stars(int k, int minLeaves, int maxLeaves, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> leaves(minLeaves, maxLeaves);
+  tarvex::coverProblem H{0, {}};
+  for (int t = 0; t < k; ++t) {
+    const int centre = H.columns, n = leaves(rng);
+    for (int i = 1; i <= n; ++i) H.lines.push_back({centre, centre + i});
+    H.columns += n + 1;
+  }
+  return H;
+}
+
+// k chains of n nested lines on disjoint columns, line i of a chain holding
+// its first i + 2 columns: every chain is hit by its first or second column.
+inline tarvex::coverProblem nested(int k, int n) {
+  tarvex::coverProblem H{k * (n + 1), {}};
+  for (int t = 0; t < k; ++t) {
+    for (int i = 0; i < n; ++i) {
+      std::vector<std::int32_t> line(static_cast<std::size_t>(i) + 2);
+      std::iota(line.begin(), line.end(), t * (n + 1));
+      H.lines.push_back(line);
+    }
+  }
+  return H;
+}
+
 inline std::vector<namedInstance> instances() {
-  return {
+  std::vector<namedInstance> list{
       {"vc_random_100", randomGraph(100, 150, 1)},
       {"vc_random_1000", randomGraph(1000, 1500, 2)},
       {"vc_random_10000", randomGraph(10000, 12000, 3)},
@@ -260,6 +428,64 @@ inline std::vector<namedInstance> instances() {
       {"shortwide_2x200000", denseLines(200000, 2, 0.5, 36)},
       {"blocks_60x12", blockProduct(60, 12, 8, 37)},
   };
+  // Random lines of 2 to 5 columns at lines/columns ratios 0.5 to 4, at two
+  // column counts.
+  unsigned seed = 100;
+  for (int size = 2; size <= 5; ++size) {
+    for (int p : {50, 150}) {
+      for (int twice : {1, 2, 4, 8}) {
+        const int count = p * twice / 2;
+        list.push_back(
+            {"rand" + std::to_string(size) + "_" + std::to_string(p) + "_" + std::to_string(count),
+             randomLines(p, count, size, ++seed)});
+      }
+    }
+  }
+  const auto add = [&](std::string name, tarvex::coverProblem H) {
+    list.push_back({std::move(name), std::move(H)});
+  };
+  add("vc_gnm_500_500", randomGraph(500, 500, 201));
+  add("vc_gnm_500_1000", randomGraph(500, 1000, 202));
+  add("vc_gnm_5000_5000", randomGraph(5000, 5000, 203));
+  add("vc_gnm_5000_10000", randomGraph(5000, 10000, 204));
+  add("vc_cubic_240", cubicGraph(160, 205));
+  add("grid_10x10", fullGrid(10, 10));
+  add("grid_15x40", fullGrid(15, 40));
+  add("grid_50x50", fullGrid(50, 50));
+  add("dom_tri_10x10", closedNeighbourhoods(100, thinnedTriangulation(10, 10, 0.3, 206)));
+  add("dom_tri_12x13", closedNeighbourhoods(156, thinnedTriangulation(12, 13, 0.3, 207)));
+  add("dom_tri_17x17", closedNeighbourhoods(289, thinnedTriangulation(17, 17, 0.3, 208)));
+  add("dom_geo_100", closedNeighbourhoods(100, geometricPlanar(100, 0.3, 209)));
+  add("dom_geo_200", closedNeighbourhoods(200, geometricPlanar(200, 0.3, 210)));
+  add("dom_geo_300", closedNeighbourhoods(300, geometricPlanar(300, 0.3, 211)));
+  add("ties_twins3_rand3_30", withTwins(randomLines(30, 30, 3, 212), 3));
+  add("ties_twins2_cubic_100", withTwins(cubicGraph(100, 213), 2));
+  add("ties_twins5_grid_6x6", withTwins(fullGrid(6, 6), 5));
+  add("ties_cliques_4x100", cliques(100, 4));
+  add("ties_cliques_12x8", cliques(8, 12));
+  add("longthin_30x5000", hypergraph(30, 5000, 5, 214));
+  add("longthin_40x20000", hypergraph(40, 20000, 5, 215));
+  add("longthin_80x2000", hypergraph(80, 2000, 4, 216));
+  add("shortwide_4x20000", denseLines(20000, 4, 0.3, 217));
+  add("shortwide_16x2000", denseLines(2000, 16, 0.3, 218));
+  add("shortwide_32x1000", denseLines(1000, 32, 0.2, 219));
+  add("blocks_10x12", blockProduct(10, 12, 8, 220));
+  add("blocks_300x12", blockProduct(300, 12, 8, 221));
+  add("blocks_20x30", blockProduct(20, 30, 25, 222));
+  add("cross_12", crossingLine(12));
+  add("cross_20", crossingLine(20));
+  add("cross_200", crossingLine(200));
+  add("cross_1000", crossingLine(1000));
+  add("interval_100_w10", intervals(100, 10));
+  add("interval_1000_w3", intervals(1000, 3));
+  add("interval_10000_w5", intervals(10000, 5));
+  add("stars_100x5", stars(100, 1, 5, 223));
+  add("stars_1000x3", stars(1000, 1, 3, 224));
+  add("stars_1x20000", stars(1, 20000, 20000, 225));
+  add("nested_1x1000", nested(1, 1000));
+  add("nested_50x40", nested(50, 40));
+  add("nested_200x5", nested(200, 5));
+  return list;
 }
 
 }  // namespace coversBench
