@@ -134,8 +134,9 @@ denseLines <- function(H, arg) {
   if (!is.logical(H) && !is.numeric(H)) stopArg(arg, hValueError)
   if (anyNA(H) || (is.numeric(H) && !all(H == 0 | H == 1))) stopArg(arg, hValueError)
   cells <- which(H != 0, arr.ind = TRUE)
+  # Column-major order lists each row's columns in ascending order.
   lines <- split.default(unname(cells[, 2L]), factor(cells[, 1L], levels = seq_len(nrow(H))))
-  structure(lapply(unname(lines), sort.int), p = ncol(H))
+  structure(unname(lines), p = ncol(H))
 }
 
 sparseLines <- function(H, arg) {
@@ -162,19 +163,36 @@ sparseLines <- function(H, arg) {
   structure(unname(lines), p = ncol(H))
 }
 
+# The checks and the sorting look at all columns at once rather than line by
+# line: a list of many short lines (the edges of a graph) would otherwise
+# cost an R call per line.
 listLines <- function(H, arg) {
-  fit <- vapply(H, function(l) is.numeric(l) && !anyNA(l) && all(l >= 1 & l == round(l)),
-                logical(1))
-  if (!all(fit)) stopArg(arg, "must be a list of vectors of 1-based column numbers")
-  largest <- max(0, unlist(H, use.names = FALSE))
+  flat <- unlist(H, use.names = FALSE)
+  if (is.null(flat)) flat <- integer(0)
+  numeric <- all(vapply(H, is.numeric, logical(1)))
+  if (!numeric || anyNA(flat) || !all(flat >= 1 & flat == round(flat))) {
+    stopArg(arg, "must be a list of vectors of 1-based column numbers")
+  }
+  largest <- max(0, flat)
   p <- attr(H, "p")
   if (is.null(p)) p <- largest
   if (!is.numeric(p) || length(p) != 1L || is.na(p) || p < largest) {
     stopArg(arg, "must have a \"p\" attribute of at least its largest column number")
   }
   if (p > maxColumns) stopArg(arg, sprintf("must have at most %d columns", maxColumns))
-  lines <- lapply(unname(H), function(l) sort.int(unique.default(as.integer(l))))
-  structure(lines, p = as.integer(p))
+  structure(sortedLines(as.integer(flat), lengths(H, use.names = FALSE)), p = as.integer(p))
+}
+
+# The columns of each line ascending and each once, from all columns in line
+# order and the length of each line.
+sortedLines <- function(columns, lengths) {
+  line <- rep.int(seq_along(lengths), lengths)
+  order <- order(line, columns, method = "radix")
+  line <- line[order]
+  columns <- columns[order]
+  n <- length(columns)
+  first <- c(TRUE, line[-1L] != line[-n] | columns[-1L] != columns[-n])
+  unname(split.default(columns[first], factor(line[first], levels = seq_along(lengths))))
 }
 
 #' Read hitting sets from a text file

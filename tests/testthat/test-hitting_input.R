@@ -6,7 +6,8 @@ test_that("hittingLines gives the same lines for every form of H, and a method e
   want <- structure(list(1:2, integer(), 2:4), p = 4L)
   forms <- list(matrix = H, logical = H == 1, "data frame" = as.data.frame(H),
                 dgCMatrix = Matrix::Matrix(H, sparse = TRUE),
-                list = structure(list(c(2, 1), integer(), c(4, 3, 2, 3)), p = 4))
+                list = structure(list(c(2, 1), integer(), c(4, 3, 2, 3)), p = 4),
+                "named integer list" = list(a = 2:1, b = integer(), c = c(4L, 2L, 3L, 2L, 4L)))
   for (name in names(forms)) {
     expect_identical(hittingLines(forms[[name]]), want, label = name)
   }
