@@ -114,10 +114,23 @@ class coverEngine {
   void unchoose(std::int32_t c);
   void exclude(std::int32_t c);
   void unexclude(std::int32_t c);
-  coverList listChildren(const component& k, std::int32_t rank, std::size_t cap);
-  coverList listComponent(const component& k, std::int32_t rank, std::size_t cap);
-  coverList splitAndList(const component& k, std::int32_t rank, std::size_t cap);
-  void keepListed(std::vector<std::int32_t> key, const coverList& covers);
+  /// What a decision of the listing walk did with its class column.
+  enum class listAction : std::uint8_t { take, leave, pass };
+  struct sweepMember;
+  struct listStep;
+  struct listWalk;
+  std::vector<sweepMember> sweepOrder() const;
+  component gather(std::int32_t c);
+  std::int32_t firstAllowed(std::int32_t c) const;
+  bool isOpen(std::int32_t c) const;
+  void keepFirst(std::vector<std::int32_t> key, const std::vector<std::int32_t>& cover);
+  void dropFirsts();
+  void firstOfChildren(const component& k, std::int32_t rank, std::vector<std::int32_t>& cover);
+  std::vector<std::int32_t> firstCover(const component& k, std::int32_t rank);
+  bool descendListed(listWalk& walk);
+  bool excludeHoldsCover(std::int32_t c, std::int32_t budget);
+  void undoListed(listWalk& walk);
+  bool backtrackListed(listWalk& walk);
   void drawChildren(const component& k, std::int32_t rank, const std::function<double()>& uniform,
                     std::vector<std::int32_t>& cover);
   void drawComponent(const component& k, std::int32_t rank, const std::function<double()>& uniform,
@@ -131,8 +144,6 @@ class coverEngine {
   coverValue solveAll(std::size_t first, std::size_t last, std::int32_t bound);
   coverValue solveForced(const component& k, std::int32_t bound);
   std::int32_t chooseForced(const component& k, long double& weight, long double& count);
-  coverList withClasses(coverList covers, const std::int32_t* classes, std::size_t n,
-                        std::size_t cap) const;
   std::int32_t drawMember(std::int32_t c, const std::function<double()>& uniform) const;
   coverValue branchOn(const component& k, std::int32_t c, std::int32_t bound);
   coverValue childrenAfter(const component& k, std::int32_t bound);
@@ -228,13 +239,14 @@ class coverEngine {
   std::vector<std::int32_t> keys_;      ///< the keys of the slots, one after another
   std::vector<std::int32_t> key_;       ///< the key being looked up or stored
   std::vector<std::int32_t> keyStack_;  ///< keys of the components being solved, innermost last
-  /// Hash of a cache key, for the lists kept by the listing.
+  /// Hash of a cache key, for the first covers kept by the listing.
   struct keyHash {
     std::size_t operator()(const std::vector<std::int32_t>& key) const;
   };
-  /// Covers of the components listed so far (their first `cap`), by key.
-  std::unordered_map<std::vector<std::int32_t>, coverList, keyHash> listed_;
-  std::size_t listedBytes_ = 0;  ///< bytes of listed_ counted in memory_
+  /// First covers of the components met in one descent of the listing, by key.
+  std::unordered_map<std::vector<std::int32_t>, std::vector<std::int32_t>, keyHash> firsts_;
+  std::size_t firstBytes_ = 0;   ///< bytes of firsts_ counted in memory_
+  std::int32_t listFloor_ = -1;  ///< members up to this one the listing has passed
   coverMemory* memory_ = nullptr;
   std::size_t charged_ = 0;  ///< bytes of this cache counted in memory_
   std::int32_t rank_ = 0;

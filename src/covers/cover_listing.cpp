@@ -1,15 +1,25 @@
-// The listing and the draws of the cover engine (cover_engine.hpp). Both
-// retrace the search's splits, which the cache answers: the covers of a
-// branch are the product of its components' covers (firstUnions), those of
-// the two branches are merged in order, and a draw takes each branch with
-// probability proportional to its weighted count. Class columns put their
-// members back here: a listing joins each with one member at a time, a
-// draw picks a member by its weight.
+// The listing and the draws of the cover engine (cover_engine.hpp).
+//
+// The listing walks the member columns of the part in ascending order and
+// decides each in turn, taking it before leaving it out: among covers that
+// agree on every column below c, those holding c come first, so the covers
+// reached are in ascending lexicographic order. A branch is entered only
+// when the residual still holds a minimum cover, which the engine's solve
+// of the residual's components answers from its cache: only the component
+// holding the column decided changes, so only it is gathered, split and
+// looked up again. The walk keeps its decisions on a trail, not the
+// residuals, and stops at `cap` covers, so it holds no list but its own.
+// A class column is decided at its smallest member still open: taken, it
+// takes that member; left out, its next member comes up later in the walk,
+// and after its last one the class is excluded. A class that no minimum
+// cover of the residual holds is excluded at once.
+//
+// A draw retraces the search's splits, which the cache answers, and takes
+// each branch with probability proportional to its weighted count; a class
+// column picks a member by its weight.
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <iterator>
-#include <queue>
 #include <utility>
 #include <vector>
 
@@ -18,10 +28,34 @@
 namespace tarvex {
 namespace {
 
-/// Bookkeeping bytes charged per kept list and per cover in it.
-constexpr std::size_t kListedEntryBytes = 48;
+/// Bookkeeping bytes charged per kept first cover.
+constexpr std::size_t kKeptEntryBytes = 64;
 
 }  // namespace
+
+/// One member column in the order of the listing walk.
+struct coverEngine::sweepMember {
+  std::int32_t member;  ///< the part column
+  std::int32_t column;  ///< its class column
+  bool last;            ///< the largest member of its class
+};
+
+/// One decision of the listing walk and what undoes it.
+struct coverEngine::listStep {
+  std::size_t at;       ///< position in the walk
+  std::int32_t column;  ///< the class column decided
+  listAction action;
+  bool alternative;  ///< the other branch is still to try
+};
+
+/// The state of one listing walk.
+struct coverEngine::listWalk {
+  std::vector<sweepMember> sweep;  ///< member columns ascending
+  std::vector<listStep> trail;
+  std::vector<std::int32_t> chosen;  ///< members taken, ascending
+  std::int32_t budget = 0;           ///< columns still to take
+  std::size_t at = 0;                ///< next position of the walk
+};
 
 // The residual left on the lines of k split into its components, each
 // solved exactly within `rank`, the rank of the whole; calls visit(child,
@@ -40,80 +74,6 @@ void coverEngine::forEachChild(const component& k, std::int32_t rank, Visit&& vi
   compStack_.resize(comps);
 }
 
-coverList coverEngine::listChildren(const component& k, std::int32_t rank, std::size_t cap) {
-  std::vector<coverList> parts;
-  forEachChild(k, rank, [&](const component& child, std::int32_t childRank) {
-    parts.push_back(listComponent(child, childRank, cap));
-  });
-  if (stopped_) return {};
-  return firstUnions(parts, cap);
-}
-
-// Every cover of the list with the ascending columns `extra` added; they
-// are in none of the covers, so the order stays.
-static void addColumns(coverList& covers, const std::int32_t* extra, std::size_t count) {
-  for (auto& cover : covers) {
-    const std::size_t size = cover.size();
-    cover.insert(cover.end(), extra, extra + count);
-    std::inplace_merge(cover.begin(), cover.begin() + static_cast<std::ptrdiff_t>(size),
-                       cover.end());
-  }
-}
-
-// The first `cap` of the covers of the list, each joined with one of the
-// ascending columns members[0..n), in ascending lexicographic order. The
-// members are in none of the covers, and adding one column to every cover
-// keeps the list's order, so the result is a merge of n ordered streams
-// (one per member), taken through a heap of their heads.
-static coverList joinMembers(const coverList& covers, const std::int32_t* members, std::size_t n,
-                             std::size_t cap) {
-  struct head {
-    std::vector<std::int32_t> cover;
-    std::size_t stream, at;
-  };
-  const auto later = [](const head& a, const head& b) { return a.cover > b.cover; };
-  std::priority_queue<head, std::vector<head>, decltype(later)> heads(later);
-  const auto push = [&](std::size_t stream, std::size_t at) {
-    if (at >= covers.size()) return;
-    head h{covers[at], stream, at};
-    h.cover.insert(std::upper_bound(h.cover.begin(), h.cover.end(), members[stream]),
-                   members[stream]);
-    heads.push(std::move(h));
-  };
-  for (std::size_t i = 0; i < n; ++i) push(i, 0);
-  coverList out;
-  while (out.size() < cap && !heads.empty()) {
-    head top = heads.top();
-    heads.pop();
-    push(top.stream, top.at + 1);
-    out.push_back(std::move(top.cover));
-  }
-  return out;
-}
-
-// The covers of the list joined with one member of each of the n class
-// columns given, in ascending lexicographic order, the first `cap`. A class
-// of one member is added in place; a larger one merges its members'
-// streams (joinMembers). Joining the classes one by one, each capped, is
-// exact: a cover past the first `cap` stays behind `cap` others with
-// whatever column is added to all of them.
-coverList coverEngine::withClasses(coverList covers, const std::int32_t* classes, std::size_t n,
-                                   std::size_t cap) const {
-  std::vector<std::int32_t> single;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (multiplicity_[classes[i]] == 1) single.push_back(members_[memberStart_[classes[i]]]);
-  }
-  std::sort(single.begin(), single.end());
-  addColumns(covers, single.data(), single.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::int32_t c = classes[i];
-    if (multiplicity_[c] == 1) continue;
-    covers = joinMembers(covers, members_.data() + memberStart_[c],
-                         static_cast<std::size_t>(memberStart_[c + 1] - memberStart_[c]), cap);
-  }
-  return covers;
-}
-
 // One member of class column c, drawn in proportion to the members'
 // weights; a class of one member draws nothing from the stream.
 std::int32_t coverEngine::drawMember(std::int32_t c, const std::function<double()>& uniform) const {
@@ -127,83 +87,6 @@ std::int32_t coverEngine::drawMember(std::int32_t c, const std::function<double(
     target -= weight(members_[i++]);
   }
   return members_[i];
-}
-
-// The minimum covers of component k (of the given rank), from the lists
-// kept or else as the search splits them (splitAndList): the forced columns with the covers of the
-// rest, or the covers through the branch column merged with those without it.
-coverList coverEngine::listComponent(const component& k, std::int32_t rank, std::size_t cap) {
-  const depthGuard guard(*this);
-  coverList covers;
-  if (pollStop()) return covers;
-  if (k.lineEnd - k.lineBegin == 1) {
-    std::vector<std::int32_t> columns;
-    for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
-      const std::int32_t c = colStack_[i];
-      columns.insert(columns.end(), members_.begin() + memberStart_[c],
-                     members_.begin() + memberStart_[c + 1]);
-    }
-    std::sort(columns.begin(), columns.end());
-    for (std::size_t i = 0; i < columns.size() && covers.size() < cap; ++i) {
-      covers.push_back({columns[i]});
-    }
-    return covers;
-  }
-  makeKey(k);
-  const auto known = listed_.find(key_);
-  if (known != listed_.end()) return known->second;
-  std::vector<std::int32_t> key = key_;
-  covers = splitAndList(k, rank, cap);
-  if (!stopped_) keepListed(std::move(key), covers);
-  return covers;
-}
-
-// Keeps the covers of a component for the next time the listing meets it,
-// within the memory budget; the kept lists are dropped when it runs out.
-void coverEngine::keepListed(std::vector<std::int32_t> key, const coverList& covers) {
-  std::size_t bytes = key.size() * sizeof(std::int32_t) + kListedEntryBytes;
-  for (const auto& cover : covers) bytes += cover.size() * sizeof(std::int32_t) + kListedEntryBytes;
-  if (memory_->used + bytes > memory_->limit) {
-    memory_->used -= listedBytes_;
-    listedBytes_ = 0;
-    listed_.clear();
-    if (memory_->used + bytes > memory_->limit) return;
-  }
-  memory_->used += bytes;
-  listedBytes_ += bytes;
-  listed_.emplace(std::move(key), covers);
-}
-
-coverList coverEngine::splitAndList(const component& k, std::int32_t rank, std::size_t cap) {
-  coverList covers;
-  const std::size_t mark = forcedStack_.size();
-  long double weight = 1, count = 1;
-  const std::int32_t forced = chooseForced(k, weight, count);
-  if (forced > 0) {
-    std::sort(forcedStack_.begin() + static_cast<std::ptrdiff_t>(mark), forcedStack_.end());
-    covers = withClasses(listChildren(k, rank - forced, cap), forcedStack_.data() + mark,
-                         forcedStack_.size() - mark, cap);
-    for (std::size_t i = forcedStack_.size(); i > mark; --i) unchoose(forcedStack_[i - 1]);
-    forcedStack_.resize(mark);
-    return covers;
-  }
-  const std::int32_t c = branchColumn(k);
-  if (branchWeight(k, rank, c, true) > 0) {
-    choose(c);
-    covers = withClasses(listChildren(k, rank - 1, cap), &c, 1, cap);
-    unchoose(c);
-  }
-  if (branchWeight(k, rank, c, false) > 0) {
-    exclude(c);
-    coverList without = listChildren(k, rank, cap);
-    unexclude(c);
-    coverList merged;
-    std::merge(covers.begin(), covers.end(), without.begin(), without.end(),
-               std::back_inserter(merged));
-    if (merged.size() > cap) merged.resize(cap);
-    covers.swap(merged);
-  }
-  return covers;
 }
 
 // The weighted count of the minimum covers of k (of the given rank) that
@@ -272,13 +155,267 @@ void coverEngine::drawComponent(const component& k, std::int32_t rank,
   }
 }
 
+// Writes the ascending values of stack[begin, end), each marked with the
+// current epoch and below `total`: by a sort, or by one scan of the marks
+// when the range is a large share of them.
+static void sortMarked(std::vector<std::int32_t>& stack, std::size_t begin, std::size_t end,
+                       const std::vector<std::uint32_t>& mark, std::uint32_t epoch) {
+  const auto first = stack.begin() + static_cast<std::ptrdiff_t>(begin);
+  const auto last = stack.begin() + static_cast<std::ptrdiff_t>(end);
+  if (16 * (end - begin) < mark.size()) {
+    std::sort(first, last);
+    return;
+  }
+  std::size_t at = begin;
+  for (std::size_t x = 0; x < mark.size(); ++x) {
+    if (mark[x] == epoch) stack[at++] = static_cast<std::int32_t>(x);
+  }
+}
+
+// The lines not yet hit that column c reaches through undecided columns,
+// with those columns, laid on top of the stacks ascending: the component
+// holding c while c is undecided, or, once c is excluded, the components
+// it leaves (each holds a line of c).
+coverEngine::component coverEngine::gather(std::int32_t c) {
+  nextEpoch();
+  component k{lineStack_.size(), 0, colStack_.size(), 0};
+  for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
+    const std::int32_t l = colLines_[t];
+    if (hitBy_[l] != 0 || lineMark_[l] == epoch_) continue;
+    lineMark_[l] = epoch_;
+    lineStack_.push_back(l);
+  }
+  for (std::size_t at = k.lineBegin; at < lineStack_.size(); ++at) {
+    const std::int32_t l = lineStack_[at];
+    for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
+      const std::int32_t d = lineCols_[j];
+      if (decided_[d] != 0 || colMark_[d] == epoch_) continue;
+      colMark_[d] = epoch_;
+      colStack_.push_back(d);
+      for (std::int32_t t = colStart_[d]; t < colStart_[d + 1]; ++t) {
+        const std::int32_t m = colLines_[t];
+        if (hitBy_[m] != 0 || lineMark_[m] == epoch_) continue;
+        lineMark_[m] = epoch_;
+        lineStack_.push_back(m);
+      }
+    }
+  }
+  k.lineEnd = lineStack_.size();
+  k.colEnd = colStack_.size();
+  sortMarked(lineStack_, k.lineBegin, k.lineEnd, lineMark_, epoch_);
+  sortMarked(colStack_, k.colBegin, k.colEnd, colMark_, epoch_);
+  return k;
+}
+
+// The smallest member of class column c that the listing walk has not
+// passed yet.
+std::int32_t coverEngine::firstAllowed(std::int32_t c) const {
+  const auto first = members_.begin() + memberStart_[c];
+  const auto last = members_.begin() + memberStart_[c + 1];
+  const auto at = std::upper_bound(first, last, listFloor_);
+  return at == last ? *(last - 1) : *at;
+}
+
+// Keeps the first cover of a component for the rest of one descent, within
+// the memory budget; the kept covers are dropped when it runs out.
+void coverEngine::keepFirst(std::vector<std::int32_t> key, const std::vector<std::int32_t>& cover) {
+  const std::size_t bytes = (key.size() + cover.size()) * sizeof(std::int32_t) + kKeptEntryBytes;
+  if (memory_->used + bytes > memory_->limit) {
+    dropFirsts();
+    if (memory_->used + bytes > memory_->limit) return;
+  }
+  memory_->used += bytes;
+  firstBytes_ += bytes;
+  firsts_.emplace(std::move(key), cover);
+}
+
+void coverEngine::dropFirsts() {
+  memory_->used -= firstBytes_;
+  firstBytes_ = 0;
+  firsts_.clear();
+}
+
+// The members of the lexicographically first minimum covers of the
+// components the residual on the lines of k splits into, appended to cover.
+void coverEngine::firstOfChildren(const component& k, std::int32_t rank,
+                                  std::vector<std::int32_t>& cover) {
+  forEachChild(k, rank, [&](const component& child, std::int32_t childRank) {
+    const std::vector<std::int32_t> part = firstCover(child, childRank);
+    cover.insert(cover.end(), part.begin(), part.end());
+  });
+  std::sort(cover.begin(), cover.end());
+}
+
+// The lexicographically first minimum cover of component k (of the given
+// rank), its class columns taking their first members not passed, found
+// the way the search splits k, which the cache answers: the forced columns
+// with the first covers of the rest, or the smaller of the first cover
+// through the branch column and the first cover without it. The first
+// union of covers of independent components is the union of their first
+// covers, since the order of two sets of equal size is decided by the
+// smallest column in one of them only.
+std::vector<std::int32_t> coverEngine::firstCover(const component& k, std::int32_t rank) {
+  const depthGuard guard(*this);
+  std::vector<std::int32_t> cover;
+  if (pollStop()) return cover;
+  if (k.lineEnd - k.lineBegin == 1) {
+    std::int32_t least = firstAllowed(colStack_[k.colBegin]);
+    for (std::size_t i = k.colBegin; i < k.colEnd; ++i)
+      least = std::min(least, firstAllowed(colStack_[i]));
+    return {least};
+  }
+  makeKey(k);
+  const auto known = firsts_.find(key_);
+  if (known != firsts_.end()) return known->second;
+  std::vector<std::int32_t> key = key_;
+  const std::size_t mark = forcedStack_.size();
+  long double weight = 1, count = 1;
+  const std::int32_t forced = chooseForced(k, weight, count);
+  if (forced > 0) {
+    for (std::size_t i = mark; i < forcedStack_.size(); ++i)
+      cover.push_back(firstAllowed(forcedStack_[i]));
+    firstOfChildren(k, rank - forced, cover);
+    for (std::size_t i = forcedStack_.size(); i > mark; --i) unchoose(forcedStack_[i - 1]);
+    forcedStack_.resize(mark);
+  } else {
+    const std::int32_t c = branchColumn(k);
+    if (branchWeight(k, rank, c, true) > 0) {
+      choose(c);
+      cover.push_back(firstAllowed(c));
+      firstOfChildren(k, rank - 1, cover);
+      unchoose(c);
+    }
+    if (branchWeight(k, rank, c, false) > 0) {
+      std::vector<std::int32_t> without;
+      exclude(c);
+      firstOfChildren(k, rank, without);
+      unexclude(c);
+      if (cover.empty() || without < cover) cover.swap(without);
+    }
+  }
+  if (!stopped_) keepFirst(std::move(key), cover);
+  return cover;
+}
+
+// Walks on from walk.at to the first cover of the residual: the union of
+// the first covers of its components, then replayed as the walk's
+// decisions, each member in it taken (its other branch still to try) and
+// every other class met excluded (no cover taking it comes later). False
+// when a stop came first.
+bool coverEngine::descendListed(listWalk& walk) {
+  listFloor_ = walk.at == 0 ? -1 : walk.sweep[walk.at - 1].member;
+  dropFirsts();
+  const std::size_t lines = lineStack_.size();
+  for (std::int32_t l = 0; l < lineCount_; ++l) {
+    if (hitBy_[l] == 0) lineStack_.push_back(l);
+  }
+  const component all{lines, lineStack_.size(), 0, 0};
+  std::vector<std::int32_t> first;
+  if (all.lineEnd > all.lineBegin) firstOfChildren(all, walk.budget, first);
+  lineStack_.resize(lines);
+  dropFirsts();
+  for (; walk.at < walk.sweep.size() && walk.budget > 0 && !stopped_; ++walk.at) {
+    const sweepMember& s = walk.sweep[walk.at];
+    if (decided_[s.column] != 0 || !isOpen(s.column)) continue;
+    const bool take = std::binary_search(first.begin(), first.end(), s.member);
+    walk.trail.push_back({walk.at, s.column, take ? listAction::take : listAction::leave, take});
+    if (!take) {
+      exclude(s.column);
+      continue;
+    }
+    choose(s.column);
+    walk.chosen.push_back(s.member);
+    --walk.budget;
+  }
+  return !stopped_ && walk.budget == 0;
+}
+
+// Whether class column c, in no line hit yet, is in a line not yet hit.
+bool coverEngine::isOpen(std::int32_t c) const {
+  for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
+    if (hitBy_[colLines_[t]] == 0) return true;
+  }
+  return false;
+}
+
+// Whether the residual still holds a minimum cover once the undecided class
+// column c is excluded; excludes it either way.
+bool coverEngine::excludeHoldsCover(std::int32_t c, std::int32_t budget) {
+  const std::size_t lines = lineStack_.size(), cols = colStack_.size();
+  const component k = gather(c);
+  const coverValue whole = solveComponent(k, -1, budget);
+  exclude(c);
+  bool holds = !stopped_ && whole.within && emptied_ == 0;
+  if (holds) {
+    const coverValue v = childrenAfter(k, whole.rank);
+    holds = !stopped_ && v.within && v.rank == whole.rank;
+  }
+  lineStack_.resize(lines);
+  colStack_.resize(cols);
+  return holds;
+}
+
+// Undoes the latest decision of the walk.
+void coverEngine::undoListed(listWalk& walk) {
+  const listStep& step = walk.trail.back();
+  if (step.action == listAction::take) {
+    unchoose(step.column);
+    walk.chosen.pop_back();
+    ++walk.budget;
+  } else if (step.action == listAction::leave) {
+    unexclude(step.column);
+  }
+}
+
+// Undoes decisions back to the latest one whose other branch is untried and
+// holds a minimum cover, takes that branch and walks on to the first cover
+// after it: the next member of the class comes up later, or after the last
+// the class is excluded. False when every branch is tried.
+bool coverEngine::backtrackListed(listWalk& walk) {
+  while (!walk.trail.empty() && !stopped_) {
+    undoListed(walk);
+    listStep& step = walk.trail.back();
+    if (step.alternative) {
+      step.alternative = false;
+      walk.at = step.at + 1;
+      step.action = listAction::pass;
+      if (!walk.sweep[step.at].last) return descendListed(walk);
+      step.action = listAction::leave;
+      if (excludeHoldsCover(step.column, walk.budget)) return descendListed(walk);
+      unexclude(step.column);
+    }
+    walk.trail.pop_back();
+  }
+  return false;
+}
+
+// The member columns of the part in ascending order, each with its class.
+std::vector<coverEngine::sweepMember> coverEngine::sweepOrder() const {
+  std::vector<sweepMember> sweep;
+  sweep.reserve(members_.size());
+  for (std::int32_t k = 0; k < columns_; ++k) {
+    for (std::int32_t i = memberStart_[k]; i < memberStart_[k + 1]; ++i)
+      sweep.push_back({members_[i], k, i + 1 == memberStart_[k + 1]});
+  }
+  std::sort(sweep.begin(), sweep.end(),
+            [](const sweepMember& a, const sweepMember& b) { return a.member < b.member; });
+  return sweep;
+}
+
 coverList coverEngine::list(std::size_t cap) {
-  if (cap == 0) return {};
+  coverList covers;
+  if (cap == 0) return covers;
+  listWalk walk;
+  walk.sweep = sweepOrder();
+  walk.budget = rank_;
   lineStack_.clear();
-  for (std::int32_t l = 0; l < lineCount_; ++l) lineStack_.push_back(l);
-  const component all{0, lineStack_.size(), 0, 0};
-  coverList covers = listChildren(all, rank_, cap);
-  lineStack_.clear();
+  colStack_.clear();
+  for (bool more = descendListed(walk); more; more = backtrackListed(walk)) {
+    covers.push_back(walk.chosen);
+    if (covers.size() >= cap) break;
+  }
+  for (; !walk.trail.empty(); walk.trail.pop_back()) undoListed(walk);
+  if (stopped_) covers.clear();
   return covers;
 }
 
