@@ -28,10 +28,16 @@
 // every cut is as tight as it can be. Column dominance is not used: a
 // dominated column can be in a minimum cover.
 //
-// Listing and drawing retrace the same splits, which the cache answers: the
-// covers of a branch are the product of its components' covers, those of
-// the two branches are merged in order, and a draw takes each branch with
-// probability proportional to its weighted count.
+// Listing walks the member columns in ascending order, each taken before
+// left out (among covers that agree below column c, those holding c come
+// first), so the covers come in ascending lexicographic order. From each
+// branch point it descends at once to the first cover below it: the first
+// cover of a residual is the union of its components' first covers, and
+// the first cover of a component retraces the search's splits, which the
+// cache answers, taking the smaller of the first covers of the two
+// branches. The walk keeps a trail of its decisions and no lists, and
+// stops after `cap` covers. A draw retraces the splits too, taking each
+// branch with probability proportional to its weighted count.
 //
 // All state lives in arrays sized once (the trail is the recursion itself:
 // every decision is undone on return), component line and column lists in
@@ -125,7 +131,8 @@ class coverEngine {
   bool isOpen(std::int32_t c) const;
   void keepFirst(std::vector<std::int32_t> key, const std::vector<std::int32_t>& cover);
   void dropFirsts();
-  void firstOfChildren(const component& k, std::int32_t rank, std::vector<std::int32_t>& cover);
+  coverValue cachedRank(std::size_t first, std::size_t last);
+  bool firstOfResidual(const component& k, std::int32_t rank, std::vector<std::int32_t>& cover);
   std::vector<std::int32_t> firstCover(const component& k, std::int32_t rank);
   bool descendListed(listWalk& walk);
   bool excludeHoldsCover(std::int32_t c, std::int32_t budget);

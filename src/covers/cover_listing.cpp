@@ -3,16 +3,18 @@
 // The listing walks the member columns of the part in ascending order and
 // decides each in turn, taking it before leaving it out: among covers that
 // agree on every column below c, those holding c come first, so the covers
-// reached are in ascending lexicographic order. A branch is entered only
-// when the residual still holds a minimum cover, which the engine's solve
-// of the residual's components answers from its cache: only the component
-// holding the column decided changes, so only it is gathered, split and
-// looked up again. The walk keeps its decisions on a trail, not the
-// residuals, and stops at `cap` covers, so it holds no list but its own.
-// A class column is decided at its smallest member still open: taken, it
-// takes that member; left out, its next member comes up later in the walk,
-// and after its last one the class is excluded. A class that no minimum
-// cover of the residual holds is excluded at once.
+// reached are in ascending lexicographic order. From the start and from
+// each branch point taken on the way back it descends straight to the
+// first cover below (descendListed): the union of the first covers of the
+// residual's components (firstCover, which retraces the search's splits
+// through the cache), replayed as decisions. Only the decisions that take
+// a column leave a branch to try; one that leaves out the last member of
+// a class is entered only when the residual still holds a minimum cover.
+// The walk keeps its decisions on a trail, not the residuals, and stops at
+// `cap` covers, so it holds no list but its own. A class column is decided
+// at its smallest member not passed: taken, it takes that member; left
+// out, its next member comes up later in the walk, and after its last one
+// the class is excluded.
 //
 // A draw retraces the search's splits, which the cache answers, and takes
 // each branch with probability proportional to its weighted count; a class
@@ -207,6 +209,14 @@ coverEngine::component coverEngine::gather(std::int32_t c) {
   return k;
 }
 
+// Whether a comes before b in ascending lexicographic order once each is
+// sorted; sorts both.
+static bool sortedLess(std::vector<std::int32_t>& a, std::vector<std::int32_t>& b) {
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  return a < b;
+}
+
 // The smallest member of class column c that the listing walk has not
 // passed yet.
 std::int32_t coverEngine::firstAllowed(std::int32_t c) const {
@@ -235,15 +245,48 @@ void coverEngine::dropFirsts() {
   firsts_.clear();
 }
 
-// The members of the lexicographically first minimum covers of the
-// components the residual on the lines of k splits into, appended to cover.
-void coverEngine::firstOfChildren(const component& k, std::int32_t rank,
+// The rank of the residual on the lines of k, split into the components
+// compStack_[first, last), as far as the cache knows it: exact when every
+// component is known exactly, else a lower bound.
+coverValue coverEngine::cachedRank(std::size_t first, std::size_t last) {
+  coverValue total{true, 0, 1, 1};
+  for (std::size_t i = first; i < last; ++i) {
+    const component& child = compStack_[i];
+    if (child.lineEnd - child.lineBegin == 1) {
+      ++total.rank;
+      continue;
+    }
+    const slot* known = lookup(makeKey(child));
+    if (known != nullptr) total.rank += known->rank;
+    total.within = total.within && known != nullptr && known->exact;
+  }
+  return total;
+}
+
+// Appends to cover the first covers of the components of the residual on
+// the lines of k when its rank is `rank`, and says whether it is. The
+// cache answers that for the splits the search made; a solve answers it
+// for the others.
+bool coverEngine::firstOfResidual(const component& k, std::int32_t rank,
                                   std::vector<std::int32_t>& cover) {
-  forEachChild(k, rank, [&](const component& child, std::int32_t childRank) {
-    const std::vector<std::int32_t> part = firstCover(child, childRank);
+  if (emptied_ != 0) return false;
+  const std::size_t lines = lineStack_.size(), cols = colStack_.size(), comps = compStack_.size();
+  const std::size_t first = findComponents(k), last = compStack_.size();
+  const coverValue known = cachedRank(first, last);
+  bool holds = known.rank == rank;
+  if (known.rank < rank || (!known.within && holds)) {
+    const coverValue v = solveAll(first, last, rank);
+    holds = v.within && v.rank == rank;
+  }
+  for (std::size_t i = first; i < last && holds && !stopped_; ++i) {
+    const component child = compStack_[i];
+    const std::vector<std::int32_t> part = firstCover(child, solveComponent(child, -1, rank).rank);
     cover.insert(cover.end(), part.begin(), part.end());
-  });
-  std::sort(cover.begin(), cover.end());
+  }
+  lineStack_.resize(lines);
+  colStack_.resize(cols);
+  compStack_.resize(comps);
+  return holds && !stopped_;
 }
 
 // The lexicographically first minimum cover of component k (of the given
@@ -274,25 +317,23 @@ std::vector<std::int32_t> coverEngine::firstCover(const component& k, std::int32
   if (forced > 0) {
     for (std::size_t i = mark; i < forcedStack_.size(); ++i)
       cover.push_back(firstAllowed(forcedStack_[i]));
-    firstOfChildren(k, rank - forced, cover);
+    firstOfResidual(k, rank - forced, cover);
     for (std::size_t i = forcedStack_.size(); i > mark; --i) unchoose(forcedStack_[i - 1]);
     forcedStack_.resize(mark);
   } else {
     const std::int32_t c = branchColumn(k);
-    if (branchWeight(k, rank, c, true) > 0) {
-      choose(c);
-      cover.push_back(firstAllowed(c));
-      firstOfChildren(k, rank - 1, cover);
-      unchoose(c);
+    choose(c);
+    cover.push_back(firstAllowed(c));
+    if (!firstOfResidual(k, rank - 1, cover)) cover.clear();
+    unchoose(c);
+    std::vector<std::int32_t> without;
+    exclude(c);
+    if (firstOfResidual(k, rank, without) && (cover.empty() || sortedLess(without, cover))) {
+      cover.swap(without);
     }
-    if (branchWeight(k, rank, c, false) > 0) {
-      std::vector<std::int32_t> without;
-      exclude(c);
-      firstOfChildren(k, rank, without);
-      unexclude(c);
-      if (cover.empty() || without < cover) cover.swap(without);
-    }
+    unexclude(c);
   }
+  std::sort(cover.begin(), cover.end());
   if (!stopped_) keepFirst(std::move(key), cover);
   return cover;
 }
@@ -311,7 +352,8 @@ bool coverEngine::descendListed(listWalk& walk) {
   }
   const component all{lines, lineStack_.size(), 0, 0};
   std::vector<std::int32_t> first;
-  if (all.lineEnd > all.lineBegin) firstOfChildren(all, walk.budget, first);
+  if (all.lineEnd > all.lineBegin) firstOfResidual(all, walk.budget, first);
+  std::sort(first.begin(), first.end());
   lineStack_.resize(lines);
   dropFirsts();
   for (; walk.at < walk.sweep.size() && walk.budget > 0 && !stopped_; ++walk.at) {
