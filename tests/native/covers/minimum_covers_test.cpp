@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numeric>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -359,6 +360,98 @@ TEST(FindMinimumCovers, CappedProductIsItsFirstCovers) {
   EXPECT_EQ(got.listed, coverList(all.begin(), all.begin() + 1000));
   limits.maxListed = 10000;
   EXPECT_EQ(tarvex::findMinimumCovers(H, limits).listed, all);
+}
+
+/// A family of small H for the capped listings below, built from a seed.
+struct listingFamily {
+  const char* name;
+  coverProblem (*build)(std::mt19937& rng, int trial);
+};
+
+// Every cap from 0 to past the count on small H of each family: the
+// listing is the first `cap` covers of the exhaustive listing, and complete
+// exactly when it holds them all.
+TEST(FindMinimumCovers, EveryCapListsTheFirstCovers) {
+  const listingFamily families[] = {
+      {"random lines",
+       [](std::mt19937& rng, int trial) {
+         return tarvex_test::randomProblem(rng, 6 + trial % 9, 4 + trial % 8, 0.3);
+       }},
+      {"twin-heavy lines",
+       [](std::mt19937& rng, int trial) {
+         return tarvex_test::twinProblem(rng, 3 + trial % 4, 2 + trial % 7, 0.35);
+       }},
+      {"two-column lines",
+       [](std::mt19937& rng, int trial) {
+         coverProblem H{10 + trial % 7, {}};
+         for (int l = 0; l < 8 + trial % 10; ++l) {
+           const auto a = static_cast<std::int32_t>(rng() % H.columns);
+           const auto b = static_cast<std::int32_t>((a + 1 + rng() % (H.columns - 1)) % H.columns);
+           H.lines.push_back({a, b});
+         }
+         return H;
+       }},
+  };
+  for (const listingFamily& family : families) {
+    std::mt19937 rng(4242);
+    for (int trial = 0; trial < 40; ++trial) {
+      const coverProblem H = family.build(rng, trial);
+      if (H.columns > 18) continue;
+      const reference want = exhaustiveCovers(H);
+      for (std::size_t cap = 0; cap <= want.covers.size() + 1; ++cap) {
+        coverLimits limits;
+        limits.maxListed = cap;
+        const minimumCovers got = tarvex::findMinimumCovers(H, limits);
+        const std::size_t n = std::min(cap, want.covers.size());
+        ASSERT_EQ(got.listed, coverList(want.covers.begin(), want.covers.begin() + n))
+            << family.name << " trial " << trial << " cap " << cap;
+        EXPECT_EQ(got.complete, cap >= want.covers.size()) << family.name << " trial " << trial;
+      }
+    }
+  }
+}
+
+// One connected part too large to enumerate but with a countable number of
+// covers (a path of triangles and squares, each joined to the next through
+// a column, with twins in some of them, over shuffled column numbers): the
+// whole listing holds `count` distinct minimum covers in ascending order,
+// and the listing at each cap is its start.
+TEST(FindMinimumCovers, CappedListingsOfALargePartAreItsStart) {
+  std::mt19937 rng(7);
+  const int blocks = 9;
+  std::vector<std::int32_t> name(static_cast<std::size_t>(blocks * 5));
+  std::iota(name.begin(), name.end(), 0);
+  std::shuffle(name.begin(), name.end(), rng);
+  coverProblem H{blocks * 5, {}};
+  for (int b = 0; b < blocks; ++b) {
+    const int base = 5 * b, size = 3 + b % 2;
+    for (int i = 0; i < size; ++i) {
+      std::vector<std::int32_t> line{name[base + i], name[base + (i + 1) % size]};
+      if (b % 3 == 0 && i == 0) line.push_back(name[base + 4]);  // a twin of column base + 1
+      if (b % 3 == 0 && i == 1) line.push_back(name[base + 4]);
+      H.lines.push_back(line);
+    }
+    if (b + 1 < blocks) H.lines.push_back({name[base + 2], name[base + 5]});
+  }
+  coverLimits limits;
+  limits.maxListed = 1000000;
+  const minimumCovers all = tarvex::findMinimumCovers(H, limits);
+  ASSERT_EQ(all.parts.size(), 1U);
+  ASSERT_TRUE(all.complete);
+  ASSERT_EQ(static_cast<double>(all.listed.size()), all.count);
+  EXPECT_GT(all.count, 1000);
+  EXPECT_TRUE(std::is_sorted(all.listed.begin(), all.listed.end()));
+  EXPECT_TRUE(std::adjacent_find(all.listed.begin(), all.listed.end()) == all.listed.end());
+  for (const auto& cover : all.listed) {
+    ASSERT_EQ(cover.size(), static_cast<std::size_t>(all.rank));
+    ASSERT_TRUE(hitsEveryLine(H, cover));
+  }
+  for (std::size_t cap : {1, 2, 3, 17, 100, 999}) {
+    limits.maxListed = cap;
+    EXPECT_EQ(tarvex::findMinimumCovers(H, limits).listed,
+              coverList(all.listed.begin(), all.listed.begin() + static_cast<std::ptrdiff_t>(cap)))
+        << "cap " << cap;
+  }
 }
 
 TEST(FindMinimumCovers, ListingPastTheMemoryBudgetThrows) {
