@@ -126,7 +126,6 @@ class coverEngine {
   struct listStep;
   struct listWalk;
   std::vector<sweepMember> sweepOrder() const;
-  component gather(std::int32_t c);
   std::int32_t firstAllowed(std::int32_t c) const;
   bool isOpen(std::int32_t c) const;
   void keepFirst(std::vector<std::int32_t> key, const std::vector<std::int32_t>& cover);
@@ -135,7 +134,6 @@ class coverEngine {
   bool firstOfResidual(const component& k, std::int32_t rank, std::vector<std::int32_t>& cover);
   std::vector<std::int32_t> firstCover(const component& k, std::int32_t rank);
   bool descendListed(listWalk& walk);
-  bool excludeHoldsCover(std::int32_t c, std::int32_t budget);
   void undoListed(listWalk& walk);
   bool backtrackListed(listWalk& walk);
   void drawChildren(const component& k, std::int32_t rank, const std::function<double()>& uniform,

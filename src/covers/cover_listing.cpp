@@ -157,58 +157,6 @@ void coverEngine::drawComponent(const component& k, std::int32_t rank,
   }
 }
 
-// Writes the ascending values of stack[begin, end), each marked with the
-// current epoch and below `total`: by a sort, or by one scan of the marks
-// when the range is a large share of them.
-static void sortMarked(std::vector<std::int32_t>& stack, std::size_t begin, std::size_t end,
-                       const std::vector<std::uint32_t>& mark, std::uint32_t epoch) {
-  const auto first = stack.begin() + static_cast<std::ptrdiff_t>(begin);
-  const auto last = stack.begin() + static_cast<std::ptrdiff_t>(end);
-  if (16 * (end - begin) < mark.size()) {
-    std::sort(first, last);
-    return;
-  }
-  std::size_t at = begin;
-  for (std::size_t x = 0; x < mark.size(); ++x) {
-    if (mark[x] == epoch) stack[at++] = static_cast<std::int32_t>(x);
-  }
-}
-
-// The lines not yet hit that column c reaches through undecided columns,
-// with those columns, laid on top of the stacks ascending: the component
-// holding c while c is undecided, or, once c is excluded, the components
-// it leaves (each holds a line of c).
-coverEngine::component coverEngine::gather(std::int32_t c) {
-  nextEpoch();
-  component k{lineStack_.size(), 0, colStack_.size(), 0};
-  for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
-    const std::int32_t l = colLines_[t];
-    if (hitBy_[l] != 0 || lineMark_[l] == epoch_) continue;
-    lineMark_[l] = epoch_;
-    lineStack_.push_back(l);
-  }
-  for (std::size_t at = k.lineBegin; at < lineStack_.size(); ++at) {
-    const std::int32_t l = lineStack_[at];
-    for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
-      const std::int32_t d = lineCols_[j];
-      if (decided_[d] != 0 || colMark_[d] == epoch_) continue;
-      colMark_[d] = epoch_;
-      colStack_.push_back(d);
-      for (std::int32_t t = colStart_[d]; t < colStart_[d + 1]; ++t) {
-        const std::int32_t m = colLines_[t];
-        if (hitBy_[m] != 0 || lineMark_[m] == epoch_) continue;
-        lineMark_[m] = epoch_;
-        lineStack_.push_back(m);
-      }
-    }
-  }
-  k.lineEnd = lineStack_.size();
-  k.colEnd = colStack_.size();
-  sortMarked(lineStack_, k.lineBegin, k.lineEnd, lineMark_, epoch_);
-  sortMarked(colStack_, k.colBegin, k.colEnd, colMark_, epoch_);
-  return k;
-}
-
 // Whether a comes before b in ascending lexicographic order once each is
 // sorted; sorts both.
 static bool sortedLess(std::vector<std::int32_t>& a, std::vector<std::int32_t>& b) {
@@ -341,8 +289,9 @@ std::vector<std::int32_t> coverEngine::firstCover(const component& k, std::int32
 // Walks on from walk.at to the first cover of the residual: the union of
 // the first covers of its components, then replayed as the walk's
 // decisions, each member in it taken (its other branch still to try) and
-// every other class met excluded (no cover taking it comes later). False
-// when a stop came first.
+// every other class met excluded (no cover taking it comes later). False,
+// with nothing decided, when the residual holds no cover of walk.budget
+// columns or a stop came first.
 bool coverEngine::descendListed(listWalk& walk) {
   listFloor_ = walk.at == 0 ? -1 : walk.sweep[walk.at - 1].member;
   dropFirsts();
@@ -352,9 +301,10 @@ bool coverEngine::descendListed(listWalk& walk) {
   }
   const component all{lines, lineStack_.size(), 0, 0};
   std::vector<std::int32_t> first;
-  if (all.lineEnd > all.lineBegin) firstOfResidual(all, walk.budget, first);
-  std::sort(first.begin(), first.end());
+  const bool holds = all.lineEnd == all.lineBegin || firstOfResidual(all, walk.budget, first);
   lineStack_.resize(lines);
+  if (!holds) return false;
+  std::sort(first.begin(), first.end());
   dropFirsts();
   for (; walk.at < walk.sweep.size() && walk.budget > 0 && !stopped_; ++walk.at) {
     const sweepMember& s = walk.sweep[walk.at];
@@ -378,23 +328,6 @@ bool coverEngine::isOpen(std::int32_t c) const {
     if (hitBy_[colLines_[t]] == 0) return true;
   }
   return false;
-}
-
-// Whether the residual still holds a minimum cover once the undecided class
-// column c is excluded; excludes it either way.
-bool coverEngine::excludeHoldsCover(std::int32_t c, std::int32_t budget) {
-  const std::size_t lines = lineStack_.size(), cols = colStack_.size();
-  const component k = gather(c);
-  const coverValue whole = solveComponent(k, -1, budget);
-  exclude(c);
-  bool holds = !stopped_ && whole.within && emptied_ == 0;
-  if (holds) {
-    const coverValue v = childrenAfter(k, whole.rank);
-    holds = !stopped_ && v.within && v.rank == whole.rank;
-  }
-  lineStack_.resize(lines);
-  colStack_.resize(cols);
-  return holds;
 }
 
 // Undoes the latest decision of the walk.
@@ -423,7 +356,8 @@ bool coverEngine::backtrackListed(listWalk& walk) {
       step.action = listAction::pass;
       if (!walk.sweep[step.at].last) return descendListed(walk);
       step.action = listAction::leave;
-      if (excludeHoldsCover(step.column, walk.budget)) return descendListed(walk);
+      exclude(step.column);
+      if (descendListed(walk)) return true;
       unexclude(step.column);
     }
     walk.trail.pop_back();
