@@ -124,14 +124,21 @@ class coverEngine {
   enum class listAction : std::uint8_t { take, leave, pass };
   struct sweepMember;
   struct listStep;
+  struct listFrame;
   struct listWalk;
   std::vector<sweepMember> sweepOrder() const;
   std::int32_t firstAllowed(std::int32_t c) const;
   bool isOpen(std::int32_t c) const;
-  void keepFirst(std::vector<std::int32_t> key, const std::vector<std::int32_t>& cover);
+  /// A kept first cover, and the floor of passed members it was found under.
+  struct firstKept {
+    std::vector<std::int32_t> cover;
+    std::int32_t floor;
+  };
+  void keepFirst(std::vector<std::int32_t> key, const firstKept& first);
   void dropFirsts();
   coverValue cachedRank(std::size_t first, std::size_t last);
-  bool firstOfResidual(const component& k, std::int32_t rank, std::vector<std::int32_t>& cover);
+  bool firstOfResidual(const component& k, std::int32_t rank, std::vector<std::int32_t>& cover,
+                       long double* count);
   std::vector<std::int32_t> firstCover(const component& k, std::int32_t rank);
   bool descendListed(listWalk& walk);
   void undoListed(listWalk& walk);
@@ -248,8 +255,8 @@ class coverEngine {
   struct keyHash {
     std::size_t operator()(const std::vector<std::int32_t>& key) const;
   };
-  /// First covers of the components met in one descent of the listing, by key.
-  std::unordered_map<std::vector<std::int32_t>, std::vector<std::int32_t>, keyHash> firsts_;
+  /// First covers of the components met by the listing, by key.
+  std::unordered_map<std::vector<std::int32_t>, firstKept, keyHash> firsts_;
   std::size_t firstBytes_ = 0;   ///< bytes of firsts_ counted in memory_
   std::int32_t listFloor_ = -1;  ///< members up to this one the listing has passed
   coverMemory* memory_ = nullptr;

@@ -32,6 +32,8 @@ namespace {
 
 /// Bookkeeping bytes charged per kept first cover.
 constexpr std::size_t kKeptEntryBytes = 64;
+/// The floor of a kept first cover that holds whatever members were passed.
+constexpr std::int32_t kAnyFloor = -2;
 
 }  // namespace
 
@@ -50,8 +52,19 @@ struct coverEngine::listStep {
   bool alternative;  ///< the other branch is still to try
 };
 
+/// One descent of the listing walk: where its decisions start on the
+/// trail, the covers listed before it, and the number of covers below it
+/// (at least; more where passed members of a class still count).
+struct coverEngine::listFrame {
+  std::size_t trailStart;
+  std::size_t listed;
+  long double count;
+};
+
 /// The state of one listing walk.
 struct coverEngine::listWalk {
+  std::vector<listFrame> frames;   ///< the descents whose decisions are on the trail
+  std::size_t listed = 0;          ///< covers listed so far
   std::vector<sweepMember> sweep;  ///< member columns ascending
   std::vector<listStep> trail;
   std::vector<std::int32_t> chosen;  ///< members taken, ascending
@@ -174,17 +187,24 @@ std::int32_t coverEngine::firstAllowed(std::int32_t c) const {
   return at == last ? *(last - 1) : *at;
 }
 
-// Keeps the first cover of a component for the rest of one descent, within
-// the memory budget; the kept covers are dropped when it runs out.
-void coverEngine::keepFirst(std::vector<std::int32_t> key, const std::vector<std::int32_t>& cover) {
-  const std::size_t bytes = (key.size() + cover.size()) * sizeof(std::int32_t) + kKeptEntryBytes;
+// Bytes a kept first cover is charged.
+static std::size_t keptBytes(std::size_t key, std::size_t cover) {
+  return (key + cover) * sizeof(std::int32_t) + kKeptEntryBytes;
+}
+
+// Keeps the first cover of a component for the rest of the listing, within
+// the memory budget, with the floor of passed members it holds for (any,
+// when no class of the component has two members); the kept covers are
+// dropped when the budget runs out.
+void coverEngine::keepFirst(std::vector<std::int32_t> key, const firstKept& first) {
+  const std::size_t bytes = keptBytes(key.size(), first.cover.size());
   if (memory_->used + bytes > memory_->limit) {
     dropFirsts();
     if (memory_->used + bytes > memory_->limit) return;
   }
   memory_->used += bytes;
   firstBytes_ += bytes;
-  firsts_.emplace(std::move(key), cover);
+  firsts_.emplace(std::move(key), first);
 }
 
 void coverEngine::dropFirsts() {
@@ -194,37 +214,45 @@ void coverEngine::dropFirsts() {
 }
 
 // The rank of the residual on the lines of k, split into the components
-// compStack_[first, last), as far as the cache knows it: exact when every
-// component is known exactly, else a lower bound.
+// compStack_[first, last), as far as the cache knows it: exact, with the
+// number of its minimum covers, when every component is known exactly,
+// else a lower bound.
 coverValue coverEngine::cachedRank(std::size_t first, std::size_t last) {
   coverValue total{true, 0, 1, 1};
   for (std::size_t i = first; i < last; ++i) {
     const component& child = compStack_[i];
     if (child.lineEnd - child.lineBegin == 1) {
+      long double count = 0;
+      for (std::size_t j = child.colBegin; j < child.colEnd; ++j)
+        count += multiplicity_[colStack_[j]];
       ++total.rank;
+      total.count *= count;
       continue;
     }
     const slot* known = lookup(makeKey(child));
     if (known != nullptr) total.rank += known->rank;
     total.within = total.within && known != nullptr && known->exact;
+    if (total.within) total.count *= known->count;
   }
   return total;
 }
 
 // Appends to cover the first covers of the components of the residual on
-// the lines of k when its rank is `rank`, and says whether it is. The
-// cache answers that for the splits the search made; a solve answers it
-// for the others.
+// the lines of k when its rank is `rank`, and says whether it is; count,
+// when given, gets the number of its minimum covers. The cache answers
+// that for the splits the search made; a solve answers it for the others.
 bool coverEngine::firstOfResidual(const component& k, std::int32_t rank,
-                                  std::vector<std::int32_t>& cover) {
+                                  std::vector<std::int32_t>& cover, long double* count) {
   if (emptied_ != 0) return false;
   const std::size_t lines = lineStack_.size(), cols = colStack_.size(), comps = compStack_.size();
   const std::size_t first = findComponents(k), last = compStack_.size();
   const coverValue known = cachedRank(first, last);
   bool holds = known.rank == rank;
+  if (count != nullptr) *count = known.count;
   if (known.rank < rank || (!known.within && holds)) {
     const coverValue v = solveAll(first, last, rank);
     holds = v.within && v.rank == rank;
+    if (count != nullptr) *count = v.count;
   }
   for (std::size_t i = first; i < last && holds && !stopped_; ++i) {
     const component child = compStack_[i];
@@ -257,32 +285,44 @@ std::vector<std::int32_t> coverEngine::firstCover(const component& k, std::int32
   }
   makeKey(k);
   const auto known = firsts_.find(key_);
-  if (known != firsts_.end()) return known->second;
+  if (known != firsts_.end()) {
+    if (known->second.floor == kAnyFloor || known->second.floor == listFloor_)
+      return known->second.cover;
+    const std::size_t bytes = keptBytes(known->first.size(), known->second.cover.size());
+    memory_->used -= bytes;
+    firstBytes_ -= bytes;
+    firsts_.erase(known);
+  }
   std::vector<std::int32_t> key = key_;
+  std::int32_t floor = kAnyFloor;
+  for (std::size_t i = k.colBegin; i < k.colEnd && floor == kAnyFloor; ++i) {
+    if (multiplicity_[colStack_[i]] > 1) floor = listFloor_;
+  }
   const std::size_t mark = forcedStack_.size();
   long double weight = 1, count = 1;
   const std::int32_t forced = chooseForced(k, weight, count);
   if (forced > 0) {
     for (std::size_t i = mark; i < forcedStack_.size(); ++i)
       cover.push_back(firstAllowed(forcedStack_[i]));
-    firstOfResidual(k, rank - forced, cover);
+    firstOfResidual(k, rank - forced, cover, nullptr);
     for (std::size_t i = forcedStack_.size(); i > mark; --i) unchoose(forcedStack_[i - 1]);
     forcedStack_.resize(mark);
   } else {
     const std::int32_t c = branchColumn(k);
     choose(c);
     cover.push_back(firstAllowed(c));
-    if (!firstOfResidual(k, rank - 1, cover)) cover.clear();
+    if (!firstOfResidual(k, rank - 1, cover, nullptr)) cover.clear();
     unchoose(c);
     std::vector<std::int32_t> without;
     exclude(c);
-    if (firstOfResidual(k, rank, without) && (cover.empty() || sortedLess(without, cover))) {
+    if (firstOfResidual(k, rank, without, nullptr) &&
+        (cover.empty() || sortedLess(without, cover))) {
       cover.swap(without);
     }
     unexclude(c);
   }
   std::sort(cover.begin(), cover.end());
-  if (!stopped_) keepFirst(std::move(key), cover);
+  if (!stopped_) keepFirst(std::move(key), {cover, floor});
   return cover;
 }
 
@@ -293,19 +333,21 @@ std::vector<std::int32_t> coverEngine::firstCover(const component& k, std::int32
 // with nothing decided, when the residual holds no cover of walk.budget
 // columns or a stop came first.
 bool coverEngine::descendListed(listWalk& walk) {
+  if (emptied_ != 0) return false;
   listFloor_ = walk.at == 0 ? -1 : walk.sweep[walk.at - 1].member;
-  dropFirsts();
   const std::size_t lines = lineStack_.size();
   for (std::int32_t l = 0; l < lineCount_; ++l) {
     if (hitBy_[l] == 0) lineStack_.push_back(l);
   }
   const component all{lines, lineStack_.size(), 0, 0};
   std::vector<std::int32_t> first;
-  const bool holds = all.lineEnd == all.lineBegin || firstOfResidual(all, walk.budget, first);
+  long double count = 1;
+  const bool holds =
+      all.lineEnd == all.lineBegin || firstOfResidual(all, walk.budget, first, &count);
   lineStack_.resize(lines);
   if (!holds) return false;
+  walk.frames.push_back({walk.trail.size(), walk.listed, count});
   std::sort(first.begin(), first.end());
-  dropFirsts();
   for (; walk.at < walk.sweep.size() && walk.budget > 0 && !stopped_; ++walk.at) {
     const sweepMember& s = walk.sweep[walk.at];
     if (decided_[s.column] != 0 || !isOpen(s.column)) continue;
@@ -348,6 +390,14 @@ void coverEngine::undoListed(listWalk& walk) {
 // the class is excluded. False when every branch is tried.
 bool coverEngine::backtrackListed(listWalk& walk) {
   while (!walk.trail.empty() && !stopped_) {
+    while (walk.frames.back().trailStart >= walk.trail.size()) walk.frames.pop_back();
+    const listFrame& frame = walk.frames.back();
+    if (static_cast<long double>(walk.listed - frame.listed) >= frame.count) {
+      // Every cover below this descent is listed: no branch of it is left.
+      for (; walk.trail.size() > frame.trailStart; walk.trail.pop_back()) undoListed(walk);
+      walk.frames.pop_back();
+      continue;
+    }
     undoListed(walk);
     listStep& step = walk.trail.back();
     if (step.alternative) {
@@ -388,9 +438,11 @@ coverList coverEngine::list(std::size_t cap) {
   colStack_.clear();
   for (bool more = descendListed(walk); more; more = backtrackListed(walk)) {
     covers.push_back(walk.chosen);
+    ++walk.listed;
     if (covers.size() >= cap) break;
   }
   for (; !walk.trail.empty(); walk.trail.pop_back()) undoListed(walk);
+  dropFirsts();
   if (stopped_) covers.clear();
   return covers;
 }
