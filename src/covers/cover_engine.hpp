@@ -137,6 +137,11 @@ class coverEngine {
   void keepFirst(std::vector<std::int32_t> key, const firstKept& first);
   void dropFirsts();
   coverValue cachedRank(std::size_t first, std::size_t last);
+  bool solvedHolds(std::size_t first, std::size_t last, std::int32_t rank);
+  void appendFirsts(std::size_t first, std::size_t last, std::int32_t rank,
+                    std::vector<std::int32_t>& cover);
+  std::vector<std::int32_t> firstOfBranches(const component& k, std::int32_t rank,
+                                            long double whole);
   bool firstOfResidual(const component& k, std::int32_t rank, std::vector<std::int32_t>& cover,
                        long double* count);
   std::vector<std::int32_t> firstCover(const component& k, std::int32_t rank);

@@ -32,6 +32,8 @@ namespace {
 
 /// Bookkeeping bytes charged per kept first cover.
 constexpr std::size_t kKeptEntryBytes = 64;
+/// Numbers of covers up to this are exact in a long double (and a double).
+constexpr long double kExactCount = 9007199254740992.0L;
 /// The floor of a kept first cover that holds whatever members were passed.
 constexpr std::int32_t kAnyFloor = -2;
 
@@ -237,6 +239,32 @@ coverValue coverEngine::cachedRank(std::size_t first, std::size_t last) {
   return total;
 }
 
+// Whether the residual split into compStack_[first, last), of which the
+// cache knows `known`, has rank `rank`: 1 yes, 0 no, -1 when the cache
+// cannot tell.
+static int rankHeld(const coverValue& known, std::int32_t rank) {
+  if (known.rank > rank) return 0;
+  return known.within && known.rank == rank ? 1 : -1;
+}
+
+// Whether the residual split into compStack_[first, last) has rank
+// `rank`, solved within it.
+bool coverEngine::solvedHolds(std::size_t first, std::size_t last, std::int32_t rank) {
+  const coverValue v = solveAll(first, last, rank);
+  return !stopped_ && v.within && v.rank == rank;
+}
+
+// Appends to cover the first covers of the components compStack_[first,
+// last) of a residual of rank `rank`.
+void coverEngine::appendFirsts(std::size_t first, std::size_t last, std::int32_t rank,
+                               std::vector<std::int32_t>& cover) {
+  for (std::size_t i = first; i < last && !stopped_; ++i) {
+    const component child = compStack_[i];
+    const std::vector<std::int32_t> part = firstCover(child, solveComponent(child, -1, rank).rank);
+    cover.insert(cover.end(), part.begin(), part.end());
+  }
+}
+
 // Appends to cover the first covers of the components of the residual on
 // the lines of k when its rank is `rank`, and says whether it is; count,
 // when given, gets the number of its minimum covers. The cache answers
@@ -247,22 +275,63 @@ bool coverEngine::firstOfResidual(const component& k, std::int32_t rank,
   const std::size_t lines = lineStack_.size(), cols = colStack_.size(), comps = compStack_.size();
   const std::size_t first = findComponents(k), last = compStack_.size();
   const coverValue known = cachedRank(first, last);
-  bool holds = known.rank == rank;
+  int held = rankHeld(known, rank);
   if (count != nullptr) *count = known.count;
-  if (known.rank < rank || (!known.within && holds)) {
+  if (held < 0) {
     const coverValue v = solveAll(first, last, rank);
-    holds = v.within && v.rank == rank;
+    held = !stopped_ && v.within && v.rank == rank;
     if (count != nullptr) *count = v.count;
   }
-  for (std::size_t i = first; i < last && holds && !stopped_; ++i) {
-    const component child = compStack_[i];
-    const std::vector<std::int32_t> part = firstCover(child, solveComponent(child, -1, rank).rank);
-    cover.insert(cover.end(), part.begin(), part.end());
-  }
+  if (held == 1) appendFirsts(first, last, rank, cover);
   lineStack_.resize(lines);
   colStack_.resize(cols);
   compStack_.resize(comps);
-  return holds && !stopped_;
+  return held == 1 && !stopped_;
+}
+
+// The first cover of component k (of the given rank, with `whole` covers,
+// or -1 when not known) without forced columns: the smaller of the first
+// covers through its branch column c and without it. Which branches hold
+// a cover the cache tells for the splits the search made; one branch
+// follows from the other, since one of them holds, and from the numbers of
+// covers while they are exact; a solve tells the rest.
+std::vector<std::int32_t> coverEngine::firstOfBranches(const component& k, std::int32_t rank,
+                                                       long double whole) {
+  const std::size_t lines = lineStack_.size(), cols = colStack_.size(), comps = compStack_.size();
+  const std::int32_t c = branchColumn(k);
+  choose(c);
+  const std::size_t inFirst = findComponents(k), inLast = compStack_.size();
+  const coverValue in = cachedRank(inFirst, inLast);
+  unchoose(c);
+  exclude(c);
+  const bool emptied = emptied_ != 0;
+  const std::size_t outFirst = emptied ? inLast : findComponents(k), outLast = compStack_.size();
+  const coverValue out =
+      emptied ? coverValue{false, rank + 1, 0, 0} : cachedRank(outFirst, outLast);
+  unexclude(c);
+  int holdsIn = rankHeld(in, rank - 1), holdsOut = rankHeld(out, rank);
+  const bool exact = whole >= 0 && whole <= kExactCount;
+  if (holdsIn == 0 || (holdsIn == 1 && holdsOut < 0 && exact))
+    holdsOut = holdsIn == 0 || whole > in.count * multiplicity_[c];
+  if (holdsOut == 0 || (holdsOut == 1 && holdsIn < 0 && exact))
+    holdsIn = holdsOut == 0 || whole > out.count;
+  std::vector<std::int32_t> cover, without;
+  choose(c);
+  if (holdsIn == 1 || (holdsIn < 0 && solvedHolds(inFirst, inLast, rank - 1))) {
+    cover.push_back(firstAllowed(c));
+    appendFirsts(inFirst, inLast, rank - 1, cover);
+  }
+  unchoose(c);
+  exclude(c);
+  if (holdsOut == 1 || (holdsOut < 0 && solvedHolds(outFirst, outLast, rank))) {
+    appendFirsts(outFirst, outLast, rank, without);
+    if (cover.empty() || sortedLess(without, cover)) cover.swap(without);
+  }
+  unexclude(c);
+  lineStack_.resize(lines);
+  colStack_.resize(cols);
+  compStack_.resize(comps);
+  return cover;
 }
 
 // The lexicographically first minimum cover of component k (of the given
@@ -283,7 +352,8 @@ std::vector<std::int32_t> coverEngine::firstCover(const component& k, std::int32
       least = std::min(least, firstAllowed(colStack_[i]));
     return {least};
   }
-  makeKey(k);
+  const slot* entry = lookup(makeKey(k));
+  const long double whole = entry != nullptr && entry->exact ? entry->count : -1;
   const auto known = firsts_.find(key_);
   if (known != firsts_.end()) {
     if (known->second.floor == kAnyFloor || known->second.floor == listFloor_)
@@ -308,18 +378,7 @@ std::vector<std::int32_t> coverEngine::firstCover(const component& k, std::int32
     for (std::size_t i = forcedStack_.size(); i > mark; --i) unchoose(forcedStack_[i - 1]);
     forcedStack_.resize(mark);
   } else {
-    const std::int32_t c = branchColumn(k);
-    choose(c);
-    cover.push_back(firstAllowed(c));
-    if (!firstOfResidual(k, rank - 1, cover, nullptr)) cover.clear();
-    unchoose(c);
-    std::vector<std::int32_t> without;
-    exclude(c);
-    if (firstOfResidual(k, rank, without, nullptr) &&
-        (cover.empty() || sortedLess(without, cover))) {
-      cover.swap(without);
-    }
-    unexclude(c);
+    cover = firstOfBranches(k, rank, whole);
   }
   std::sort(cover.begin(), cover.end());
   if (!stopped_) keepFirst(std::move(key), {cover, floor});
