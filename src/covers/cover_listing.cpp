@@ -55,8 +55,8 @@ struct coverEngine::listStep {
 };
 
 /// One descent of the listing walk: where its decisions start on the
-/// trail, the covers listed before it, and the number of covers below it
-/// (at least; more where passed members of a class still count).
+/// trail, the covers listed before it, and the number of covers below it,
+/// or more (the passed members of a class still count in it).
 struct coverEngine::listFrame {
   std::size_t trailStart;
   std::size_t listed;
@@ -204,9 +204,9 @@ void coverEngine::keepFirst(std::vector<std::int32_t> key, const firstKept& firs
     dropFirsts();
     if (memory_->used + bytes > memory_->limit) return;
   }
+  if (!firsts_.emplace(std::move(key), first).second) return;
   memory_->used += bytes;
   firstBytes_ += bytes;
-  firsts_.emplace(std::move(key), first);
 }
 
 void coverEngine::dropFirsts() {
