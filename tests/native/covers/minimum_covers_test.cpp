@@ -557,6 +557,53 @@ TEST(FindMinimumCovers, StopsWhenAsked) {
   EXPECT_EQ(got.count, free.count);
 }
 
+// A stop asked at each of the polls of one solve in turn, on a graph whose
+// listing of 1000 covers asks several: a stop gives nothing listed and not
+// complete, also when it comes during the listing, after the count, and no
+// part holds a listing cut short; with no stop the listing is the one of a
+// free run.
+TEST(FindMinimumCovers, StopsDuringTheListing) {
+  std::mt19937 rng(11);
+  coverProblem H{300, {}};
+  for (int l = 0; l < 300; ++l) {
+    const auto a = static_cast<std::int32_t>(rng() % 300);
+    H.lines.push_back({a, static_cast<std::int32_t>((a + 1 + rng() % 299) % 300)});
+  }
+  coverLimits limits;
+  limits.maxListed = 1000;
+  const minimumCovers free = tarvex::findMinimumCovers(H, limits);
+  ASSERT_EQ(free.listed.size(), 1000U);
+  struct pollCount {
+    int calls = 0, stopAt = 0;
+  };
+  const auto poll = [](void* data) {
+    auto* p = static_cast<pollCount*>(data);
+    return ++p->calls == p->stopAt || (p->stopAt > 0 && p->calls > p->stopAt);
+  };
+  pollCount counted;
+  {
+    const tarvex::scopedSearchPoll scope(poll, &counted);
+    EXPECT_EQ(tarvex::findMinimumCovers(H, limits).listed, free.listed);
+  }
+  int duringListing = 0;
+  for (int at = 1; at <= counted.calls; ++at) {
+    pollCount stopping;
+    stopping.stopAt = at;
+    const tarvex::scopedSearchPoll scope(poll, &stopping);
+    const minimumCovers got = tarvex::findMinimumCovers(H, limits);
+    EXPECT_TRUE(got.stopped) << at;
+    EXPECT_FALSE(got.complete) << at;
+    EXPECT_TRUE(got.listed.empty()) << at;
+    for (std::size_t i = 0; i < got.parts.size(); ++i) {
+      if (!got.parts[i].covers.empty()) {
+        EXPECT_EQ(got.parts[i].covers, free.parts[i].covers) << at;
+      }
+    }
+    duringListing += got.count == free.count;
+  }
+  EXPECT_GT(duringListing, 0);
+}
+
 }  // namespace
 
 namespace {
