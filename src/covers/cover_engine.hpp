@@ -35,8 +35,9 @@
 // cover of a residual is the union of its components' first covers, and
 // the first cover of a component retraces the search's splits, which the
 // cache answers, taking the smaller of the first covers of the two
-// branches. The walk keeps a trail of its decisions and no lists, and
-// stops after `cap` covers. A draw retraces the splits too, taking each
+// branches. The walk keeps a trail of its decisions and the first cover
+// of each component it met, no lists of covers, and stops after `cap`
+// covers. A draw retraces the splits too, taking each
 // branch with probability proportional to its weighted count.
 //
 // All state lives in arrays sized once (the trail is the recursion itself:

@@ -423,7 +423,7 @@ bool coverEngine::descendListed(listWalk& walk) {
   return !stopped_ && walk.budget == 0;
 }
 
-// Whether class column c, in no line hit yet, is in a line not yet hit.
+// Whether class column c lies in a line not yet hit.
 bool coverEngine::isOpen(std::int32_t c) const {
   for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
     if (hitBy_[colLines_[t]] == 0) return true;
