@@ -130,11 +130,13 @@ class coverEngine {
   std::vector<sweepMember> sweepOrder() const;
   std::int32_t firstAllowed(std::int32_t c) const;
   bool isOpen(std::int32_t c) const;
-  /// A kept first cover, and the floor of passed members it was found under.
+  /// A kept first cover, first while the floor of passed members is in
+  /// [floor, until).
   struct firstKept {
     std::vector<std::int32_t> cover;
-    std::int32_t floor;
+    std::int32_t floor, until;
   };
+  firstKept keptFor(const std::vector<std::int32_t>& cover, bool twins) const;
   void keepFirst(std::vector<std::int32_t> key, const firstKept& first);
   void dropFirsts();
   coverValue cachedRank(std::size_t first, std::size_t last);
@@ -263,8 +265,9 @@ class coverEngine {
   };
   /// First covers of the components met by the listing, by key.
   std::unordered_map<std::vector<std::int32_t>, firstKept, keyHash> firsts_;
-  std::size_t firstBytes_ = 0;   ///< bytes of firsts_ counted in memory_
-  std::int32_t listFloor_ = -1;  ///< members up to this one the listing has passed
+  std::size_t firstBytes_ = 0;         ///< bytes of firsts_ counted in memory_
+  std::int32_t listFloor_ = -1;        ///< members up to this one the listing has passed
+  std::vector<std::int32_t> classOf_;  ///< class column of each member, for the listing
   coverMemory* memory_ = nullptr;
   std::size_t charged_ = 0;  ///< bytes of this cache counted in memory_
   std::int32_t rank_ = 0;

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -34,8 +35,6 @@ namespace {
 constexpr std::size_t kKeptEntryBytes = 64;
 /// Numbers of covers up to this are exact in a long double (and a double).
 constexpr long double kExactCount = 9007199254740992.0L;
-/// The floor of a kept first cover that holds whatever members were passed.
-constexpr std::int32_t kAnyFloor = -2;
 
 }  // namespace
 
@@ -194,10 +193,27 @@ static std::size_t keptBytes(std::size_t key, std::size_t cover) {
   return (key + cover) * sizeof(std::int32_t) + kKeptEntryBytes;
 }
 
+// The first cover of a component found under the current floor of passed
+// members, with the floors it stays first for. Passing more members
+// changes no cover that holds none of them and only moves the others
+// later (each of their columns can only grow), so the cover stays first
+// until the floor reaches its least member of a class with twins; a lower
+// floor may bring an earlier cover. Without twins it is first for every
+// floor.
+coverEngine::firstKept coverEngine::keptFor(const std::vector<std::int32_t>& cover,
+                                            bool twins) const {
+  constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
+  if (!twins) return {cover, lowest, highest};
+  std::int32_t until = highest;
+  for (std::int32_t x : cover) {
+    if (multiplicity_[classOf_[x]] > 1) until = std::min(until, x);
+  }
+  return {cover, listFloor_, until};
+}
+
 // Keeps the first cover of a component for the rest of the listing, within
-// the memory budget, with the floor of passed members it holds for (any,
-// when no class of the component has two members); the kept covers are
-// dropped when the budget runs out.
+// the memory budget; the kept covers are dropped when the budget runs out.
 void coverEngine::keepFirst(std::vector<std::int32_t> key, const firstKept& first) {
   const std::size_t bytes = keptBytes(key.size(), first.cover.size());
   if (memory_->used + bytes > memory_->limit) {
@@ -356,7 +372,7 @@ std::vector<std::int32_t> coverEngine::firstCover(const component& k, std::int32
   const long double whole = entry != nullptr && entry->exact ? entry->count : -1;
   const auto known = firsts_.find(key_);
   if (known != firsts_.end()) {
-    if (known->second.floor == kAnyFloor || known->second.floor == listFloor_)
+    if (known->second.floor <= listFloor_ && listFloor_ < known->second.until)
       return known->second.cover;
     const std::size_t bytes = keptBytes(known->first.size(), known->second.cover.size());
     memory_->used -= bytes;
@@ -364,10 +380,9 @@ std::vector<std::int32_t> coverEngine::firstCover(const component& k, std::int32
     firsts_.erase(known);
   }
   std::vector<std::int32_t> key = key_;
-  std::int32_t floor = kAnyFloor;
-  for (std::size_t i = k.colBegin; i < k.colEnd && floor == kAnyFloor; ++i) {
-    if (multiplicity_[colStack_[i]] > 1) floor = listFloor_;
-  }
+  bool twins = false;
+  for (std::size_t i = k.colBegin; i < k.colEnd && !twins; ++i)
+    twins = multiplicity_[colStack_[i]] > 1;
   const std::size_t mark = forcedStack_.size();
   long double weight = 1, count = 1;
   const std::int32_t forced = chooseForced(k, weight, count);
@@ -381,7 +396,7 @@ std::vector<std::int32_t> coverEngine::firstCover(const component& k, std::int32
     cover = firstOfBranches(k, rank, whole);
   }
   std::sort(cover.begin(), cover.end());
-  if (!stopped_) keepFirst(std::move(key), {cover, floor});
+  if (!stopped_) keepFirst(std::move(key), keptFor(cover, twins));
   return cover;
 }
 
@@ -492,6 +507,8 @@ coverList coverEngine::list(std::size_t cap) {
   if (cap == 0) return covers;
   listWalk walk;
   walk.sweep = sweepOrder();
+  classOf_.assign(walk.sweep.empty() ? 0 : walk.sweep.back().member + 1, -1);
+  for (const sweepMember& s : walk.sweep) classOf_[s.member] = s.column;
   walk.budget = rank_;
   lineStack_.clear();
   colStack_.clear();

@@ -411,11 +411,34 @@ TEST(FindMinimumCovers, EveryCapListsTheFirstCovers) {
   }
 }
 
+// The whole listing of H holds `count` distinct minimum covers in
+// ascending order, so it is every one of them, and the listing at each cap
+// is its start; returns it.
+minimumCovers expectWholeListing(const coverProblem& H, const std::string& name) {
+  coverLimits limits;
+  limits.maxListed = 1000000;
+  const minimumCovers all = tarvex::findMinimumCovers(H, limits);
+  EXPECT_TRUE(all.complete) << name;
+  EXPECT_EQ(static_cast<double>(all.listed.size()), all.count) << name;
+  EXPECT_TRUE(std::is_sorted(all.listed.begin(), all.listed.end())) << name;
+  EXPECT_TRUE(std::adjacent_find(all.listed.begin(), all.listed.end()) == all.listed.end()) << name;
+  for (const auto& cover : all.listed) {
+    EXPECT_EQ(cover.size(), static_cast<std::size_t>(all.rank)) << name;
+    EXPECT_TRUE(hitsEveryLine(H, cover)) << name;
+  }
+  for (std::size_t cap : {1, 2, 3, 17, 100, 999}) {
+    limits.maxListed = cap;
+    const std::size_t n = std::min(cap, all.listed.size());
+    EXPECT_EQ(tarvex::findMinimumCovers(H, limits).listed,
+              coverList(all.listed.begin(), all.listed.begin() + static_cast<std::ptrdiff_t>(n)))
+        << name << " cap " << cap;
+  }
+  return all;
+}
+
 // One connected part too large to enumerate but with a countable number of
-// covers (a path of triangles and squares, each joined to the next through
-// a column, with twins in some of them, over shuffled column numbers): the
-// whole listing holds `count` distinct minimum covers in ascending order,
-// and the listing at each cap is its start.
+// covers: a path of triangles and squares, each joined to the next through
+// a column, with twins in some of them, over shuffled column numbers.
 TEST(FindMinimumCovers, CappedListingsOfALargePartAreItsStart) {
   std::mt19937 rng(7);
   const int blocks = 9;
@@ -433,24 +456,20 @@ TEST(FindMinimumCovers, CappedListingsOfALargePartAreItsStart) {
     }
     if (b + 1 < blocks) H.lines.push_back({name[base + 2], name[base + 5]});
   }
-  coverLimits limits;
-  limits.maxListed = 1000000;
-  const minimumCovers all = tarvex::findMinimumCovers(H, limits);
-  ASSERT_EQ(all.parts.size(), 1U);
-  ASSERT_TRUE(all.complete);
-  ASSERT_EQ(static_cast<double>(all.listed.size()), all.count);
+  const minimumCovers all = expectWholeListing(H, "path of blocks");
+  EXPECT_EQ(all.parts.size(), 1U);
   EXPECT_GT(all.count, 1000);
-  EXPECT_TRUE(std::is_sorted(all.listed.begin(), all.listed.end()));
-  EXPECT_TRUE(std::adjacent_find(all.listed.begin(), all.listed.end()) == all.listed.end());
-  for (const auto& cover : all.listed) {
-    ASSERT_EQ(cover.size(), static_cast<std::size_t>(all.rank));
-    ASSERT_TRUE(hitsEveryLine(H, cover));
-  }
-  for (std::size_t cap : {1, 2, 3, 17, 100, 999}) {
-    limits.maxListed = cap;
-    EXPECT_EQ(tarvex::findMinimumCovers(H, limits).listed,
-              coverList(all.listed.begin(), all.listed.begin() + static_cast<std::ptrdiff_t>(cap)))
-        << "cap " << cap;
+}
+
+// Twin-heavy H of 20 to 60 columns, past the exhaustive walk: classes of
+// many interleaved members, whose passed members the listing tracks.
+TEST(FindMinimumCovers, WholeListingsOfTwinHeavyH) {
+  std::mt19937 rng(515);
+  for (int trial = 0; trial < 60; ++trial) {
+    const coverProblem H = tarvex_test::twinProblem(rng, 8 + trial % 8, 6 + trial % 12, 0.3);
+    if (H.columns < 20) continue;
+    if (tarvex::findMinimumCovers(H, coverLimits{0}).count > 200000) continue;
+    expectWholeListing(H, "twins " + std::to_string(trial));
   }
 }
 
