@@ -268,7 +268,6 @@ class coverEngine {
   std::size_t firstBytes_ = 0;         ///< bytes of firsts_ counted in memory_
   std::int32_t listFloor_ = -1;        ///< members up to this one the listing has passed
   std::vector<std::int32_t> classOf_;  ///< class column of each member, for the listing
-  bool countsExact_ = true;  ///< the cache's numbers of covers are whole (see the listing)
   coverMemory* memory_ = nullptr;
   std::size_t charged_ = 0;  ///< bytes of this cache counted in memory_
   std::int32_t rank_ = 0;

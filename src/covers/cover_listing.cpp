@@ -35,9 +35,6 @@ namespace {
 constexpr std::size_t kKeptEntryBytes = 64;
 /// Numbers of covers up to this are exact in a long double (and a double).
 constexpr long double kExactCount = 9007199254740992.0L;
-/// The number of covers of a descent once the cache's numbers are partial:
-/// more than any listing reaches.
-constexpr long double kUnknownCount = 1e300L;
 
 }  // namespace
 
@@ -297,16 +294,10 @@ bool coverEngine::firstOfResidual(const component& k, std::int32_t rank,
   int held = rankHeld(known, rank);
   if (count != nullptr) *count = known.count;
   if (held < 0) {
-    // The residual of a descent is solved for its rank alone, ties cut,
-    // which is far cheaper; the cache then holds ranks whose numbers of
-    // covers are partial, so the listing stops trusting those.
-    rankOnly_ = count != nullptr;
-    countsExact_ = countsExact_ && !rankOnly_;
     const coverValue v = solveAll(first, last, rank);
-    rankOnly_ = false;
     held = !stopped_ && v.within && v.rank == rank;
+    if (count != nullptr) *count = v.count;
   }
-  if (count != nullptr && !countsExact_) *count = kUnknownCount;
   if (held == 1) appendFirsts(first, last, rank, cover);
   lineStack_.resize(lines);
   colStack_.resize(cols);
@@ -335,7 +326,7 @@ std::vector<std::int32_t> coverEngine::firstOfBranches(const component& k, std::
       emptied ? coverValue{false, rank + 1, 0, 0} : cachedRank(outFirst, outLast);
   unexclude(c);
   int holdsIn = rankHeld(in, rank - 1), holdsOut = rankHeld(out, rank);
-  const bool exact = countsExact_ && whole >= 0 && whole <= kExactCount;
+  const bool exact = whole >= 0 && whole <= kExactCount;
   if (holdsIn == 0 || (holdsIn == 1 && holdsOut < 0 && exact))
     holdsOut = holdsIn == 0 || whole > in.count * multiplicity_[c];
   if (holdsOut == 0 || (holdsOut == 1 && holdsIn < 0 && exact))
@@ -514,7 +505,6 @@ std::vector<coverEngine::sweepMember> coverEngine::sweepOrder() const {
 coverList coverEngine::list(std::size_t cap) {
   coverList covers;
   if (cap == 0) return covers;
-  countsExact_ = true;
   listWalk walk;
   walk.sweep = sweepOrder();
   classOf_.assign(walk.sweep.empty() ? 0 : walk.sweep.back().member + 1, -1);
@@ -529,9 +519,6 @@ coverList coverEngine::list(std::size_t cap) {
   }
   for (; !walk.trail.empty(); walk.trail.pop_back()) undoListed(walk);
   dropFirsts();
-  // A draw weighs branches by the cache's numbers of covers: none partial
-  // may outlive the listing.
-  if (!countsExact_) clearCache();
   if (stopped_) covers.clear();
   return covers;
 }
