@@ -28,10 +28,17 @@
 // every cut is as tight as it can be. Column dominance is not used: a
 // dominated column can be in a minimum cover.
 //
-// Listing and drawing retrace the same splits, which the cache answers: the
-// covers of a branch are the product of its components' covers, those of
-// the two branches are merged in order, and a draw takes each branch with
-// probability proportional to its weighted count.
+// Listing walks the member columns in ascending order, each taken before
+// left out (among covers that agree below column c, those holding c come
+// first), so the covers come in ascending lexicographic order. From each
+// branch point it descends at once to the first cover below it: the first
+// cover of a residual is the union of its components' first covers, and
+// the first cover of a component retraces the search's splits, which the
+// cache answers, taking the smaller of the first covers of the two
+// branches. The walk keeps a trail of its decisions and the first cover
+// of each component it met, no lists of covers, and stops after `cap`
+// covers. A draw retraces the splits too, taking each
+// branch with probability proportional to its weighted count.
 //
 // All state lives in arrays sized once (the trail is the recursion itself:
 // every decision is undone on return), component line and column lists in
@@ -114,10 +121,36 @@ class coverEngine {
   void unchoose(std::int32_t c);
   void exclude(std::int32_t c);
   void unexclude(std::int32_t c);
-  coverList listChildren(const component& k, std::int32_t rank, std::size_t cap);
-  coverList listComponent(const component& k, std::int32_t rank, std::size_t cap);
-  coverList splitAndList(const component& k, std::int32_t rank, std::size_t cap);
-  void keepListed(std::vector<std::int32_t> key, const coverList& covers);
+  /// What a decision of the listing walk did with its class column.
+  enum class listAction : std::uint8_t { take, leave, pass };
+  struct sweepMember;
+  struct listStep;
+  struct listFrame;
+  struct listWalk;
+  std::vector<sweepMember> sweepOrder() const;
+  std::int32_t firstAllowed(std::int32_t c) const;
+  bool isOpen(std::int32_t c) const;
+  /// A kept first cover, first while the floor of passed members is in
+  /// [floor, until).
+  struct firstKept {
+    std::vector<std::int32_t> cover;
+    std::int32_t floor, until;
+  };
+  firstKept keptFor(const std::vector<std::int32_t>& cover, bool twins) const;
+  void keepFirst(std::vector<std::int32_t> key, const firstKept& first);
+  void dropFirsts();
+  coverValue cachedRank(std::size_t first, std::size_t last);
+  bool solvedHolds(std::size_t first, std::size_t last, std::int32_t rank);
+  void appendFirsts(std::size_t first, std::size_t last, std::int32_t rank,
+                    std::vector<std::int32_t>& cover);
+  std::vector<std::int32_t> firstOfBranches(const component& k, std::int32_t rank,
+                                            long double whole);
+  bool firstOfResidual(const component& k, std::int32_t rank, std::vector<std::int32_t>& cover,
+                       long double* count);
+  std::vector<std::int32_t> firstCover(const component& k, std::int32_t rank);
+  bool descendListed(listWalk& walk);
+  void undoListed(listWalk& walk);
+  bool backtrackListed(listWalk& walk);
   void drawChildren(const component& k, std::int32_t rank, const std::function<double()>& uniform,
                     std::vector<std::int32_t>& cover);
   void drawComponent(const component& k, std::int32_t rank, const std::function<double()>& uniform,
@@ -131,8 +164,6 @@ class coverEngine {
   coverValue solveAll(std::size_t first, std::size_t last, std::int32_t bound);
   coverValue solveForced(const component& k, std::int32_t bound);
   std::int32_t chooseForced(const component& k, long double& weight, long double& count);
-  coverList withClasses(coverList covers, const std::int32_t* classes, std::size_t n,
-                        std::size_t cap) const;
   std::int32_t drawMember(std::int32_t c, const std::function<double()>& uniform) const;
   coverValue branchOn(const component& k, std::int32_t c, std::int32_t bound);
   coverValue childrenAfter(const component& k, std::int32_t bound);
@@ -228,13 +259,15 @@ class coverEngine {
   std::vector<std::int32_t> keys_;      ///< the keys of the slots, one after another
   std::vector<std::int32_t> key_;       ///< the key being looked up or stored
   std::vector<std::int32_t> keyStack_;  ///< keys of the components being solved, innermost last
-  /// Hash of a cache key, for the lists kept by the listing.
+  /// Hash of a cache key, for the first covers kept by the listing.
   struct keyHash {
     std::size_t operator()(const std::vector<std::int32_t>& key) const;
   };
-  /// Covers of the components listed so far (their first `cap`), by key.
-  std::unordered_map<std::vector<std::int32_t>, coverList, keyHash> listed_;
-  std::size_t listedBytes_ = 0;  ///< bytes of listed_ counted in memory_
+  /// First covers of the components met by the listing, by key.
+  std::unordered_map<std::vector<std::int32_t>, firstKept, keyHash> firsts_;
+  std::size_t firstBytes_ = 0;         ///< bytes of firsts_ counted in memory_
+  std::int32_t listFloor_ = -1;        ///< members up to this one the listing has passed
+  std::vector<std::int32_t> classOf_;  ///< class column of each member, for the listing
   coverMemory* memory_ = nullptr;
   std::size_t charged_ = 0;  ///< bytes of this cache counted in memory_
   std::int32_t rank_ = 0;

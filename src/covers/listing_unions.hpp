@@ -1,6 +1,6 @@
 // The lexicographically first unions of one cover from each of several
-// lists, the step that joins the listings of independent components (and of
-// independent parts) into the listing of the whole.
+// lists, the step that joins the listings of the independent parts of H
+// into the listing of the whole.
 //
 // The lists hold covers of equal size in ascending lexicographic order, and
 // no column is in two lists. The smallest union takes, column by column in

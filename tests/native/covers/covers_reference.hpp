@@ -127,4 +127,29 @@ inline coverProblem randomProblem(std::mt19937& rng, int p, int count, double de
   return H;
 }
 
+// A random H over a few base columns, each base column copied into one to
+// four columns of H placed at random, so twins are everywhere and
+// interleave; sometimes a line loses a copy, which breaks a class apart.
+inline coverProblem twinProblem(std::mt19937& rng, int base, int lines, double density) {
+  const coverProblem seed = randomProblem(rng, base, lines, density);
+  std::vector<std::vector<std::int32_t>> copies(static_cast<std::size_t>(base));
+  std::vector<std::int32_t> slots;
+  for (int c = 0; c < base; ++c) {
+    const int n = 1 + static_cast<int>(rng() % 4);
+    for (int k = 0; k < n; ++k) slots.push_back(c);
+  }
+  std::shuffle(slots.begin(), slots.end(), rng);
+  for (std::size_t j = 0; j < slots.size(); ++j) {
+    copies[slots[j]].push_back(static_cast<std::int32_t>(j));
+  }
+  coverProblem H{static_cast<std::int32_t>(slots.size()), {}};
+  for (const auto& line : seed.lines) {
+    std::vector<std::int32_t> spread;
+    for (std::int32_t c : line) spread.insert(spread.end(), copies[c].begin(), copies[c].end());
+    if (spread.size() > 1 && rng() % 5 == 0) spread.pop_back();
+    H.lines.push_back(spread);
+  }
+  return H;
+}
+
 }  // namespace tarvex_test

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numeric>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -361,6 +362,117 @@ TEST(FindMinimumCovers, CappedProductIsItsFirstCovers) {
   EXPECT_EQ(tarvex::findMinimumCovers(H, limits).listed, all);
 }
 
+/// A family of small H for the capped listings below, built from a seed.
+struct listingFamily {
+  const char* name;
+  coverProblem (*build)(std::mt19937& rng, int trial);
+};
+
+// Every cap from 0 to past the count on small H of each family: the
+// listing is the first `cap` covers of the exhaustive listing, and complete
+// exactly when it holds them all.
+TEST(FindMinimumCovers, EveryCapListsTheFirstCovers) {
+  const listingFamily families[] = {
+      {"random lines",
+       [](std::mt19937& rng, int trial) {
+         return tarvex_test::randomProblem(rng, 6 + trial % 9, 4 + trial % 8, 0.3);
+       }},
+      {"twin-heavy lines",
+       [](std::mt19937& rng, int trial) {
+         return tarvex_test::twinProblem(rng, 3 + trial % 4, 2 + trial % 7, 0.35);
+       }},
+      {"two-column lines",
+       [](std::mt19937& rng, int trial) {
+         coverProblem H{10 + trial % 7, {}};
+         for (int l = 0; l < 8 + trial % 10; ++l) {
+           const auto a = static_cast<std::int32_t>(rng() % H.columns);
+           const auto b = static_cast<std::int32_t>((a + 1 + rng() % (H.columns - 1)) % H.columns);
+           H.lines.push_back({a, b});
+         }
+         return H;
+       }},
+  };
+  for (const listingFamily& family : families) {
+    std::mt19937 rng(4242);
+    for (int trial = 0; trial < 40; ++trial) {
+      const coverProblem H = family.build(rng, trial);
+      if (H.columns > 18) continue;
+      const reference want = exhaustiveCovers(H);
+      for (std::size_t cap = 0; cap <= want.covers.size() + 1; ++cap) {
+        coverLimits limits;
+        limits.maxListed = cap;
+        const minimumCovers got = tarvex::findMinimumCovers(H, limits);
+        const std::size_t n = std::min(cap, want.covers.size());
+        ASSERT_EQ(got.listed, coverList(want.covers.begin(), want.covers.begin() + n))
+            << family.name << " trial " << trial << " cap " << cap;
+        EXPECT_EQ(got.complete, cap >= want.covers.size()) << family.name << " trial " << trial;
+      }
+    }
+  }
+}
+
+// The whole listing of H holds `count` distinct minimum covers in
+// ascending order, so it is every one of them, and the listing at each cap
+// is its start; returns it.
+minimumCovers expectWholeListing(const coverProblem& H, const std::string& name) {
+  coverLimits limits;
+  limits.maxListed = 1000000;
+  const minimumCovers all = tarvex::findMinimumCovers(H, limits);
+  EXPECT_TRUE(all.complete) << name;
+  EXPECT_EQ(static_cast<double>(all.listed.size()), all.count) << name;
+  EXPECT_TRUE(std::is_sorted(all.listed.begin(), all.listed.end())) << name;
+  EXPECT_TRUE(std::adjacent_find(all.listed.begin(), all.listed.end()) == all.listed.end()) << name;
+  for (const auto& cover : all.listed) {
+    EXPECT_EQ(cover.size(), static_cast<std::size_t>(all.rank)) << name;
+    EXPECT_TRUE(hitsEveryLine(H, cover)) << name;
+  }
+  for (std::size_t cap : {1, 2, 3, 17, 100, 999}) {
+    limits.maxListed = cap;
+    const std::size_t n = std::min(cap, all.listed.size());
+    EXPECT_EQ(tarvex::findMinimumCovers(H, limits).listed,
+              coverList(all.listed.begin(), all.listed.begin() + static_cast<std::ptrdiff_t>(n)))
+        << name << " cap " << cap;
+  }
+  return all;
+}
+
+// One connected part too large to enumerate but with a countable number of
+// covers: a path of triangles and squares, each joined to the next through
+// a column, with twins in some of them, over shuffled column numbers.
+TEST(FindMinimumCovers, CappedListingsOfALargePartAreItsStart) {
+  std::mt19937 rng(7);
+  const int blocks = 9;
+  std::vector<std::int32_t> name(static_cast<std::size_t>(blocks * 5));
+  std::iota(name.begin(), name.end(), 0);
+  std::shuffle(name.begin(), name.end(), rng);
+  coverProblem H{blocks * 5, {}};
+  for (int b = 0; b < blocks; ++b) {
+    const int base = 5 * b, size = 3 + b % 2;
+    for (int i = 0; i < size; ++i) {
+      std::vector<std::int32_t> line{name[base + i], name[base + (i + 1) % size]};
+      if (b % 3 == 0 && i == 0) line.push_back(name[base + 4]);  // a twin of column base + 1
+      if (b % 3 == 0 && i == 1) line.push_back(name[base + 4]);
+      H.lines.push_back(line);
+    }
+    if (b + 1 < blocks) H.lines.push_back({name[base + 2], name[base + 5]});
+  }
+  const minimumCovers all = expectWholeListing(H, "path of blocks");
+  EXPECT_EQ(all.parts.size(), 1U);
+  EXPECT_GT(all.count, 1000);
+}
+
+// Twin-heavy H of 20 to 60 columns, past the exhaustive walk: classes of
+// many interleaved members, whose passed members the listing tracks.
+TEST(FindMinimumCovers, WholeListingsOfTwinHeavyH) {
+  std::mt19937 rng(515);
+  for (int trial = 0; trial < 60; ++trial) {
+    const coverProblem H = tarvex_test::twinProblem(rng, 8 + trial % 8, 6 + trial % 12, 0.3);
+    if (H.columns < 20) continue;
+    if (tarvex::findMinimumCovers(H, coverLimits{0}).count > 200000) continue;
+    expectWholeListing(H, "twins " + std::to_string(trial));
+  }
+}
+
 TEST(FindMinimumCovers, ListingPastTheMemoryBudgetThrows) {
   coverLimits limits;
   limits.maxMemoryBytes = 4096;
@@ -462,6 +574,53 @@ TEST(FindMinimumCovers, StopsWhenAsked) {
   EXPECT_FALSE(got.stopped);
   EXPECT_EQ(got.listed, free.listed);
   EXPECT_EQ(got.count, free.count);
+}
+
+// A stop asked at each of the polls of one solve in turn, on a graph whose
+// listing of 1000 covers asks several: a stop gives nothing listed and not
+// complete, also when it comes during the listing, after the count, and no
+// part holds a listing cut short; with no stop the listing is the one of a
+// free run.
+TEST(FindMinimumCovers, StopsDuringTheListing) {
+  std::mt19937 rng(11);
+  coverProblem H{300, {}};
+  for (int l = 0; l < 300; ++l) {
+    const auto a = static_cast<std::int32_t>(rng() % 300);
+    H.lines.push_back({a, static_cast<std::int32_t>((a + 1 + rng() % 299) % 300)});
+  }
+  coverLimits limits;
+  limits.maxListed = 1000;
+  const minimumCovers free = tarvex::findMinimumCovers(H, limits);
+  ASSERT_EQ(free.listed.size(), 1000U);
+  struct pollCount {
+    int calls = 0, stopAt = 0;
+  };
+  const auto poll = [](void* data) {
+    auto* p = static_cast<pollCount*>(data);
+    return ++p->calls == p->stopAt || (p->stopAt > 0 && p->calls > p->stopAt);
+  };
+  pollCount counted;
+  {
+    const tarvex::scopedSearchPoll scope(poll, &counted);
+    EXPECT_EQ(tarvex::findMinimumCovers(H, limits).listed, free.listed);
+  }
+  int duringListing = 0;
+  for (int at = 1; at <= counted.calls; ++at) {
+    pollCount stopping;
+    stopping.stopAt = at;
+    const tarvex::scopedSearchPoll scope(poll, &stopping);
+    const minimumCovers got = tarvex::findMinimumCovers(H, limits);
+    EXPECT_TRUE(got.stopped) << at;
+    EXPECT_FALSE(got.complete) << at;
+    EXPECT_TRUE(got.listed.empty()) << at;
+    for (std::size_t i = 0; i < got.parts.size(); ++i) {
+      if (!got.parts[i].covers.empty()) {
+        EXPECT_EQ(got.parts[i].covers, free.parts[i].covers) << at;
+      }
+    }
+    duringListing += got.count == free.count;
+  }
+  EXPECT_GT(duringListing, 0);
 }
 
 }  // namespace

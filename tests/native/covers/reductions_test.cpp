@@ -87,36 +87,11 @@ TEST(MergeTwinColumns, NamedCases) {
   }
 }
 
-// A random H over a few base columns, each base column copied into one to
-// four columns of H placed at random, so twins are everywhere and
-// interleave; sometimes a line loses a copy, which breaks a class apart.
-coverProblem twinProblem(std::mt19937& rng, int base, int lines, double density) {
-  const coverProblem seed = tarvex_test::randomProblem(rng, base, lines, density);
-  std::vector<std::vector<std::int32_t>> copies(static_cast<std::size_t>(base));
-  std::vector<std::int32_t> slots;
-  for (int c = 0; c < base; ++c) {
-    const int n = 1 + static_cast<int>(rng() % 4);
-    for (int k = 0; k < n; ++k) slots.push_back(c);
-  }
-  std::shuffle(slots.begin(), slots.end(), rng);
-  for (std::size_t j = 0; j < slots.size(); ++j) {
-    copies[slots[j]].push_back(static_cast<std::int32_t>(j));
-  }
-  coverProblem H{static_cast<std::int32_t>(slots.size()), {}};
-  for (const auto& line : seed.lines) {
-    std::vector<std::int32_t> spread;
-    for (std::int32_t c : line) spread.insert(spread.end(), copies[c].begin(), copies[c].end());
-    if (spread.size() > 1 && rng() % 5 == 0) spread.pop_back();
-    H.lines.push_back(spread);
-  }
-  return H;
-}
-
 TEST(MergeTwinColumns, EngineMatchesExhaustiveOnTwinHeavyH) {
   std::mt19937 rng(977);
   int tested = 0;
   for (int trial = 0; tested < 600 && trial < 5000; ++trial) {
-    const coverProblem H = twinProblem(rng, 2 + trial % 6, 1 + trial % 9, 0.3);
+    const coverProblem H = tarvex_test::twinProblem(rng, 2 + trial % 6, 1 + trial % 9, 0.3);
     if (H.columns > 18) continue;
     tarvex_test::expectSameAsExhaustive(H, "twins " + std::to_string(trial));
     ++tested;
@@ -128,7 +103,7 @@ TEST(MergeTwinColumns, EngineMatchesExhaustiveOnTwinHeavyH) {
 TEST(MergeTwinColumns, CappedListingIsTheFirstCovers) {
   std::mt19937 rng(31);
   for (int trial = 0; trial < 200; ++trial) {
-    const coverProblem H = twinProblem(rng, 3 + trial % 5, 2 + trial % 7, 0.35);
+    const coverProblem H = tarvex_test::twinProblem(rng, 3 + trial % 5, 2 + trial % 7, 0.35);
     if (H.columns > 18) continue;
     const tarvex_test::reference want = tarvex_test::exhaustiveCovers(H);
     for (std::size_t cap : {1, 2, 5}) {
@@ -153,7 +128,7 @@ TEST(MergeTwinColumns, DrawsFollowTheWeightsOfTwins) {
   const auto uniform = [&] { return unit(source); };
   constexpr std::size_t kDraws = 20000;
   for (int trial = 0; trial < 10; ++trial) {
-    const coverProblem H = twinProblem(rng, 3 + trial % 3, 3 + trial % 4, 0.35);
+    const coverProblem H = tarvex_test::twinProblem(rng, 3 + trial % 3, 3 + trial % 4, 0.35);
     if (H.columns > 16) continue;
     std::vector<double> weights;
     for (int c = 0; c < H.columns; ++c) weights.push_back(0.5 + static_cast<double>(rng() % 8));
