@@ -11,24 +11,17 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <queue>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
+#include "control/large_stack.hpp"
 #include "control/search_control.hpp"
 #include "covers/reductions.hpp"
 
 namespace tarvex {
-namespace {
-
-/// Deepest nesting of the search, listing and drawing: about 1 KB of stack
-/// a level, so a few MB in all, well inside a thread's usual 8 MB. Deeper
-/// than this the solve gives up with std::length_error rather than risk the
-/// stack.
-constexpr std::int32_t kMaxDepth = 4000;
-
-}  // namespace
 
 coverEngine::coverEngine(std::int32_t columns, const std::vector<std::vector<std::int32_t>>& lines,
                          std::vector<long double> weights, coverMemory* memory)
@@ -207,11 +200,21 @@ std::size_t coverEngine::findComponents(const component& parent) {
   return first;
 }
 
+// On a large stack the limit is the stack itself: the search nests until
+// what is left would not hold the work below its deepest level. Elsewhere
+// the stack's size is unknown and the nesting stops at kCoverInlineDepth.
 coverEngine::depthGuard::depthGuard(coverEngine& engine) : engine_(engine) {
-  if (++engine_.depth_ > kMaxDepth) {
-    throw std::length_error("findMinimumCovers: the search would nest deeper than " +
-                            std::to_string(kMaxDepth) + " levels");
+  const std::size_t left = largeStackLeft();
+  const bool onLargeStack = left != std::numeric_limits<std::size_t>::max();
+  if (onLargeStack ? left < kCoverStackReserve : engine_.depth_ >= kCoverInlineDepth) {
+    const std::string levels = std::to_string(engine_.depth_);
+    throw std::length_error(
+        onLargeStack
+            ? "findMinimumCovers: the search would nest deeper than " + levels +
+                  " levels, more stack than the memory limit (maxMemoryMB) leaves room for"
+            : "findMinimumCovers: the search would nest deeper than " + levels + " levels");
   }
+  ++engine_.depth_;
 }
 
 coverEngine::depthGuard::~depthGuard() { --engine_.depth_; }

@@ -50,6 +50,28 @@
 
 namespace tarvex {
 
+/// Deepest nesting of the search, the listing and the draws on a stack of
+/// unknown size (the calling thread's own): about 1 KB of stack a level, so
+/// a few MB in all, well inside a thread's usual 8 MB.
+constexpr std::int32_t kCoverInlineDepth = 4000;
+/// Stack bytes that one level of the search, the listing or a draw takes at
+/// most on a large stack (control/large_stack.hpp), measured on the deepest
+/// instances with margin; the sanitizers' frames are several times larger.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kCoverStackPerLevel = 8192;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr std::size_t kCoverStackPerLevel = 8192;
+#else
+constexpr std::size_t kCoverStackPerLevel = 1024;
+#endif
+#else
+constexpr std::size_t kCoverStackPerLevel = 1024;
+#endif
+/// Stack that a search on a large stack keeps free below its deepest level,
+/// for the work that does not nest (the unions of a listing, a sort).
+constexpr std::size_t kCoverStackReserve = std::size_t{512} << 10;
+
 /// Bytes the caches of one solve may hold together, shared by its engines.
 struct coverMemory {
   std::size_t limit = 0;  ///< bytes allowed
@@ -157,7 +179,9 @@ class coverEngine {
   /// eliminationOrder), smaller ones on the column of most short lines: on
   /// small ones the bound prunes more than splitting saves.
   static constexpr std::size_t kSplitLines = 200;
-  /// Counts one level of nesting while alive; throws past kMaxDepth.
+  /// Counts one level of nesting while alive; throws std::length_error
+  /// past kCoverInlineDepth levels, or on a large stack once less than
+  /// kCoverStackReserve of it is left.
   class depthGuard {
    public:
     explicit depthGuard(coverEngine& engine);
