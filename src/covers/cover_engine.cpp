@@ -201,20 +201,32 @@ std::size_t coverEngine::findComponents(const component& parent) {
 }
 
 // On a large stack the limit is the stack itself: the search nests until
-// what is left would not hold the work below its deepest level. Elsewhere
-// the stack's size is unknown and the nesting stops at kCoverInlineDepth.
+// what is left would not hold the work below its deepest level, or until the
+// component lists, which grow with every level, pass the memory limit.
+// Elsewhere the stack's size is unknown and the nesting stops at
+// kCoverInlineDepth.
 coverEngine::depthGuard::depthGuard(coverEngine& engine) : engine_(engine) {
   const std::size_t left = largeStackLeft();
-  const bool onLargeStack = left != std::numeric_limits<std::size_t>::max();
-  if (onLargeStack ? left < kCoverStackReserve : engine_.depth_ >= kCoverInlineDepth) {
-    const std::string levels = std::to_string(engine_.depth_);
-    throw std::length_error(
-        onLargeStack
-            ? "findMinimumCovers: the search would nest deeper than " + levels +
-                  " levels, more stack than the memory limit (maxMemoryMB) leaves room for"
-            : "findMinimumCovers: the search would nest deeper than " + levels + " levels");
+  const char* refusal = nullptr;
+  if (left == std::numeric_limits<std::size_t>::max()) {
+    if (engine_.depth_ >= kCoverInlineDepth) refusal = " levels";
+  } else if (left < kCoverStackReserve) {
+    refusal = " levels, more stack than the memory limit (maxMemoryMB) leaves room for";
+  } else if (engine_.listBytes() > engine_.memory_->limit) {
+    refusal = " levels, more component lists than the memory limit (maxMemoryMB) holds";
+  }
+  if (refusal != nullptr) {
+    throw std::length_error("findMinimumCovers: the search would nest deeper than " +
+                            std::to_string(engine_.depth_) + refusal);
   }
   ++engine_.depth_;
+}
+
+// Bytes held by the stacks of component lines, columns and bounds.
+std::size_t coverEngine::listBytes() const {
+  const std::size_t words = lineStack_.capacity() + colStack_.capacity() + forcedStack_.capacity() +
+                            lowerStack_.capacity() + keyStack_.capacity();
+  return words * sizeof(std::int32_t) + compStack_.capacity() * sizeof(component);
 }
 
 coverEngine::depthGuard::~depthGuard() { --engine_.depth_; }

@@ -181,7 +181,7 @@ class coverEngine {
   static constexpr std::size_t kSplitLines = 200;
   /// Counts one level of nesting while alive; throws std::length_error
   /// past kCoverInlineDepth levels, or on a large stack once less than
-  /// kCoverStackReserve of it is left.
+  /// kCoverStackReserve of it is left or listBytes() passes the caches' limit.
   class depthGuard {
    public:
     explicit depthGuard(coverEngine& engine);
@@ -192,6 +192,7 @@ class coverEngine {
    private:
     coverEngine& engine_;
   };
+  std::size_t listBytes() const;
   void eliminationOrder();
   std::int32_t greedyBound();
   bool pollStop();
