@@ -222,14 +222,16 @@ coverEngine::depthGuard::depthGuard(coverEngine& engine) : engine_(engine) {
   ++engine_.depth_;
 }
 
-// Bytes held by the stacks of component lines, columns and bounds.
+// Bytes in use in the stacks of component lines, columns and bounds (their
+// spare capacity is address space that was never touched).
 std::size_t coverEngine::listBytes() const {
-  const std::size_t words = lineStack_.capacity() + colStack_.capacity() + forcedStack_.capacity() +
-                            lowerStack_.capacity() + keyStack_.capacity();
-  return words * sizeof(std::int32_t) + compStack_.capacity() * sizeof(component);
+  const std::size_t words = lineStack_.size() + colStack_.size() + forcedStack_.size() +
+                            lowerStack_.size() + keyStack_.size();
+  return words * sizeof(std::int32_t) + compStack_.size() * sizeof(component);
 }
 
 coverEngine::depthGuard::~depthGuard() { --engine_.depth_; }
+
 // Solves the residual components compStack_[first, last) under a common
 // bound: each gets the bound minus what the others need at least.
 coverValue coverEngine::solveAll(std::size_t first, std::size_t last, std::int32_t bound) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <random>
 #include <stdexcept>
@@ -515,6 +516,92 @@ TEST(FindMinimumCovers, LogCountPastTheRangeOfADouble) {
     EXPECT_EQ(got.count, std::pow(static_cast<double>(c.width), c.lines)) << c.name;
   }
   EXPECT_EQ(tarvex::findMinimumCovers({2, {{}}}).logCount, -HUGE_VAL);
+}
+
+// The comb of n teeth: the line of columns 0..n-1 and the teeth {i, n+i}.
+// Its minimum covers take one column of each tooth, not all of them from
+// n..2n-1: rank n, 2^n - 1 covers. The search nests about two levels a
+// tooth, so past 2000 teeth it nests deeper than a thread's own stack held.
+coverProblem comb(int n) {
+  coverProblem H{2 * n, {{}}};
+  for (int i = 0; i < n; ++i) {
+    H.lines[0].push_back(i);
+    H.lines.push_back({i, n + i});
+  }
+  return H;
+}
+
+// The first covers of the comb in lexicographic order: 0..n-1, then the
+// last tooth's other column, then the one before it.
+coverList firstCombCovers(int n) {
+  std::vector<std::int32_t> first;
+  for (int i = 0; i < n; ++i) first.push_back(i);
+  std::vector<std::int32_t> second(first.begin(), first.end() - 1);
+  second.push_back(2 * n - 1);
+  std::vector<std::int32_t> third(first.begin(), first.end() - 2);
+  third.push_back(n - 1);
+  third.push_back(2 * n - 2);
+  return {first, second, third};
+}
+
+constexpr int kDeepTeeth = 3000;
+
+TEST(FindMinimumCovers, DeepCombIsCountedListedAndDrawn) {
+  const coverProblem H = comb(kDeepTeeth);
+  coverLimits limits;
+  limits.maxListed = 3;
+  const minimumCovers got = tarvex::findMinimumCovers(H, limits);
+  ASSERT_FALSE(got.stopped);
+  EXPECT_EQ(got.rank, kDeepTeeth);
+  ASSERT_EQ(got.parts.size(), 1u);
+  const double want = kDeepTeeth * std::log(2.0);
+  EXPECT_NEAR(got.logCount, want, 1e-12 * want);
+  EXPECT_EQ(got.listed, firstCombCovers(kDeepTeeth));
+  EXPECT_FALSE(got.complete);
+  std::mt19937_64 rng(11);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  // Heavy upper columns: the draws lean to the last cover, never reached.
+  std::vector<double> weights(2 * kDeepTeeth, 1.0);
+  for (int i = kDeepTeeth; i < 2 * kDeepTeeth; ++i) weights[i] = 1e3;
+  const auto draws = tarvex::drawMinimumCovers(H, weights, 3, [&] { return unit(rng); });
+  ASSERT_EQ(draws.size(), 3u);
+  for (const auto& cover : draws) {
+    EXPECT_EQ(cover.size(), static_cast<std::size_t>(kDeepTeeth));
+    EXPECT_TRUE(hitsEveryLine(H, cover));
+    EXPECT_TRUE(std::is_sorted(cover.begin(), cover.end()));
+  }
+}
+
+TEST(FindMinimumCovers, DeepCombStopsWhenAsked) {
+  const coverProblem H = comb(kDeepTeeth);
+  const tarvex::scopedSearchPoll poll([](void*) { return true; }, nullptr);
+  const minimumCovers got = tarvex::findMinimumCovers(H);
+  EXPECT_TRUE(got.stopped);
+  EXPECT_TRUE(got.listed.empty());
+  const auto draws =
+      tarvex::drawMinimumCovers(H, std::vector<double>(2 * kDeepTeeth, 1.0), 2, [] { return 0.5; });
+  EXPECT_TRUE(draws.empty());
+}
+
+// The lists of the deep search grow with every level: past the memory limit
+// the search is refused with a text that names the limit.
+TEST(FindMinimumCovers, DeepCombPastTheMemoryLimitIsRefused) {
+  const coverProblem H = comb(kDeepTeeth);
+  coverLimits limits;
+  limits.maxMemoryBytes = std::size_t{16} << 20;
+  const auto namesTheLimit = [](const std::function<void()>& run) {
+    try {
+      run();
+    } catch (const std::length_error& error) {
+      return std::string(error.what()).find("memory limit (maxMemoryMB)") != std::string::npos;
+    }
+    return false;
+  };
+  EXPECT_TRUE(namesTheLimit([&] { tarvex::findMinimumCovers(H, limits); }));
+  EXPECT_TRUE(namesTheLimit([&] {
+    tarvex::drawMinimumCovers(
+        H, std::vector<double>(2 * kDeepTeeth, 1.0), 1, [] { return 0.5; }, limits);
+  }));
 }
 
 }  // namespace
