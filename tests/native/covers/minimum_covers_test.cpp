@@ -520,8 +520,8 @@ TEST(FindMinimumCovers, LogCountPastTheRangeOfADouble) {
 
 // The comb of n teeth: the line of columns 0..n-1 and the teeth {i, n+i}.
 // Its minimum covers take one column of each tooth, not all of them from
-// n..2n-1: rank n, 2^n - 1 covers. The search nests about two levels a
-// tooth, so past 2000 teeth it nests deeper than a thread's own stack held.
+// n..2n-1: rank n, 2^n - 1 covers. The search nests a level a tooth, so
+// past 4000 teeth it nests deeper than a thread's own stack held.
 coverProblem comb(int n) {
   coverProblem H{2 * n, {{}}};
   for (int i = 0; i < n; ++i) {
@@ -544,7 +544,7 @@ coverList firstCombCovers(int n) {
   return {first, second, third};
 }
 
-constexpr int kDeepTeeth = 3000;
+constexpr int kDeepTeeth = 5000;
 
 TEST(FindMinimumCovers, DeepCombIsCountedListedAndDrawn) {
   const coverProblem H = comb(kDeepTeeth);
