@@ -137,6 +137,12 @@ test_that("a time limit ends minimum covers, long draws and products with R's ow
     "cat('COVERS', limited(findScenarios(H, method = 'exact', project = FALSE)), '\\n')",
     "cat('DRAWS', limited(drawScenarios(lines, n = 1e5)), '\\n')",
     "cat('PRODUCT', limited(maxTimesProduct(A, A)), '\\n')",
+    "# A comb of 5000 teeth, a search too deep for this thread's stack, then H.",
+    "deep <- structure(c(list(1:5000), lapply(1:5000, function(i) c(i, 5000L + i)),",
+    "                    lapply(seq_len(nrow(H)), function(i) which(H[i, ] == 1) + 10000L)),",
+    "                  p = 11000)",
+    "cat('DEEPCOVERS', limited(findScenarios(deep, method = 'exact', project = FALSE)), '\\n')",
+    "cat('DEEPDRAWS', limited(drawScenarios(deep, n = 3)), '\\n')",
     "tarvex:::holdStopPolls(FALSE)",
     "cat('AFTER', dim(drawScenarios(lines, n = 3)), '\\n')"))
   on.exit(unlink(run$dir, recursive = TRUE))
@@ -144,6 +150,8 @@ test_that("a time limit ends minimum covers, long draws and products with R's ow
   expect_identical(field(run, "COVERS"), "reached elapsed time limit ")
   expect_identical(field(run, "DRAWS"), "reached elapsed time limit ")
   expect_identical(field(run, "PRODUCT"), "reached elapsed time limit ")
+  expect_identical(field(run, "DEEPCOVERS"), "reached elapsed time limit ")
+  expect_identical(field(run, "DEEPDRAWS"), "reached elapsed time limit ")
   expect_identical(field(run, "AFTER"), "2 3 ")
 })
 
