@@ -176,6 +176,12 @@ std::size_t largeStackLeft() {
   return at > current->low ? static_cast<std::size_t>(at - current->low) : 0;
 }
 
+std::size_t largeStackUsed() {
+  if (current == nullptr) return 0;
+  const std::uintptr_t at = frameAddress();
+  return at < current->top ? static_cast<std::size_t>(current->top - at) : 0;
+}
+
 void runOnCallerThread(const std::function<void()>& task) {
   sharedRun* run = current;
   if (run == nullptr) {

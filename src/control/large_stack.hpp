@@ -48,6 +48,11 @@ largeStackRun runOnLargeStack(std::size_t stackBytes, const std::function<void()
 // stack's size is then unknown here).
 std::size_t largeStackLeft();
 
+// Bytes of the large stack used above the frame of the function that calls
+// this (from the start of the work), or 0 on a thread that runs on no large
+// stack.
+std::size_t largeStackUsed();
+
 // Runs task() on the thread that waits for the large stack this thread runs
 // on and returns once it has run, rethrowing what it threw; on any other
 // thread runs task() at once. For work that must stay on the caller's thread.

@@ -202,7 +202,8 @@ std::size_t coverEngine::findComponents(const component& parent) {
 
 // On a large stack the limit is the stack itself: the search nests until
 // what is left would not hold the work below its deepest level, or until the
-// component lists, which grow with every level, pass the memory limit.
+// component lists, which grow with every level, and the stack in use pass
+// the caches' share of the memory limit.
 // Elsewhere the stack's size is unknown and the nesting stops at
 // kCoverInlineDepth.
 coverEngine::depthGuard::depthGuard(coverEngine& engine) : engine_(engine) {
@@ -212,7 +213,7 @@ coverEngine::depthGuard::depthGuard(coverEngine& engine) : engine_(engine) {
     if (engine_.depth_ >= kCoverInlineDepth) refusal = " levels";
   } else if (left < kCoverStackReserve) {
     refusal = " levels, more stack than the memory limit (maxMemoryMB) leaves room for";
-  } else if (engine_.listBytes() > engine_.memory_->limit) {
+  } else if (engine_.listBytes() + largeStackUsed() > engine_.memory_->limit) {
     refusal = " levels, more component lists than the memory limit (maxMemoryMB) holds";
   }
   if (refusal != nullptr) {

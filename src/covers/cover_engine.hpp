@@ -50,22 +50,28 @@
 
 namespace tarvex {
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TARVEX_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARVEX_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#ifdef TARVEX_ADDRESS_SANITIZER
+/// Under the address sanitizer a level's frames are several times larger
+/// (about 2.4 KB measured), so fewer levels fit a thread's own stack and
+/// each level on a large stack is given more.
+constexpr std::int32_t kCoverInlineDepth = 1000;
+constexpr std::size_t kCoverStackPerLevel = 8192;
+#else
 /// Deepest nesting of the search, the listing and the draws on a stack of
-/// unknown size (the calling thread's own): about 1 KB of stack a level, so
+/// unknown size (the calling thread's own): under 1 KB of stack a level, so
 /// a few MB in all, well inside a thread's usual 8 MB.
 constexpr std::int32_t kCoverInlineDepth = 4000;
 /// Stack bytes that one level of the search, the listing or a draw takes at
-/// most on a large stack (control/large_stack.hpp), measured on the deepest
-/// instances with margin; the sanitizers' frames are several times larger.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr std::size_t kCoverStackPerLevel = 8192;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr std::size_t kCoverStackPerLevel = 8192;
-#else
-constexpr std::size_t kCoverStackPerLevel = 1024;
-#endif
-#else
+/// most on a large stack (control/large_stack.hpp): 720 bytes measured in
+/// the search and 770 in the listing of the deepest instances, with margin.
 constexpr std::size_t kCoverStackPerLevel = 1024;
 #endif
 /// Stack that a search on a large stack keeps free below its deepest level,
@@ -181,7 +187,8 @@ class coverEngine {
   static constexpr std::size_t kSplitLines = 200;
   /// Counts one level of nesting while alive; throws std::length_error
   /// past kCoverInlineDepth levels, or on a large stack once less than
-  /// kCoverStackReserve of it is left or listBytes() passes the caches' limit.
+  /// kCoverStackReserve of it is left or listBytes() and the stack in use
+  /// pass the caches' limit.
   class depthGuard {
    public:
     explicit depthGuard(coverEngine& engine);

@@ -111,10 +111,11 @@ std::size_t nestingBound(const std::vector<partInput>& parts) {
   return levels;
 }
 
-// The stack the parts' search is given, taken from the memory budget: none
-// (the calling thread's own) when it nests no deeper than any stack allows,
-// else kCoverStackPerLevel a level, at most half the budget; the engine
-// refuses to nest past it (cover_engine.hpp).
+// The stack the parts' search is given: none (the calling thread's own)
+// when it nests no deeper than any stack allows, else kCoverStackPerLevel a
+// level, at most half the memory budget. The reservation is address space:
+// the engine counts the stack it uses against its memory limit beside its
+// component lists, and refuses to nest past either (cover_engine.hpp).
 std::size_t stackFor(const std::vector<partInput>& parts, std::size_t budget) {
   const std::size_t levels = nestingBound(parts);
   if (levels <= static_cast<std::size_t>(kCoverInlineDepth)) return 0;
@@ -219,14 +220,11 @@ void listCovers(solvedParts& solved, long double count, const coverLimits& limit
   }
 }
 
-// The parts solved, counted and listed under the limits; a stack of
-// stackBytes comes out of the caches' half of the memory budget.
-minimumCovers solveAndList(std::vector<partInput> inputs, const coverLimits& limits,
-                           std::size_t stackBytes) {
+// The parts solved, counted and listed under the limits.
+minimumCovers solveAndList(std::vector<partInput> inputs, const coverLimits& limits) {
   minimumCovers result;
   solvedParts solved;
-  solveParts(std::move(inputs), nullptr, limits.maxMemoryBytes / 2 - stackBytes, limits.countCovers,
-             solved);
+  solveParts(std::move(inputs), nullptr, limits.maxMemoryBytes / 2, limits.countCovers, solved);
   const long double count = summariseParts(solved, result);
   result.stopped = solved.stopped;
   if (!limits.countCovers) {
@@ -277,7 +275,7 @@ minimumCovers findMinimumCovers(const coverProblem& H, const coverLimits& limits
   std::vector<partInput> inputs = splitParts(H);
   const std::size_t stack = stackFor(inputs, limits.maxMemoryBytes);
   minimumCovers result;
-  runWithStack(stack, [&] { result = solveAndList(std::move(inputs), limits, stack); });
+  runWithStack(stack, [&] { result = solveAndList(std::move(inputs), limits); });
   return result;
 }
 
@@ -314,7 +312,7 @@ std::vector<std::vector<std::int32_t>> drawMinimumCovers(const coverProblem& H,
   };
   runOnLargeStack(stack + kCoverStackReserve, [&] {
     solvedParts solved;
-    solveParts(std::move(inputs), &weights, limits.maxMemoryBytes - stack, true, solved);
+    solveParts(std::move(inputs), &weights, limits.maxMemoryBytes, true, solved);
     draws = drawFromParts(solved, n, callerUniform);
   });
   return draws;

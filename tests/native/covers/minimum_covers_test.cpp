@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "control/search_control.hpp"
+#include "covers/cover_engine.hpp"
 #include "covers_reference.hpp"
 
 namespace {
@@ -544,7 +545,9 @@ coverList firstCombCovers(int n) {
   return {first, second, third};
 }
 
-constexpr int kDeepTeeth = 5000;
+// Past the nesting that the calling thread's stack allows (kCoverInlineDepth)
+// by a tenth; the sanitizers allow fewer levels and run each far slower.
+constexpr int kDeepTeeth = tarvex::kCoverInlineDepth + tarvex::kCoverInlineDepth / 10;
 
 TEST(FindMinimumCovers, DeepCombIsCountedListedAndDrawn) {
   const coverProblem H = comb(kDeepTeeth);
@@ -583,24 +586,28 @@ TEST(FindMinimumCovers, DeepCombStopsWhenAsked) {
   EXPECT_TRUE(draws.empty());
 }
 
-// The lists of the deep search grow with every level: past the memory limit
-// the search is refused with a text that names the limit.
-TEST(FindMinimumCovers, DeepCombPastTheMemoryLimitIsRefused) {
-  const coverProblem H = comb(kDeepTeeth);
+// On a large stack the stack in use and the component lists count against
+// the memory limit; past it the search is refused with a text that names
+// the limit. A long path (the lines {i, i + 1}) may nest as deep as it has
+// columns, so it runs on a large stack, and its first levels' lists pass 1 MB.
+TEST(FindMinimumCovers, DeepSearchPastTheMemoryLimitIsRefused) {
+  coverProblem H{2 * kDeepTeeth + 1, {}};
+  for (int i = 0; i < 2 * kDeepTeeth; ++i) H.lines.push_back({i, i + 1});
   coverLimits limits;
-  limits.maxMemoryBytes = std::size_t{16} << 20;
+  limits.maxMemoryBytes = std::size_t{1} << 20;
   const auto namesTheLimit = [](const std::function<void()>& run) {
     try {
       run();
     } catch (const std::length_error& error) {
-      return std::string(error.what()).find("memory limit (maxMemoryMB)") != std::string::npos;
+      return std::string(error.what()).find("than the memory limit (maxMemoryMB) holds") !=
+             std::string::npos;
     }
     return false;
   };
   EXPECT_TRUE(namesTheLimit([&] { tarvex::findMinimumCovers(H, limits); }));
   EXPECT_TRUE(namesTheLimit([&] {
     tarvex::drawMinimumCovers(
-        H, std::vector<double>(2 * kDeepTeeth, 1.0), 1, [] { return 0.5; }, limits);
+        H, std::vector<double>(2 * kDeepTeeth + 1, 1.0), 1, [] { return 0.5; }, limits);
   }));
 }
 
