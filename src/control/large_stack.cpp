@@ -24,6 +24,24 @@
 namespace tarvex {
 namespace {
 
+/// How long each side of a task handed over waits awake for the other
+/// before it sleeps on the condition variable: a draw hands over a uniform
+/// at every level, microseconds apart, and waking a sleeping thread takes
+/// tens of microseconds, more than the work between two of them.
+constexpr auto kSpinTime = std::chrono::microseconds(200);
+
+// Waits awake up to kSpinTime for ready() to hold; true when it does.
+template <typename Ready>
+bool spinFor(Ready&& ready) {
+  const auto until = std::chrono::steady_clock::now() + kSpinTime;
+  do {
+    for (int k = 0; k < 64; ++k) {
+      if (ready()) return true;
+    }
+  } while (std::chrono::steady_clock::now() < until);
+  return false;
+}
+
 /// What the worker and its waiting caller share.
 struct sharedRun {
   const std::function<void()>* work = nullptr;
@@ -32,8 +50,10 @@ struct sharedRun {
   std::mutex mutex;               ///< guards everything below
   std::condition_variable changed;
   bool done = false;
-  const std::function<void()>* request = nullptr;  ///< a task for the caller, while asked
-  bool requestDone = false;
+  /// A task for the caller, while asked, and whether it has run: atomics, as
+  /// each side also spins on them for a moment before it sleeps.
+  std::atomic<const std::function<void()>*> request{nullptr};
+  std::atomic<bool> requestDone{false};
   std::exception_ptr requestError;
   std::exception_ptr error;  ///< what the work threw
   std::uint64_t nodes = 0;   ///< nodes the worker counted
@@ -135,6 +155,10 @@ void waitForWorker(sharedRun& run) {
   while (!run.done) {
     if (pending()) {
       serveRequest(run, lock);
+      // The next task of a draw follows within microseconds: wait for it awake.
+      lock.unlock();
+      spinFor(pending);
+      lock.lock();
     } else if (clock::now() >= nextPoll) {
       nextPoll = clock::now() + interval;
       if (run.stop.load(std::memory_order_relaxed)) continue;
@@ -189,10 +213,14 @@ void runOnCallerThread(const std::function<void()>& task) {
     return;
   }
   std::unique_lock<std::mutex> lock(run->mutex);
-  run->request = &task;
   run->requestDone = false;
+  run->request = &task;
   run->changed.notify_all();
-  run->changed.wait(lock, [&] { return run->requestDone; });
+  lock.unlock();
+  const auto served = [&] { return run->requestDone.load(); };
+  spinFor(served);
+  lock.lock();
+  run->changed.wait(lock, served);
   run->request = nullptr;
   std::exception_ptr error = run->requestError;
   run->requestError = nullptr;
