@@ -67,6 +67,8 @@ std::uint64_t searchNodeCount() { return nodeCount; }
 
 void resetSearchNodeCount() { nodeCount = 0; }
 
+void addSearchNodes(std::uint64_t nodes) { nodeCount += nodes; }
+
 scopedSearchPoll::scopedSearchPoll(searchPoll poll, void* data, searchPoll clockPoll)
     : previousPoll_(state.poll),
       previousClockPoll_(state.clockPoll),

@@ -81,6 +81,9 @@ std::uint64_t searchNodeCount();
 // Sets this thread's node count back to 0.
 void resetSearchNodeCount();
 
+// Adds nodes counted elsewhere (a worker thread of this one) to this thread's count.
+void addSearchNodes(std::uint64_t nodes);
+
 // Installs poll (called with data) until the object goes out of scope, and
 // restores what was installed before; clockPoll, when given, is what
 // searchShouldStopIfDue asks.

@@ -432,15 +432,17 @@ void coverEngine::packLine(std::int32_t l) {
   }
 }
 
-// Lines packed in order of their undecided columns, fewest first.
+// Lines packed in order of their undecided columns, fewest first. Each
+// pass takes the lines of one length and finds the next length present, so
+// a long line costs one pass, not one per length below it.
 std::int32_t coverEngine::shortestFirstPacking(const component& k) {
   nextEpoch();
   std::int32_t packed = 0;
-  for (std::int32_t most = 2;; ++most) {
-    bool longer = false;
+  for (std::int32_t most = 2;;) {
+    std::int32_t next = 0;  // the fewest undecided columns above most; 0 for none
     for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) {
       const std::int32_t l = lineStack_[i];
-      if (open_[l] > most) longer = true;
+      if (open_[l] > most && (next == 0 || open_[l] < next)) next = open_[l];
       if (open_[l] > most || (most > 2 && open_[l] < most)) continue;
       bool free = true;
       for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1] && free; ++j) {
@@ -452,7 +454,8 @@ std::int32_t coverEngine::shortestFirstPacking(const component& k) {
         colMark_[lineCols_[j]] = epoch_;
       }
     }
-    if (!longer) return packed;
+    if (next == 0) return packed;
+    most = next;
   }
 }
 

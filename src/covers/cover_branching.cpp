@@ -34,6 +34,11 @@ constexpr std::size_t kFillBudget = std::size_t(1) << 24;
 /// columns of three-column lines ran for seconds under the fill budget
 /// alone). Small parts never reach it.
 constexpr std::size_t kMergeBudget = std::size_t(1) << 26;
+/// Entries of the column graph before any fill (a line of n columns gives
+/// n(n-1)) past which no elimination order is formed and large components
+/// rank by degree alone: about 256 MB of adjacency, which one line of
+/// 8000 columns reaches, and whose sorts cost more than the order saves.
+constexpr std::size_t kAdjacencyBudget = std::size_t(1) << 26;
 
 // The neighbours of d after the elimination of a column whose live
 // neighbours are `live`: its own and those, less d and the eliminated
@@ -67,8 +72,17 @@ void mergeNeighbours(std::vector<std::int32_t>& a, const std::vector<std::int32_
 // the cache then solves apart. Elimination stops adding fill once it passes
 // kFillBudget entries, or once its merges have read kMergeBudget entries;
 // the rest then goes by degree alone. A stop request ends the fill too.
+// Lines so long that the graph alone passes kAdjacencyBudget leave every
+// column unranked (0), so large components go by degree alone.
 void coverEngine::eliminationOrder() {
   const std::size_t p = static_cast<std::size_t>(columns_);
+  elimination_.assign(p, 0);
+  std::size_t entries = 0;
+  for (std::int32_t l = 0; l < lineCount_; ++l) {
+    const std::size_t n = static_cast<std::size_t>(lineStart_[l + 1] - lineStart_[l]);
+    entries += n * (n - 1);
+    if (entries > kAdjacencyBudget) return;
+  }
   std::vector<std::vector<std::int32_t>> adjacent(p);
   for (std::int32_t l = 0; l < lineCount_; ++l) {
     for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
@@ -83,7 +97,6 @@ void coverEngine::eliminationOrder() {
     a.erase(std::unique(a.begin(), a.end()), a.end());
     fill += a.size();
   }
-  elimination_.assign(p, 0);
   std::vector<bool> gone(p, false);
   std::priority_queue<std::pair<std::int32_t, std::int32_t>> queue;
   for (std::size_t c = 0; c < p; ++c)

@@ -11,24 +11,17 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <queue>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
+#include "control/large_stack.hpp"
 #include "control/search_control.hpp"
 #include "covers/reductions.hpp"
 
 namespace tarvex {
-namespace {
-
-/// Deepest nesting of the search, listing and drawing: about 1 KB of stack
-/// a level, so a few MB in all, well inside a thread's usual 8 MB. Deeper
-/// than this the solve gives up with std::length_error rather than risk the
-/// stack.
-constexpr std::int32_t kMaxDepth = 4000;
-
-}  // namespace
 
 coverEngine::coverEngine(std::int32_t columns, const std::vector<std::vector<std::int32_t>>& lines,
                          std::vector<long double> weights, coverMemory* memory)
@@ -207,14 +200,39 @@ std::size_t coverEngine::findComponents(const component& parent) {
   return first;
 }
 
+// On a large stack the limit is the stack itself: the search nests until
+// what is left would not hold the work below its deepest level, or until the
+// component lists, which grow with every level, and the stack in use pass
+// the caches' share of the memory limit.
+// Elsewhere the stack's size is unknown and the nesting stops at
+// kCoverInlineDepth.
 coverEngine::depthGuard::depthGuard(coverEngine& engine) : engine_(engine) {
-  if (++engine_.depth_ > kMaxDepth) {
-    throw std::length_error("findMinimumCovers: the search would nest deeper than " +
-                            std::to_string(kMaxDepth) + " levels");
+  const std::size_t left = largeStackLeft();
+  const char* refusal = nullptr;
+  if (left == std::numeric_limits<std::size_t>::max()) {
+    if (engine_.depth_ >= kCoverInlineDepth) refusal = " levels";
+  } else if (left < kCoverStackReserve) {
+    refusal = " levels, more stack than the memory limit (maxMemoryMB) leaves room for";
+  } else if (engine_.listBytes() + largeStackUsed() > engine_.memory_->limit) {
+    refusal = " levels, more component lists than the memory limit (maxMemoryMB) holds";
   }
+  if (refusal != nullptr) {
+    throw std::length_error("findMinimumCovers: the search would nest deeper than " +
+                            std::to_string(engine_.depth_) + refusal);
+  }
+  ++engine_.depth_;
+}
+
+// Bytes in use in the stacks of component lines, columns and bounds (their
+// spare capacity is address space that was never touched).
+std::size_t coverEngine::listBytes() const {
+  const std::size_t words = lineStack_.size() + colStack_.size() + forcedStack_.size() +
+                            lowerStack_.size() + keyStack_.size();
+  return words * sizeof(std::int32_t) + compStack_.size() * sizeof(component);
 }
 
 coverEngine::depthGuard::~depthGuard() { --engine_.depth_; }
+
 // Solves the residual components compStack_[first, last) under a common
 // bound: each gets the bound minus what the others need at least.
 coverValue coverEngine::solveAll(std::size_t first, std::size_t last, std::int32_t bound) {

@@ -57,6 +57,34 @@
 
 namespace tarvex {
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TARVEX_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARVEX_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#ifdef TARVEX_ADDRESS_SANITIZER
+/// Under the address sanitizer a level's frames are several times larger
+/// (about 2.4 KB measured), so fewer levels fit a thread's own stack and
+/// each level on a large stack is given more.
+constexpr std::int32_t kCoverInlineDepth = 1000;
+constexpr std::size_t kCoverStackPerLevel = 8192;
+#else
+/// Deepest nesting of the search, the listing and the draws on a stack of
+/// unknown size (the calling thread's own): under 1 KB of stack a level, so
+/// a few MB in all, well inside a thread's usual 8 MB.
+constexpr std::int32_t kCoverInlineDepth = 4000;
+/// Stack bytes that one level of the search, the listing or a draw takes at
+/// most on a large stack (control/large_stack.hpp): 720 bytes measured in
+/// the search and 770 in the listing of the deepest instances, with margin.
+constexpr std::size_t kCoverStackPerLevel = 1024;
+#endif
+/// Stack that a search on a large stack keeps free below its deepest level,
+/// for the work that does not nest (the unions of a listing, a sort).
+constexpr std::size_t kCoverStackReserve = std::size_t{512} << 10;
+
 /// Bytes the caches of one solve may hold together, shared by its engines.
 struct coverMemory {
   std::size_t limit = 0;  ///< bytes allowed
@@ -188,7 +216,10 @@ class coverEngine {
   /// eliminationOrder), smaller ones on the column of most short lines: on
   /// small ones the bound prunes more than splitting saves.
   static constexpr std::size_t kSplitLines = 200;
-  /// Counts one level of nesting while alive; throws past kMaxDepth.
+  /// Counts one level of nesting while alive; throws std::length_error
+  /// past kCoverInlineDepth levels, or on a large stack once less than
+  /// kCoverStackReserve of it is left or listBytes() and the stack in use
+  /// pass the caches' limit.
   class depthGuard {
    public:
     explicit depthGuard(coverEngine& engine);
@@ -199,6 +230,7 @@ class coverEngine {
    private:
     coverEngine& engine_;
   };
+  std::size_t listBytes() const;
   void eliminationOrder();
   std::int32_t greedyBound();
   bool pollStop();

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "control/large_stack.hpp"
 #include "control/search_control.hpp"
 #include "covers/cover_engine.hpp"
 
@@ -99,9 +100,41 @@ struct solvedParts {
   bool stopped = false;
 };
 
-void solveParts(const coverProblem& H, const std::vector<double>* weights, std::size_t cacheBytes,
-                bool countCovers, solvedParts& solved) {
-  solved.inputs = splitParts(H);
+// The nesting the engines may reach on the parts: every level decides a
+// column, so a part nests at most one level deeper than its columns; a part
+// of one line does not nest.
+std::size_t nestingBound(const std::vector<partInput>& parts) {
+  std::size_t levels = 1;
+  for (const partInput& part : parts) {
+    if (part.lines.size() > 1) levels = std::max(levels, part.columns.size() + 1);
+  }
+  return levels;
+}
+
+// The stack the parts' search is given: none (the calling thread's own)
+// when it nests no deeper than any stack allows, else kCoverStackPerLevel a
+// level, at most half the memory budget. The reservation is address space:
+// the engine counts the stack it uses against its memory limit beside its
+// component lists, and refuses to nest past either (cover_engine.hpp).
+std::size_t stackFor(const std::vector<partInput>& parts, std::size_t budget) {
+  const std::size_t levels = nestingBound(parts);
+  if (levels <= static_cast<std::size_t>(kCoverInlineDepth)) return 0;
+  return std::min(levels * kCoverStackPerLevel, budget / 2);
+}
+
+// Runs work on the calling thread without a stack of its own, else on a
+// large stack of stackBytes and the engine's reserve.
+void runWithStack(std::size_t stackBytes, const std::function<void()>& work) {
+  if (stackBytes == 0) {
+    work();
+  } else {
+    runOnLargeStack(stackBytes + kCoverStackReserve, work);
+  }
+}
+
+void solveParts(std::vector<partInput> inputs, const std::vector<double>* weights,
+                std::size_t cacheBytes, bool countCovers, solvedParts& solved) {
+  solved.inputs = std::move(inputs);
   solved.memory.limit = cacheBytes;
   for (const partInput& part : solved.inputs) {
     std::vector<long double> w;  // none: every weight 1, which the engine knows
@@ -187,20 +220,11 @@ void listCovers(solvedParts& solved, long double count, const coverLimits& limit
   }
 }
 
-}  // namespace
-
-minimumCovers findMinimumCovers(const coverProblem& H, const coverLimits& limits) {
-  checkColumns(H, "findMinimumCovers");
+// The parts solved, counted and listed under the limits.
+minimumCovers solveAndList(std::vector<partInput> inputs, const coverLimits& limits) {
   minimumCovers result;
-  if (hasEmptyLine(H)) {
-    result.feasible = false;
-    result.rank = -1;
-    result.count = 0;
-    result.logCount = -HUGE_VAL;
-    return result;
-  }
   solvedParts solved;
-  solveParts(H, nullptr, limits.maxMemoryBytes / 2, limits.countCovers, solved);
+  solveParts(std::move(inputs), nullptr, limits.maxMemoryBytes / 2, limits.countCovers, solved);
   const long double count = summariseParts(solved, result);
   result.stopped = solved.stopped;
   if (!limits.countCovers) {
@@ -212,6 +236,46 @@ minimumCovers findMinimumCovers(const coverProblem& H, const coverLimits& limits
   const bool tooMany = limits.wholeOrNone && count > static_cast<long double>(limits.maxListed);
   if (!result.stopped && !tooMany) listCovers(solved, count, limits, result);
   result.complete = !result.stopped && static_cast<long double>(result.listed.size()) >= count;
+  return result;
+}
+
+// n draws from the solved parts; uniform is asked on the calling thread.
+std::vector<std::vector<std::int32_t>> drawFromParts(solvedParts& solved, std::size_t n,
+                                                     const std::function<double()>& uniform) {
+  std::vector<std::vector<std::int32_t>> draws;
+  if (solved.stopped) return draws;
+  for (std::size_t d = 0; d < n; ++d) {
+    // A draw of small parts never reaches a poll of its own.
+    if (searchShouldStop()) return draws;
+    std::vector<std::int32_t> cover;
+    for (std::size_t i = 0; i < solved.engines.size(); ++i) {
+      for (std::int32_t c : solved.engines[i]->draw(uniform)) {
+        cover.push_back(solved.inputs[i].columns[c]);
+      }
+      if (solved.engines[i]->stopped()) return draws;
+    }
+    std::sort(cover.begin(), cover.end());
+    draws.push_back(std::move(cover));
+  }
+  return draws;
+}
+
+}  // namespace
+
+minimumCovers findMinimumCovers(const coverProblem& H, const coverLimits& limits) {
+  checkColumns(H, "findMinimumCovers");
+  if (hasEmptyLine(H)) {
+    minimumCovers result;
+    result.feasible = false;
+    result.rank = -1;
+    result.count = 0;
+    result.logCount = -HUGE_VAL;
+    return result;
+  }
+  std::vector<partInput> inputs = splitParts(H);
+  const std::size_t stack = stackFor(inputs, limits.maxMemoryBytes);
+  minimumCovers result;
+  runWithStack(stack, [&] { result = solveAndList(std::move(inputs), limits); });
   return result;
 }
 
@@ -232,23 +296,25 @@ std::vector<std::vector<std::int32_t>> drawMinimumCovers(const coverProblem& H,
   if (hasEmptyLine(H)) {
     throw std::invalid_argument("drawMinimumCovers: a line without columns has no cover");
   }
-  solvedParts solved;
-  solveParts(H, &weights, limits.maxMemoryBytes, true, solved);
+  std::vector<partInput> inputs = splitParts(H);
+  const std::size_t stack = stackFor(inputs, limits.maxMemoryBytes);
   std::vector<std::vector<std::int32_t>> draws;
-  if (solved.stopped) return draws;
-  for (std::size_t d = 0; d < n; ++d) {
-    // A draw of small parts never reaches a poll of its own.
-    if (searchShouldStop()) return draws;
-    std::vector<std::int32_t> cover;
-    for (std::size_t i = 0; i < solved.engines.size(); ++i) {
-      for (std::int32_t c : solved.engines[i]->draw(uniform)) {
-        cover.push_back(solved.inputs[i].columns[c]);
-      }
-      if (solved.engines[i]->stopped()) return draws;
-    }
-    std::sort(cover.begin(), cover.end());
-    draws.push_back(std::move(cover));
+  if (stack == 0) {
+    solvedParts solved;
+    solveParts(std::move(inputs), &weights, limits.maxMemoryBytes, true, solved);
+    return drawFromParts(solved, n, uniform);
   }
+  // The uniforms may come from a generator bound to the calling thread (R's).
+  const std::function<double()> callerUniform = [&uniform] {
+    double u = 0;
+    runOnCallerThread([&] { u = uniform(); });
+    return u;
+  };
+  runOnLargeStack(stack + kCoverStackReserve, [&] {
+    solvedParts solved;
+    solveParts(std::move(inputs), &weights, limits.maxMemoryBytes, true, solved);
+    draws = drawFromParts(solved, n, callerUniform);
+  });
   return draws;
 }
 

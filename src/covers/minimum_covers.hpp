@@ -66,8 +66,10 @@ struct minimumCovers {
 // logCount are NaN, nothing is listed and complete is false.
 // Throws std::out_of_range for p < 0 or a column outside 0..p-1, and
 // std::length_error when the listing would exceed limits.maxMemoryBytes or
-// the search would nest too deep for the stack (thousands of levels, which
-// only very long thin parts approach).
+// the search would nest too deep for it: a part that may nest deeper than a
+// thread's own stack allows is searched on a stack of its own
+// (control/large_stack.hpp), and its stack in use and its component lists,
+// which grow with the depth, count against the caches' half of the limit.
 minimumCovers findMinimumCovers(const coverProblem& H, const coverLimits& limits = {});
 
 // n minimum covers drawn independently with probability proportional to the

@@ -527,3 +527,30 @@ test_that("hittingMatrix stops on a time limit with R's own error, inside the na
   expect_identical(message, "reached elapsed time limit")
   expect_identical(dim(hittingMatrix(A[1:2, 1:3], x[1:2])$H), c(2L, 3L))
 })
+
+test_that("an observation whose covers nest deeper than the calling thread's stack is drawn", {
+  # The comb of n teeth as a max-linear model: site 1 takes factors 1..n,
+  # site i + 1 the factors i and n + i, all with weight 1, and every site
+  # observes 1. Its hitting lines are the comb, whose minimum covers (one
+  # factor of each tooth, not all of them above n) the search reaches a
+  # level a tooth deep: past the 4000 levels of the calling thread's stack.
+  n <- 4100L
+  A <- matrix(0, n + 1L, 2L * n)
+  A[1L, seq_len(n)] <- 1
+  A[cbind(seq_len(n) + 1L, seq_len(n))] <- 1
+  A[cbind(seq_len(n) + 1L, n + seq_len(n))] <- 1
+  set.seed(9)
+  z <- conditionalSample(A, rep(1, n + 1L), n = 2)
+  rm(A)
+  scenarios <- attr(z, "scenarios")
+  expect_identical(dim(scenarios), c(n, 2L))
+  for (k in 1:2) {
+    J <- scenarios[, k]
+    expect_identical(sort((J - 1L) %% n + 1L), seq_len(n))
+    expect_true(any(J <= n))
+    expect_identical(z[J, k], rep(1, n))
+    # The observation again: site 1 attains 1 through J, each tooth too.
+    expect_identical(max(z[seq_len(n), k]), 1)
+    expect_true(all(pmax(z[seq_len(n), k], z[n + seq_len(n), k]) == 1))
+  }
+})

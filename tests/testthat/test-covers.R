@@ -214,3 +214,40 @@ coversBadInput <- list(
 test_that("bad input to drawScenarios ends in its error, and R survives", {
   expectCasesInChild(coversBadInput)
 })
+
+# The comb of n teeth: the line 1..n and the teeth {i, n + i}. Its minimum
+# covers take one column of each tooth, not all of them above n: rank n and
+# 2^n - 1 covers. The search nests a level a tooth, so 5000 teeth nest
+# deeper than the 4000 levels that the calling thread's stack held.
+combH <- function(n) {
+  structure(c(list(seq_len(n)), lapply(seq_len(n), function(i) c(i, n + i))), p = 2 * n)
+}
+
+isCombCover <- function(cover, n) {
+  length(cover) == n && identical(sort((cover - 1L) %% n + 1L), seq_len(n)) && any(cover <= n)
+}
+
+test_that("a comb too deep for the calling thread's stack is counted, listed and drawn", {
+  n <- 5000L
+  res <- findScenarios(combH(n), method = "exact", project = FALSE, maxScenarios = 3)
+  expect_identical(res$rank, n)
+  expect_equal(res$logCount, n * log(2), tolerance = 1e-12)
+  expect_false(res$complete)
+  first <- seq_len(n)
+  expect_identical(res$scenarios,
+                   list(first, c(first[-n], 2L * n), c(first[-c(n - 1L, n)], n, 2L * n - 1L)))
+  set.seed(5)
+  draws <- drawScenarios(res, n = 2)
+  expect_identical(dim(draws), c(n, 2L))
+  expect_true(isCombCover(draws[, 1], n))
+  expect_true(isCombCover(draws[, 2], n))
+  set.seed(5)
+  expect_identical(drawScenarios(res, n = 2), draws)
+})
+
+test_that("a deep search past the memory limit is refused with a text naming maxMemoryMB", {
+  expect_error(findScenarios(combH(20000L), method = "exact", project = FALSE, maxScenarios = 0),
+               "more component lists than the memory limit (maxMemoryMB) holds", fixed = TRUE)
+  expect_error(drawScenarios(combH(5000L), n = 1, maxMemoryMB = 16),
+               "more component lists than the memory limit (maxMemoryMB) holds", fixed = TRUE)
+})

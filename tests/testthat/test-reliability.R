@@ -105,6 +105,28 @@ test_that("an interrupt ends a long search as R's interrupt condition, and R goe
   expect_true("AFTER 2 " %in% run$out)
 })
 
+test_that("an interrupt reaches a search that runs on a stack of its own", {
+  # A comb of 5000 teeth nests deeper than this thread's stack allows, so the
+  # search runs on a thread of its own, which never sees the signal: the
+  # interrupt reaches it through this thread's poll. H after it never ends.
+  run <- runLimited(c(generators,
+    "H <- regularLines(1000, 1)",
+    "deep <- structure(c(list(1:5000), lapply(1:5000, function(i) c(i, 5000L + i)),",
+    "                    lapply(seq_len(nrow(H)), function(i) which(H[i, ] == 1) + 10000L)),",
+    "                  p = 11000)",
+    "tarvex:::holdStopPolls(TRUE)",
+    "interruptAfter(0.4)",
+    "got <- tryCatch({ findScenarios(deep, method = 'exact', project = FALSE); 'returned' },",
+    "                interrupt = function(i) 'interrupt', error = function(e) conditionMessage(e))",
+    "cat('OUTCOME', got, '\\n')",
+    "tarvex:::holdStopPolls(FALSE)",
+    "cat('AFTER', findScenarios(list(1:2, 2:3), method = 'exact', project = FALSE)$rank, '\\n')"))
+  on.exit(unlink(run$dir, recursive = TRUE))
+  expect_identical(run$status, 0L)
+  expect_identical(field(run, "OUTCOME"), "interrupt ")
+  expect_identical(field(run, "AFTER"), "1 ")
+})
+
 test_that("a time limit gives R's own error once, inside tryCatch, with no hook and no text", {
   run <- runLimited(c(generators,
     "H <- regularLines(1000, 1)",
@@ -137,6 +159,12 @@ test_that("a time limit ends minimum covers, long draws and products with R's ow
     "cat('COVERS', limited(findScenarios(H, method = 'exact', project = FALSE)), '\\n')",
     "cat('DRAWS', limited(drawScenarios(lines, n = 1e5)), '\\n')",
     "cat('PRODUCT', limited(maxTimesProduct(A, A)), '\\n')",
+    "# A comb of 5000 teeth, a search too deep for this thread's stack, then H.",
+    "deep <- structure(c(list(1:5000), lapply(1:5000, function(i) c(i, 5000L + i)),",
+    "                    lapply(seq_len(nrow(H)), function(i) which(H[i, ] == 1) + 10000L)),",
+    "                  p = 11000)",
+    "cat('DEEPCOVERS', limited(findScenarios(deep, method = 'exact', project = FALSE)), '\\n')",
+    "cat('DEEPDRAWS', limited(drawScenarios(deep, n = 3)), '\\n')",
     "tarvex:::holdStopPolls(FALSE)",
     "cat('AFTER', dim(drawScenarios(lines, n = 3)), '\\n')"))
   on.exit(unlink(run$dir, recursive = TRUE))
@@ -144,6 +172,8 @@ test_that("a time limit ends minimum covers, long draws and products with R's ow
   expect_identical(field(run, "COVERS"), "reached elapsed time limit ")
   expect_identical(field(run, "DRAWS"), "reached elapsed time limit ")
   expect_identical(field(run, "PRODUCT"), "reached elapsed time limit ")
+  expect_identical(field(run, "DEEPCOVERS"), "reached elapsed time limit ")
+  expect_identical(field(run, "DEEPDRAWS"), "reached elapsed time limit ")
   expect_identical(field(run, "AFTER"), "2 3 ")
 })
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <numeric>
 #include <random>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "control/search_control.hpp"
+#include "covers/cover_engine.hpp"
 #include "covers_reference.hpp"
 
 namespace {
@@ -674,6 +676,98 @@ TEST(FindMinimumCovers, LogCountPastTheRangeOfADouble) {
     EXPECT_EQ(got.count, std::pow(static_cast<double>(c.width), c.lines)) << c.name;
   }
   EXPECT_EQ(tarvex::findMinimumCovers({2, {{}}}).logCount, -HUGE_VAL);
+}
+
+// The comb of n teeth: the line of columns 0..n-1 and the teeth {i, n+i}.
+// Its minimum covers take one column of each tooth, not all of them from
+// n..2n-1: rank n, 2^n - 1 covers. The search nests a level a tooth, so
+// past 4000 teeth it nests deeper than a thread's own stack held.
+coverProblem comb(int n) {
+  coverProblem H{2 * n, {{}}};
+  for (int i = 0; i < n; ++i) {
+    H.lines[0].push_back(i);
+    H.lines.push_back({i, n + i});
+  }
+  return H;
+}
+
+// The first covers of the comb in lexicographic order: 0..n-1, then the
+// last tooth's other column, then the one before it.
+coverList firstCombCovers(int n) {
+  std::vector<std::int32_t> first;
+  for (int i = 0; i < n; ++i) first.push_back(i);
+  std::vector<std::int32_t> second(first.begin(), first.end() - 1);
+  second.push_back(2 * n - 1);
+  std::vector<std::int32_t> third(first.begin(), first.end() - 2);
+  third.push_back(n - 1);
+  third.push_back(2 * n - 2);
+  return {first, second, third};
+}
+
+// Past the nesting that the calling thread's stack allows (kCoverInlineDepth)
+// by a tenth; the sanitizers allow fewer levels and run each far slower.
+constexpr int kDeepTeeth = tarvex::kCoverInlineDepth + tarvex::kCoverInlineDepth / 10;
+
+TEST(FindMinimumCovers, DeepCombIsCountedListedAndDrawn) {
+  const coverProblem H = comb(kDeepTeeth);
+  coverLimits limits;
+  limits.maxListed = 3;
+  const minimumCovers got = tarvex::findMinimumCovers(H, limits);
+  ASSERT_FALSE(got.stopped);
+  EXPECT_EQ(got.rank, kDeepTeeth);
+  ASSERT_EQ(got.parts.size(), 1u);
+  const double want = kDeepTeeth * std::log(2.0);
+  EXPECT_NEAR(got.logCount, want, 1e-12 * want);
+  EXPECT_EQ(got.listed, firstCombCovers(kDeepTeeth));
+  EXPECT_FALSE(got.complete);
+  std::mt19937_64 rng(11);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  // Heavy upper columns: the draws lean to the last cover, never reached.
+  std::vector<double> weights(2 * kDeepTeeth, 1.0);
+  for (int i = kDeepTeeth; i < 2 * kDeepTeeth; ++i) weights[i] = 1e3;
+  const auto draws = tarvex::drawMinimumCovers(H, weights, 3, [&] { return unit(rng); });
+  ASSERT_EQ(draws.size(), 3u);
+  for (const auto& cover : draws) {
+    EXPECT_EQ(cover.size(), static_cast<std::size_t>(kDeepTeeth));
+    EXPECT_TRUE(hitsEveryLine(H, cover));
+    EXPECT_TRUE(std::is_sorted(cover.begin(), cover.end()));
+  }
+}
+
+TEST(FindMinimumCovers, DeepCombStopsWhenAsked) {
+  const coverProblem H = comb(kDeepTeeth);
+  const tarvex::scopedSearchPoll poll([](void*) { return true; }, nullptr);
+  const minimumCovers got = tarvex::findMinimumCovers(H);
+  EXPECT_TRUE(got.stopped);
+  EXPECT_TRUE(got.listed.empty());
+  const auto draws =
+      tarvex::drawMinimumCovers(H, std::vector<double>(2 * kDeepTeeth, 1.0), 2, [] { return 0.5; });
+  EXPECT_TRUE(draws.empty());
+}
+
+// On a large stack the stack in use and the component lists count against
+// the memory limit; past it the search is refused with a text that names
+// the limit. A long path (the lines {i, i + 1}) may nest as deep as it has
+// columns, so it runs on a large stack, and its first levels' lists pass 1 MB.
+TEST(FindMinimumCovers, DeepSearchPastTheMemoryLimitIsRefused) {
+  coverProblem H{2 * kDeepTeeth + 1, {}};
+  for (int i = 0; i < 2 * kDeepTeeth; ++i) H.lines.push_back({i, i + 1});
+  coverLimits limits;
+  limits.maxMemoryBytes = std::size_t{1} << 20;
+  const auto namesTheLimit = [](const std::function<void()>& run) {
+    try {
+      run();
+    } catch (const std::length_error& error) {
+      return std::string(error.what()).find("than the memory limit (maxMemoryMB) holds") !=
+             std::string::npos;
+    }
+    return false;
+  };
+  EXPECT_TRUE(namesTheLimit([&] { tarvex::findMinimumCovers(H, limits); }));
+  EXPECT_TRUE(namesTheLimit([&] {
+    tarvex::drawMinimumCovers(
+        H, std::vector<double>(2 * kDeepTeeth + 1, 1.0), 1, [] { return 0.5; }, limits);
+  }));
 }
 
 }  // namespace
