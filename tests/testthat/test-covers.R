@@ -229,7 +229,13 @@ isCombCover <- function(cover, n) {
 
 test_that("a comb too deep for the calling thread's stack is counted, listed and drawn", {
   n <- 5000L
-  res <- findScenarios(combH(n), method = "exact", project = FALSE, maxScenarios = 3)
+  # The listing retraces the search with the first cover of every component
+  # on the way: the first covers of this comb need more than the default
+  # 1024 MB, its count alone less.
+  expect_identical(findScenarios(combH(n), method = "exact", project = FALSE,
+                                 maxScenarios = 0)$rank, n)
+  res <- findScenarios(combH(n), method = "exact", project = FALSE, maxScenarios = 3,
+                       maxMemoryMB = 4096)
   expect_identical(res$rank, n)
   expect_equal(res$logCount, n * log(2), tolerance = 1e-12)
   expect_false(res$complete)

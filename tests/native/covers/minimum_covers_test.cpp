@@ -712,6 +712,9 @@ TEST(FindMinimumCovers, DeepCombIsCountedListedAndDrawn) {
   const coverProblem H = comb(kDeepTeeth);
   coverLimits limits;
   limits.maxListed = 3;
+  // The listing retraces the search with the first cover of every
+  // component on the way, so the deep comb lists within 4 GB, not 1.
+  limits.maxMemoryBytes = std::size_t(4) << 30;
   const minimumCovers got = tarvex::findMinimumCovers(H, limits);
   ASSERT_FALSE(got.stopped);
   EXPECT_EQ(got.rank, kDeepTeeth);
