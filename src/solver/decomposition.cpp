@@ -32,6 +32,8 @@
 #include "model/dumps.hpp"
 #include "model/predicates.hpp"
 #include "model/reductions.hpp"
+#include "solver/disjoint_blocks.hpp"
+#include "solver/rank_seed.hpp"
 #include "solver/scenario_keeper.hpp"
 #include "solver/search_state.hpp"
 #include "solver/type_two.hpp"
@@ -62,6 +64,9 @@ bool countSaysDisjoint(std::int64_t lines, const searchShape& shape) {
   return shape.disjointCountFlag && lines <= static_cast<std::int64_t>(shape.disjointCount) + 1;
 }
 
+// A haltAtBest that never halts.
+constexpr std::int32_t kNoHalt = INT32_MIN;
+
 // What the nodes of one search over a searchState share.
 struct searchRun {
   searchState& state;
@@ -75,6 +80,12 @@ struct searchRun {
   std::uint64_t events = 0;
   /// A poll said stop: the subtrees now left are not explored in full.
   bool halted = false;
+  /// The search halts once the best rank falls to this with no block
+  /// refused yet, to start again from a seed (see searchBelowFirst).
+  std::int32_t haltAtBest = kNoHalt;
+  bool sawRefusal = false;
+  /// haltAtBest halted the search.
+  bool haltedForSeed = false;
 };
 
 void setBest(searchRun& run, std::int32_t rank) {
@@ -82,6 +93,7 @@ void setBest(searchRun& run, std::int32_t rank) {
   run.bestRank = rank;
   ++run.events;
   if (lowered) run.keep.bestLowered(rank);
+  if (rank <= run.haltAtBest && !run.sawRefusal) run.halted = run.haltedForSeed = true;
 }
 
 // The best rank is lowered before the scenario is kept: a keeper that let
@@ -132,6 +144,10 @@ void shortcutOrBranch(searchRun& run, std::int32_t rank) {
   const std::int64_t m = s.liveCount();
   if ((run.shape.disjointTest && s.linesDisjoint()) || countSaysDisjoint(m, run.shape)) {
     if (rank + m > run.bestRank) return;
+    if (run.haltAtBest != kNoHalt &&
+        disjointLinesProduct(s.liveLines()) > kDisjointEnumerationLimit) {
+      run.sawRefusal = true;
+    }
     setBest(run, static_cast<std::int32_t>(rank + m));
     return run.keep.keepBlock(s.liveLines(), s.J);
   }
@@ -228,6 +244,7 @@ bool ranksAgree(const lineList& H, const indexVector& J, std::int32_t rank) {
 void searchKeepingBest(searchRun& run, std::int32_t rank, bool pinFinalBest) {
   const std::int32_t startBest = run.bestRank;
   shortcutOrBranch(run, rank);
+  run.haltAtBest = kNoHalt;  // a replay does not halt: the first run printed all
   while (!run.halted && run.keep.needsReplay()) {
     const std::int32_t finalBest = run.bestRank;
     run.keep.startReplay(finalBest);
@@ -235,6 +252,65 @@ void searchKeepingBest(searchRun& run, std::int32_t rank, bool pinFinalBest) {
     shortcutOrBranch(run, rank);
     run.bestRank = finalBest;
   }
+}
+
+// The best rank the solve's search may start from instead of bestRank: the
+// rank plus the smallest cover of the state's lines, when that is known and
+// below bestRank; otherwise bestRank.
+std::int32_t seededBest(const searchState& state, std::int32_t rank, std::int32_t bestRank) {
+  if (currentRankSeedMode() == rankSeedMode::never || state.hasUnindexedColumns()) return bestRank;
+  const std::int32_t cover =
+      smallestCoverRank(state.allLines(), static_cast<std::int32_t>(state.J.size()));
+  if (cover < 0 || static_cast<std::int64_t>(rank) + cover >= bestRank) return bestRank;
+  return rank + cover;
+}
+
+// searchKeepingBest from a best rank of seed, then seed + 1 and so on, up to
+// the caller's best rank. Every scenario and block of the search ranks at
+// least the first seed (every completed path hits every line), so a run at
+// best rank b that meets none proves that none ranks b or below: it printed,
+// kept and lowered nothing, and what it learnt about its sub-problems holds
+// for the next. The first run that meets one starts at the least rank of the
+// tree, which is where the search from the caller's best rank ends: both
+// reach every scenario and block of that rank, in the same order, and
+// nothing of a smaller one.
+void searchFromSeed(searchRun& run, std::int32_t rank, std::int32_t seed, bool pinFinalBest) {
+  const std::int32_t ceiling = run.bestRank;
+  for (std::int32_t start = seed; start < ceiling; ++start) {
+    run.bestRank = start;
+    const std::uint64_t eventsBefore = run.events;
+    searchKeepingBest(run, rank, pinFinalBest);
+    if (run.events != eventsBefore) return;
+    if (run.halted) break;
+  }
+  run.bestRank = ceiling;
+  if (!run.halted) searchKeepingBest(run, rank, pinFinalBest);
+}
+
+// The solve's search from a seed below the caller's best rank. It may start
+// there at once only where no refused block could show: a block refused above
+// the final best rank prints and writes what the search from bestRank
+// prints and writes, and the seeded search never reaches it. Blocks can be
+// refused only above some rank (refusalFreeRanks), so the search runs from
+// bestRank until its best rank falls to that rank with no block refused on
+// the way, and then halts: from there on nothing it could meet would print,
+// so it starts again from the seed, having kept nothing and printed nothing.
+// What the first run learnt of its sub-problems holds for the second.
+void searchSeeded(searchRun& run, std::int32_t rank, std::int32_t seed, bool pinFinalBest) {
+  const std::int64_t freeUpTo =
+      currentRankSeedMode() == rankSeedMode::always
+          ? INT64_MAX
+          : static_cast<std::int64_t>(rank) + refusalFreeRanks(run.state.allLines());
+  if (freeUpTo >= run.bestRank) return searchFromSeed(run, rank, seed, pinFinalBest);
+  if (freeUpTo < seed) return searchKeepingBest(run, rank, pinFinalBest);
+  const std::int32_t ceiling = run.bestRank;
+  run.haltAtBest = static_cast<std::int32_t>(freeUpTo);
+  searchKeepingBest(run, rank, pinFinalBest);
+  if (!run.haltedForSeed) return;
+  scenarioKeeper keep = run.keep.fresh();
+  searchRun again{run.state, keep, run.bestRank, run.shape, run.bounds, run.learn};
+  again.bestRank = ceiling;
+  searchFromSeed(again, rank, seed, pinFinalBest);
 }
 
 // The nodes below the first, on a state over what the first left of H;
@@ -252,7 +328,15 @@ void searchBelowFirst(searchState& state, lineList& Js, std::int32_t rank, std::
   const std::size_t budget = scenarioBudget(state.allLines(), state.J.size());
   scenarioKeeper keep = scenarioKeeper::forSolve(found, budget, Js.empty(), state.allLines());
   searchRun run{state, keep, bestRank, shape, bounds, learn};
-  searchKeepingBest(run, rank, pinFinalBest);
+  // A seed needs the ranks that the final pruning reads to be those the
+  // search counts: otherwise scenarios above the final best rank in the
+  // count may stay, and the seeded search never meets them.
+  const std::int32_t seed = pinFinalBest ? seededBest(state, rank, bestRank) : bestRank;
+  if (seed < bestRank) {
+    searchSeeded(run, rank, seed, pinFinalBest);
+  } else {
+    searchKeepingBest(run, rank, pinFinalBest);
+  }
   Js.splice(Js.end(), found);
 }
 
