@@ -86,6 +86,8 @@ struct searchRun {
   bool sawRefusal = false;
   /// haltAtBest halted the search.
   bool haltedForSeed = false;
+  /// Nodes ask the cover engine for the smallest cover of their lines.
+  bool coverBounds = false;
 };
 
 void setBest(searchRun& run, std::int32_t rank) {
@@ -170,17 +172,36 @@ void learnBound(searchRun& run, std::int32_t rank, std::int32_t bestBefore,
   run.bounds.store(run.state, quiet ? bestBefore - rank + 1 : run.bestRank - rank);
 }
 
+// Nodes with at least this many present lines ask the cover engine for a
+// bound when the others fail: below it the subtrees are small enough that
+// the engine's call costs more than the nodes it would save.
+constexpr std::int32_t kCoverBoundLines = 100;
+
+// Cover-engine bounds at the nodes are asked for only when the engine found
+// the smallest cover of all the search's lines within this many of its own
+// sub-problems: then a node's call costs about what a few thousand of the
+// search's nodes cost, and a slow engine never slows the search.
+constexpr std::uint64_t kCoverBoundEngineNodes = 100000;
+
 // True when every scenario below the present lines ranks above the best
-// rank: by what an earlier visit of them proved, or by a set of pairwise
-// disjoint lines, each of which needs a column of its own.
+// rank: by what an earlier visit of them proved, by a set of pairwise
+// disjoint lines, each of which needs a column of its own, or, at a large
+// node, by the smallest cover of its lines.
 bool cannotReachBest(searchRun& run, std::int32_t rank) {
   const std::int32_t room = run.bestRank - rank;
   if (run.bounds.lookup(run.state) > room) return true;
-  if (run.state.disjointLinesCeiling() <= room) return false;
-  const std::int32_t disjoint = run.state.disjointLinesBound(room);
-  if (disjoint <= room) return false;
-  run.bounds.store(run.state, disjoint);
-  return true;
+  if (run.state.disjointLinesCeiling() > room) {
+    const std::int32_t disjoint = run.state.disjointLinesBound(room);
+    if (disjoint > room) {
+      run.bounds.store(run.state, disjoint);
+      return true;
+    }
+  }
+  if (!run.coverBounds || run.state.liveCount() < kCoverBoundLines) return false;
+  const std::int32_t cover =
+      smallestCoverRank(run.state.liveLines(), static_cast<std::int32_t>(run.state.J.size())).rank;
+  run.bounds.store(run.state, cover);
+  return cover > room;
 }
 
 // A node below the first: bound, type-II step, then shortcut or branches.
@@ -257,12 +278,18 @@ void searchKeepingBest(searchRun& run, std::int32_t rank, bool pinFinalBest) {
 // The best rank the solve's search may start from instead of bestRank: the
 // rank plus the smallest cover of the state's lines, when that is known and
 // below bestRank; otherwise bestRank.
-std::int32_t seededBest(const searchState& state, std::int32_t rank, std::int32_t bestRank) {
-  if (currentRankSeedMode() == rankSeedMode::never || state.hasUnindexedColumns()) return bestRank;
-  const std::int32_t cover =
+// Sets the run's coverBounds when the engine was quick.
+std::int32_t seededBest(searchRun& run, std::int32_t rank) {
+  const searchState& state = run.state;
+  if (currentRankSeedMode() == rankSeedMode::never || state.hasUnindexedColumns()) {
+    return run.bestRank;
+  }
+  const coverRank cover =
       smallestCoverRank(state.allLines(), static_cast<std::int32_t>(state.J.size()));
-  if (cover < 0 || static_cast<std::int64_t>(rank) + cover >= bestRank) return bestRank;
-  return rank + cover;
+  if (cover.rank < 0) return run.bestRank;
+  run.coverBounds = cover.nodes <= kCoverBoundEngineNodes;
+  if (static_cast<std::int64_t>(rank) + cover.rank >= run.bestRank) return run.bestRank;
+  return rank + cover.rank;
 }
 
 // searchKeepingBest from a best rank of seed, then seed + 1 and so on, up to
@@ -310,6 +337,7 @@ void searchSeeded(searchRun& run, std::int32_t rank, std::int32_t seed, bool pin
   scenarioKeeper keep = run.keep.fresh();
   searchRun again{run.state, keep, run.bestRank, run.shape, run.bounds, run.learn};
   again.bestRank = ceiling;
+  again.coverBounds = run.coverBounds;
   searchFromSeed(again, rank, seed, pinFinalBest);
 }
 
@@ -331,7 +359,7 @@ void searchBelowFirst(searchState& state, lineList& Js, std::int32_t rank, std::
   // A seed needs the ranks that the final pruning reads to be those the
   // search counts: otherwise scenarios above the final best rank in the
   // count may stay, and the seeded search never meets them.
-  const std::int32_t seed = pinFinalBest ? seededBest(state, rank, bestRank) : bestRank;
+  const std::int32_t seed = pinFinalBest ? seededBest(run, rank) : bestRank;
   if (seed < bestRank) {
     searchSeeded(run, rank, seed, pinFinalBest);
   } else {

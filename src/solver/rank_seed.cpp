@@ -86,7 +86,8 @@ double lineCountBound(const std::vector<const indexVector*>& lines,
 // number at least the sum of y over the lines outside B: the block ranks at
 // least the sum of y over all lines plus the sum of 1 - y_l over B. A block
 // refused has sizes whose logarithms sum above that of the limit, so the
-// second sum is at least that logarithm times the least (1 - y_l) / log s_l.
+// second sum is at least its least value over sets of lines whose log s_l
+// reach that logarithm (taken here with fractions of lines allowed).
 // Here y_l is the least of 1 / (lines holding c) over the columns c of l.
 double packingRankBound(const std::vector<const indexVector*>& lines,
                         const std::vector<std::vector<std::int32_t>>& columns) {
@@ -98,7 +99,10 @@ double packingRankBound(const std::vector<const indexVector*>& lines,
   for (const auto& line : columns) {
     for (std::int32_t c : line) ++holders[static_cast<std::size_t>(c)];
   }
-  double packing = 0, leastRatio = HUGE_VAL;
+  // Per line of two or more columns: what it adds to the second sum, and the
+  // logarithm of its size.
+  std::vector<std::pair<double, double>> costs;
+  double packing = 0;
   for (std::size_t l = 0; l < lines.size(); ++l) {
     if (columns[l].empty()) continue;
     std::int32_t most = 0;
@@ -106,10 +110,21 @@ double packingRankBound(const std::vector<const indexVector*>& lines,
     const double y = 1.0 / static_cast<double>(most);
     packing += y;
     if (lines[l]->size() >= 2) {
-      leastRatio = std::min(leastRatio, (1 - y) / std::log(static_cast<double>(lines[l]->size())));
+      costs.emplace_back(1 - y, std::log(static_cast<double>(lines[l]->size())));
     }
   }
-  return packing + std::log(static_cast<double>(kDisjointEnumerationLimit)) * leastRatio;
+  // The least second sum over sets of lines whose logarithms reach that of
+  // the limit, relaxed to fractions of lines: the lines of least cost per
+  // logarithm first, the last one in part.
+  std::sort(costs.begin(), costs.end(),
+            [](const auto& a, const auto& b) { return a.first * b.second < b.first * a.second; });
+  double need = std::log(static_cast<double>(kDisjointEnumerationLimit)), least = 0;
+  for (const auto& [cost, logSize] : costs) {
+    if (logSize >= need) return packing + least + cost * need / logSize;
+    least += cost;
+    need -= logSize;
+  }
+  return HUGE_VAL;  // no set of lines reaches the limit
 }
 
 }  // namespace
@@ -120,7 +135,7 @@ scopedRankSeedMode::~scopedRankSeedMode() { seedMode = previous_; }
 
 rankSeedMode currentRankSeedMode() { return seedMode; }
 
-std::int32_t smallestCoverRank(const std::vector<const indexVector*>& lines, std::int32_t p) {
+coverRank smallestCoverRank(const std::vector<const indexVector*>& lines, std::int32_t p) {
   tarvex::coverProblem problem;
   problem.columns = p;
   problem.lines.reserve(lines.size());
@@ -129,15 +144,15 @@ std::int32_t smallestCoverRank(const std::vector<const indexVector*>& lines, std
   limits.countCovers = false;
   limits.maxListed = 0;
   limits.maxMemoryBytes = kSeedMemoryBytes;
+  coverRank found;
   try {
     const tarvex::minimumCovers covers = tarvex::findMinimumCovers(problem, limits);
-    if (!covers.feasible || covers.stopped) return -1;
-    return covers.rank;
+    found.nodes = covers.nodes;
+    if (covers.feasible && !covers.stopped) found.rank = covers.rank;
   } catch (const std::length_error&) {
-    return -1;
   } catch (const std::bad_alloc&) {
-    return -1;
   }
+  return found;
 }
 
 std::int32_t refusalFreeRanks(const std::vector<const indexVector*>& lines) {

@@ -8,6 +8,9 @@
 // can still show: a block of disjoint lines refused above the final best
 // rank prints its sizes and writes "Js.txt". So the search starts there only
 // once no block of its lines can be refused any more (refusalFreeRanks).
+// Where the engine is quick on the search's lines, the search asks it too
+// for the lines left at its larger nodes, and skips a node whose smallest
+// cover cannot reach the best rank: that changes nothing it prints or keeps.
 #pragma once
 
 #include <cstdint>
@@ -43,10 +46,15 @@ class scopedRankSeedMode {
 rankSeedMode currentRankSeedMode();
 
 // The smallest number of columns that hold a column of each line, every
-// column in 0..p-1; -1 when it is not known: a line without columns, a stop
-// through searchShouldStop(), or an engine past its memory or depth limits
-// (the search then starts as it always did).
-std::int32_t smallestCoverRank(const std::vector<const indexVector*>& lines, std::int32_t p);
+// column in 0..p-1, with the sub-problems the cover engine visited for it;
+// rank -1 when it is not known: a line without columns, a stop through
+// searchShouldStop(), or an engine past its memory or depth limits (the
+// search then goes on without it).
+struct coverRank {
+  std::int32_t rank = -1;
+  std::uint64_t nodes = 0;
+};
+coverRank smallestCoverRank(const std::vector<const indexVector*>& lines, std::int32_t p);
 
 // A number k such that every block of these lines that the search could
 // refuse (pairwise disjoint present lines whose sizes multiply to more than

@@ -149,6 +149,8 @@ std::vector<family> families() {
       {"ties-k3", 24, [](std::mt19937& g) { return tiedLines(24, 48, 3, g); }},
       {"ties-wide-k6", 48, [](std::mt19937& g) { return tiedLines(48, 24, 6, g); }},
       {"ties-thin", 12, [](std::mt19937& g) { return tiedLines(12, 200, 3, g); }},
+      {"ties-thin-wider", 20, [](std::mt19937& g) { return tiedLines(20, 160, 3, g); }},
+      {"matrix-long-thin-many", 16, [](std::mt19937& g) { return randomMatrix(160, 16, 0.2, g); }},
       {"block-product", 24, [](std::mt19937& g) { return blockProduct(4, 8, 6, g); }},
       {"short-lines", 40, [](std::mt19937& g) { return shortLines(50, 40, g); }},
       {"grid-5x6", 30, [](std::mt19937&) { return gridEdges(5, 6); }},
@@ -292,10 +294,10 @@ TEST(RankSeed, SmallestCoverRank) {
   const lineList cycle{{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 0}};
   std::vector<const indexVector*> lines;
   for (const indexVector& line : cycle) lines.push_back(&line);
-  EXPECT_EQ(smallestCoverRank(lines, 5), 3);
+  EXPECT_EQ(smallestCoverRank(lines, 5).rank, 3);
   const indexVector empty;
   lines.push_back(&empty);
-  EXPECT_EQ(smallestCoverRank(lines, 5), -1);
+  EXPECT_EQ(smallestCoverRank(lines, 5).rank, -1);
 }
 
 }  // namespace
