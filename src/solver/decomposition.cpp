@@ -32,6 +32,8 @@
 #include "model/dumps.hpp"
 #include "model/predicates.hpp"
 #include "model/reductions.hpp"
+#include "solver/disjoint_blocks.hpp"
+#include "solver/rank_seed.hpp"
 #include "solver/scenario_keeper.hpp"
 #include "solver/search_state.hpp"
 #include "solver/type_two.hpp"
@@ -62,6 +64,9 @@ bool countSaysDisjoint(std::int64_t lines, const searchShape& shape) {
   return shape.disjointCountFlag && lines <= static_cast<std::int64_t>(shape.disjointCount) + 1;
 }
 
+// A haltAtBest that never halts.
+constexpr std::int32_t kNoHalt = INT32_MIN;
+
 // What the nodes of one search over a searchState share.
 struct searchRun {
   searchState& state;
@@ -75,6 +80,14 @@ struct searchRun {
   std::uint64_t events = 0;
   /// A poll said stop: the subtrees now left are not explored in full.
   bool halted = false;
+  /// The search halts once the best rank falls to this with no block
+  /// refused yet, to start again from a seed (see searchBelowFirst).
+  std::int32_t haltAtBest = kNoHalt;
+  bool sawRefusal = false;
+  /// haltAtBest halted the search.
+  bool haltedForSeed = false;
+  /// Nodes ask the cover engine for the smallest cover of their lines.
+  bool coverBounds = false;
 };
 
 void setBest(searchRun& run, std::int32_t rank) {
@@ -82,6 +95,7 @@ void setBest(searchRun& run, std::int32_t rank) {
   run.bestRank = rank;
   ++run.events;
   if (lowered) run.keep.bestLowered(rank);
+  if (rank <= run.haltAtBest && !run.sawRefusal) run.halted = run.haltedForSeed = true;
 }
 
 // The best rank is lowered before the scenario is kept: a keeper that let
@@ -132,6 +146,10 @@ void shortcutOrBranch(searchRun& run, std::int32_t rank) {
   const std::int64_t m = s.liveCount();
   if ((run.shape.disjointTest && s.linesDisjoint()) || countSaysDisjoint(m, run.shape)) {
     if (rank + m > run.bestRank) return;
+    if (run.haltAtBest != kNoHalt &&
+        disjointLinesProduct(s.liveLines()) > kDisjointEnumerationLimit) {
+      run.sawRefusal = true;
+    }
     setBest(run, static_cast<std::int32_t>(rank + m));
     return run.keep.keepBlock(s.liveLines(), s.J);
   }
@@ -154,17 +172,36 @@ void learnBound(searchRun& run, std::int32_t rank, std::int32_t bestBefore,
   run.bounds.store(run.state, quiet ? bestBefore - rank + 1 : run.bestRank - rank);
 }
 
+// Nodes with at least this many present lines ask the cover engine for a
+// bound when the others fail: below it the subtrees are small enough that
+// the engine's call costs more than the nodes it would save.
+constexpr std::int32_t kCoverBoundLines = 100;
+
+// Cover-engine bounds at the nodes are asked for only when the engine found
+// the smallest cover of all the search's lines within this many of its own
+// sub-problems: then a node's call costs about what a few thousand of the
+// search's nodes cost, and a slow engine never slows the search.
+constexpr std::uint64_t kCoverBoundEngineNodes = 100000;
+
 // True when every scenario below the present lines ranks above the best
-// rank: by what an earlier visit of them proved, or by a set of pairwise
-// disjoint lines, each of which needs a column of its own.
+// rank: by what an earlier visit of them proved, by a set of pairwise
+// disjoint lines, each of which needs a column of its own, or, at a large
+// node, by the smallest cover of its lines.
 bool cannotReachBest(searchRun& run, std::int32_t rank) {
   const std::int32_t room = run.bestRank - rank;
   if (run.bounds.lookup(run.state) > room) return true;
-  if (run.state.disjointLinesCeiling() <= room) return false;
-  const std::int32_t disjoint = run.state.disjointLinesBound(room);
-  if (disjoint <= room) return false;
-  run.bounds.store(run.state, disjoint);
-  return true;
+  if (run.state.disjointLinesCeiling() > room) {
+    const std::int32_t disjoint = run.state.disjointLinesBound(room);
+    if (disjoint > room) {
+      run.bounds.store(run.state, disjoint);
+      return true;
+    }
+  }
+  if (!run.coverBounds || run.state.liveCount() < kCoverBoundLines) return false;
+  const std::int32_t cover =
+      smallestCoverRank(run.state.liveLines(), static_cast<std::int32_t>(run.state.J.size())).rank;
+  run.bounds.store(run.state, cover);
+  return cover > room;
 }
 
 // A node below the first: bound, type-II step, then shortcut or branches.
@@ -228,6 +265,7 @@ bool ranksAgree(const lineList& H, const indexVector& J, std::int32_t rank) {
 void searchKeepingBest(searchRun& run, std::int32_t rank, bool pinFinalBest) {
   const std::int32_t startBest = run.bestRank;
   shortcutOrBranch(run, rank);
+  run.haltAtBest = kNoHalt;  // a replay does not halt: the first run printed all
   while (!run.halted && run.keep.needsReplay()) {
     const std::int32_t finalBest = run.bestRank;
     run.keep.startReplay(finalBest);
@@ -235,6 +273,72 @@ void searchKeepingBest(searchRun& run, std::int32_t rank, bool pinFinalBest) {
     shortcutOrBranch(run, rank);
     run.bestRank = finalBest;
   }
+}
+
+// The best rank the solve's search may start from instead of bestRank: the
+// rank plus the smallest cover of the state's lines, when that is known and
+// below bestRank; otherwise bestRank.
+// Sets the run's coverBounds when the engine was quick.
+std::int32_t seededBest(searchRun& run, std::int32_t rank) {
+  const searchState& state = run.state;
+  if (currentRankSeedMode() == rankSeedMode::never || state.hasUnindexedColumns()) {
+    return run.bestRank;
+  }
+  const coverRank cover =
+      smallestCoverRank(state.allLines(), static_cast<std::int32_t>(state.J.size()));
+  if (cover.rank < 0) return run.bestRank;
+  run.coverBounds = cover.nodes <= kCoverBoundEngineNodes;
+  if (static_cast<std::int64_t>(rank) + cover.rank >= run.bestRank) return run.bestRank;
+  return rank + cover.rank;
+}
+
+// searchKeepingBest from a best rank of seed, then seed + 1 and so on, up to
+// the caller's best rank. Every scenario and block of the search ranks at
+// least the first seed (every completed path hits every line), so a run at
+// best rank b that meets none proves that none ranks b or below: it printed,
+// kept and lowered nothing, and what it learnt about its sub-problems holds
+// for the next. The first run that meets one starts at the least rank of the
+// tree, which is where the search from the caller's best rank ends: both
+// reach every scenario and block of that rank, in the same order, and
+// nothing of a smaller one.
+void searchFromSeed(searchRun& run, std::int32_t rank, std::int32_t seed, bool pinFinalBest) {
+  const std::int32_t ceiling = run.bestRank;
+  for (std::int32_t start = seed; start < ceiling; ++start) {
+    run.bestRank = start;
+    const std::uint64_t eventsBefore = run.events;
+    searchKeepingBest(run, rank, pinFinalBest);
+    if (run.events != eventsBefore) return;
+    if (run.halted) break;
+  }
+  run.bestRank = ceiling;
+  if (!run.halted) searchKeepingBest(run, rank, pinFinalBest);
+}
+
+// The solve's search from a seed below the caller's best rank. It may start
+// there at once only where no refused block could show: a block refused above
+// the final best rank prints and writes what the search from bestRank
+// prints and writes, and the seeded search never reaches it. Blocks can be
+// refused only above some rank (refusalFreeRanks), so the search runs from
+// bestRank until its best rank falls to that rank with no block refused on
+// the way, and then halts: from there on nothing it could meet would print,
+// so it starts again from the seed, having kept nothing and printed nothing.
+// What the first run learnt of its sub-problems holds for the second.
+void searchSeeded(searchRun& run, std::int32_t rank, std::int32_t seed, bool pinFinalBest) {
+  const std::int64_t freeUpTo =
+      currentRankSeedMode() == rankSeedMode::always
+          ? INT64_MAX
+          : static_cast<std::int64_t>(rank) + refusalFreeRanks(run.state.allLines());
+  if (freeUpTo >= run.bestRank) return searchFromSeed(run, rank, seed, pinFinalBest);
+  if (freeUpTo < seed) return searchKeepingBest(run, rank, pinFinalBest);
+  const std::int32_t ceiling = run.bestRank;
+  run.haltAtBest = static_cast<std::int32_t>(freeUpTo);
+  searchKeepingBest(run, rank, pinFinalBest);
+  if (!run.haltedForSeed) return;
+  scenarioKeeper keep = run.keep.fresh();
+  searchRun again{run.state, keep, run.bestRank, run.shape, run.bounds, run.learn};
+  again.bestRank = ceiling;
+  again.coverBounds = run.coverBounds;
+  searchFromSeed(again, rank, seed, pinFinalBest);
 }
 
 // The nodes below the first, on a state over what the first left of H;
@@ -252,7 +356,15 @@ void searchBelowFirst(searchState& state, lineList& Js, std::int32_t rank, std::
   const std::size_t budget = scenarioBudget(state.allLines(), state.J.size());
   scenarioKeeper keep = scenarioKeeper::forSolve(found, budget, Js.empty(), state.allLines());
   searchRun run{state, keep, bestRank, shape, bounds, learn};
-  searchKeepingBest(run, rank, pinFinalBest);
+  // A seed needs the ranks that the final pruning reads to be those the
+  // search counts: otherwise scenarios above the final best rank in the
+  // count may stay, and the seeded search never meets them.
+  const std::int32_t seed = pinFinalBest ? seededBest(run, rank) : bestRank;
+  if (seed < bestRank) {
+    searchSeeded(run, rank, seed, pinFinalBest);
+  } else {
+    searchKeepingBest(run, rank, pinFinalBest);
+  }
   Js.splice(Js.end(), found);
 }
 

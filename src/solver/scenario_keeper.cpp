@@ -26,6 +26,11 @@ scenarioKeeper scenarioKeeper::forSolve(lineList& found, std::size_t budget, boo
   return keeper;
 }
 
+scenarioKeeper scenarioKeeper::fresh() {
+  found_.clear();
+  return forSolve(found_, budget_, distinct_, *cover_);
+}
+
 bool scenarioKeeper::shouldStop() { return tarvex::searchShouldStop(); }
 
 // isValidCover on the lines checkJs will check: each non-empty and hit.

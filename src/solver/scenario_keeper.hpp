@@ -36,6 +36,10 @@ class scenarioKeeper {
   static scenarioKeeper forSolve(lineList& found, std::size_t budget, bool distinct,
                                  const std::vector<const indexVector*>& cover);
 
+  // A keeper as forSolve made this one, over the same list emptied, for a
+  // search that starts again from nothing.
+  scenarioKeeper fresh();
+
   // The search's poll, once per node below the first: searchShouldStop.
   bool shouldStop();
   // A completed scenario.

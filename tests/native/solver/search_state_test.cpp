@@ -16,6 +16,7 @@
 #include "control/search_control.hpp"
 #include "instance_families.hpp"
 #include "reference_solver.hpp"
+#include "solver/rank_seed.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -396,9 +397,14 @@ bool isSubsequence(const lineList& part, const lineList& whole) {
 // again, so it keeps those of the plain search's that it still held, in
 // order; otherwise it keeps exactly what the plain search and the solve's
 // pruning keep.
+//
+// Both searches start from the column count here: a search that starts from
+// the smallest cover rank visits other nodes (and its cover engine polls
+// too), so it stops elsewhere.
 TEST(SearchDifferential, StoppedSearchesMatch) {
   std::mt19937 rng(606);
   ScopedTempDir dir;
+  const scopedRankSeedMode fromColumnCount(rankSeedMode::never);
   int stopped = 0, whole = 0;
   for (int i = 0; i < 120; ++i) {
     randomCase c;
