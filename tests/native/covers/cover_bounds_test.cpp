@@ -1,0 +1,189 @@
+// Checks of the lower bounds of the cover engine on residual sub-problems:
+// on every small H (and on random larger ones), after every way of
+// choosing and excluding its columns, no bound exceeds the rank of the
+// residual found by trying every subset of its undecided columns, under
+// every budget; and the bounds are tight where the relaxed cover is.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "covers/cover_engine.hpp"
+#include "covers_reference.hpp"
+
+namespace tarvex {
+
+// The tests' view of the engine: its reduced lines, and the bounds of the
+// residual left by a choice of decisions, as the search would ask them.
+class coverEngineProbe {
+ public:
+  explicit coverEngineProbe(const coverProblem& H) : memory_{std::size_t(1) << 26, 0} {
+    engine_ =
+        std::make_unique<coverEngine>(H.columns, H.lines, std::vector<long double>{}, &memory_);
+  }
+  std::int32_t columns() const { return engine_->columns_; }
+  /// The reduced lines over the engine's columns, each as a bit mask.
+  std::vector<std::uint32_t> lineMasks() const {
+    std::vector<std::uint32_t> masks;
+    for (std::int32_t l = 0; l < engine_->lineCount_; ++l) {
+      std::uint32_t m = 0;
+      for (std::int32_t j = engine_->lineStart_[l]; j < engine_->lineStart_[l + 1]; ++j)
+        m |= 1U << engine_->lineCols_[j];
+      masks.push_back(m);
+    }
+    return masks;
+  }
+  enum class which { lower, relaxed, pairs };
+  /// The bound of the residual after choosing the columns of `chosen` and
+  /// excluding those of `excluded`; every decision is undone after.
+  std::int32_t bound(std::uint32_t chosen, std::uint32_t excluded, std::int32_t budget, which w) {
+    coverEngine& e = *engine_;
+    for (std::int32_t c = 0; c < e.columns_; ++c) {
+      if (chosen >> c & 1U) e.choose(c);
+      if (excluded >> c & 1U) e.exclude(c);
+    }
+    e.lineStack_.clear();
+    e.colStack_.clear();
+    for (std::int32_t l = 0; l < e.lineCount_; ++l) {
+      if (e.hitBy_[l] == 0) e.lineStack_.push_back(l);
+    }
+    for (std::int32_t c = 0; c < e.columns_; ++c) {
+      bool used = false;
+      for (std::int32_t l : e.lineStack_) {
+        for (std::int32_t j = e.lineStart_[l]; j < e.lineStart_[l + 1]; ++j)
+          used = used || e.lineCols_[j] == c;
+      }
+      if (used && e.decided_[c] == 0) e.colStack_.push_back(c);
+    }
+    const coverEngine::component k{0, e.lineStack_.size(), 0, e.colStack_.size()};
+    std::int32_t got = 0;
+    if (!e.lineStack_.empty()) {
+      got = w == which::lower     ? e.lowerBound(k, budget)
+            : w == which::relaxed ? e.relaxedBound(k, budget)
+                                  : e.pairBound(k);
+    }
+    for (std::int32_t c = 0; c < e.columns_; ++c) {
+      if (chosen >> c & 1U) e.unchoose(c);
+      if (excluded >> c & 1U) e.unexclude(c);
+    }
+    return got;
+  }
+
+ private:
+  coverMemory memory_;
+  std::unique_ptr<coverEngine> engine_;
+};
+
+}  // namespace tarvex
+
+namespace {
+
+using tarvex::coverEngineProbe;
+using tarvex::coverProblem;
+using which = coverEngineProbe::which;
+
+// The rank of the residual: the fewest undecided columns that hit every
+// line not hit by `chosen`; -1 when some such line has none.
+int residualRank(const std::vector<std::uint32_t>& masks, int columns, std::uint32_t chosen,
+                 std::uint32_t excluded) {
+  const std::uint32_t open = ((1U << columns) - 1) & ~chosen & ~excluded;
+  int best = -1;
+  for (std::uint32_t s = open;; s = (s - 1) & open) {
+    const bool hits = std::all_of(masks.begin(), masks.end(), [&](std::uint32_t m) {
+      return (m & chosen) != 0 || (m & s) != 0;
+    });
+    if (hits && (best < 0 || __builtin_popcount(s) < best)) best = __builtin_popcount(s);
+    if (s == 0) break;
+  }
+  return best;
+}
+
+// Every bound of every residual of H under every budget up to past its rank.
+void expectBoundsBelowRank(const coverProblem& H, const std::string& name) {
+  coverEngineProbe probe(H);
+  const std::vector<std::uint32_t> masks = probe.lineMasks();
+  const int p = probe.columns();
+  std::uint32_t chosen = 0;
+  for (std::uint32_t decided = 0; decided < (1U << p); ++decided) {
+    // Each decided column chosen or excluded: the choices run over the
+    // subsets of `decided`.
+    for (chosen = decided;; chosen = (chosen - 1) & decided) {
+      const std::uint32_t excluded = decided & ~chosen;
+      const int rank = residualRank(masks, p, chosen, excluded);
+      if (rank >= 0) {
+        for (int budget = 0; budget <= rank + 1; ++budget) {
+          for (const which w : {which::lower, which::relaxed, which::pairs}) {
+            ASSERT_LE(probe.bound(chosen, excluded, budget, w), rank)
+                << name << " chosen " << chosen << " excluded " << excluded << " budget " << budget
+                << " bound " << static_cast<int>(w);
+          }
+        }
+      }
+      if (chosen == 0) break;
+    }
+  }
+}
+
+TEST(CoverBounds, NeverAboveTheRankOnEverySmallH) {
+  // Every H of four lines over four columns, lines in ascending order of
+  // their masks (the order of the lines does not matter to a bound).
+  int problems = 0;
+  for (std::uint32_t a = 1; a < 16; ++a) {
+    for (std::uint32_t b = a; b < 16; ++b) {
+      for (std::uint32_t c = b; c < 16; ++c) {
+        for (std::uint32_t d = c; d < 16; ++d) {
+          coverProblem H{4, {}};
+          for (std::uint32_t m : {a, b, c, d}) {
+            std::vector<std::int32_t> line;
+            for (int j = 0; j < 4; ++j) {
+              if (m >> j & 1U) line.push_back(j);
+            }
+            H.lines.push_back(line);
+          }
+          expectBoundsBelowRank(H, "lines " + std::to_string(a) + " " + std::to_string(b) + " " +
+                                       std::to_string(c) + " " + std::to_string(d));
+          ++problems;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(problems, 3060);
+}
+
+TEST(CoverBounds, NeverAboveTheRankOnRandomH) {
+  std::mt19937 rng(71);
+  for (int trial = 0; trial < 300; ++trial) {
+    const int p = 5 + trial % 4, lines = 4 + trial % 7;
+    const coverProblem H = tarvex_test::randomProblem(rng, p, lines, 0.25 + 0.05 * (trial % 5));
+    expectBoundsBelowRank(H, "trial " + std::to_string(trial));
+  }
+}
+
+struct tightCase {
+  const char* name;
+  coverProblem H;
+  std::int32_t want;  ///< the Lagrangian bound asked to pass want - 1
+};
+
+// Where the relaxed cover is integral or its value has a known ceiling,
+// the Lagrangian bound reaches it.
+TEST(CoverBounds, RelaxedBoundReachesTheRelaxedCover) {
+  const tightCase cases[] = {
+      {"disjoint triples", {9, {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}}}, 3},
+      {"triangle of triples", {6, {{0, 1, 2}, {2, 3, 4}, {4, 5, 0}, {1, 3, 5}}}, 2},
+      // The Fano plane: seven lines of three, each column in three; the
+      // relaxed cover is 7/3, so the bound is 3 (the rank is 3 as well).
+      {"Fano plane",
+       {7, {{0, 1, 2}, {0, 3, 4}, {0, 5, 6}, {1, 3, 5}, {1, 4, 6}, {2, 3, 6}, {2, 4, 5}}},
+       3},
+  };
+  for (const tightCase& c : cases) {
+    coverEngineProbe probe(c.H);
+    EXPECT_EQ(probe.bound(0, 0, c.want - 1, which::relaxed), c.want) << c.name;
+  }
+}
+
+}  // namespace
