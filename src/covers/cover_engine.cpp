@@ -376,7 +376,7 @@ coverValue coverEngine::solveComponent(component k, std::int32_t lower, std::int
   // than built and hashed again for the store.
   const std::size_t mark = keyStack_.size();
   keyStack_.insert(keyStack_.end(), key_.begin(), key_.end());
-  const coverValue v = forced ? solveForced(k, bound) : branchOn(k, branchColumn(k), bound);
+  const coverValue v = forced ? solveForced(k, bound) : withoutDominated(k, bound);
   key_.assign(keyStack_.begin() + static_cast<std::ptrdiff_t>(mark), keyStack_.end());
   keyStack_.resize(mark);
   if (!stopped_) store(hash, v);

@@ -138,6 +138,10 @@ class coverEngine {
   std::int32_t drawMember(std::int32_t c, const std::function<double()>& uniform) const;
   coverValue branchOn(const component& k, std::int32_t c, std::int32_t bound);
   coverValue childrenAfter(const component& k, std::int32_t bound);
+  std::int32_t openDegree(std::int32_t c) const;
+  bool linesHold(std::int32_t c, std::int32_t d) const;
+  std::size_t excludeDominated(const component& k);
+  coverValue withoutDominated(const component& k, std::int32_t bound);
   std::int32_t packingBound(const component& k, std::int32_t budget);
   std::int32_t lowerBound(const component& k, std::int32_t budget);
   std::int32_t pairBound(const component& k);
@@ -220,7 +224,7 @@ class coverEngine {
   std::uint32_t epoch_ = 0;
   std::int32_t uncoveredCount_ = 0;
   std::int32_t emptied_ = 0;  ///< lines not hit with no undecided column left
-  std::vector<std::int32_t> lineStack_, colStack_, forcedStack_, lowerStack_;
+  std::vector<std::int32_t> lineStack_, colStack_, forcedStack_, lowerStack_, dominatedStack_;
   std::vector<component> compStack_;
   std::vector<slot> table_;
   std::size_t tableUsed_ = 0;

@@ -1,8 +1,10 @@
-// Checks of the lower bounds of the cover engine on residual sub-problems:
-// on every small H (and on random larger ones), after every way of
-// choosing and excluding its columns, no bound exceeds the rank of the
-// residual found by trying every subset of its undecided columns, under
-// every budget; and the bounds are tight where the relaxed cover is.
+// Checks of the lower bounds and the dominated columns of the cover engine
+// on residual sub-problems: on every small H (and on random larger ones),
+// after every way of choosing and excluding its columns, no bound exceeds
+// the rank of the residual found by trying every subset of its undecided
+// columns, under every budget, and dropping the dominated columns keeps
+// that rank; the bounds are tight where the relaxed cover is; and the rank
+// alone and the count of the whole engine match on every small graph.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,6 +43,34 @@ class coverEngineProbe {
   /// excluding those of `excluded`; every decision is undone after.
   std::int32_t bound(std::uint32_t chosen, std::uint32_t excluded, std::int32_t budget, which w) {
     coverEngine& e = *engine_;
+    const coverEngine::component k = residual(chosen, excluded);
+    std::int32_t got = 0;
+    if (!e.lineStack_.empty()) {
+      got = w == which::lower     ? e.lowerBound(k, budget)
+            : w == which::relaxed ? e.relaxedBound(k, budget)
+                                  : e.pairBound(k);
+    }
+    undo(chosen, excluded);
+    return got;
+  }
+  /// The columns that the rank alone drops as dominated in that residual.
+  std::uint32_t dominated(std::uint32_t chosen, std::uint32_t excluded) {
+    coverEngine& e = *engine_;
+    const coverEngine::component k = residual(chosen, excluded);
+    e.excludeDominated(k);
+    std::uint32_t mask = 0;
+    for (std::int32_t c : e.dominatedStack_) {
+      mask |= 1U << c;
+      e.unexclude(c);
+    }
+    e.dominatedStack_.clear();
+    undo(chosen, excluded);
+    return mask;
+  }
+
+ private:
+  coverEngine::component residual(std::uint32_t chosen, std::uint32_t excluded) {
+    coverEngine& e = *engine_;
     for (std::int32_t c = 0; c < e.columns_; ++c) {
       if (chosen >> c & 1U) e.choose(c);
       if (excluded >> c & 1U) e.exclude(c);
@@ -58,21 +88,15 @@ class coverEngineProbe {
       }
       if (used && e.decided_[c] == 0) e.colStack_.push_back(c);
     }
-    const coverEngine::component k{0, e.lineStack_.size(), 0, e.colStack_.size()};
-    std::int32_t got = 0;
-    if (!e.lineStack_.empty()) {
-      got = w == which::lower     ? e.lowerBound(k, budget)
-            : w == which::relaxed ? e.relaxedBound(k, budget)
-                                  : e.pairBound(k);
-    }
+    return {0, e.lineStack_.size(), 0, e.colStack_.size()};
+  }
+  void undo(std::uint32_t chosen, std::uint32_t excluded) {
+    coverEngine& e = *engine_;
     for (std::int32_t c = 0; c < e.columns_; ++c) {
       if (chosen >> c & 1U) e.unchoose(c);
       if (excluded >> c & 1U) e.unexclude(c);
     }
-    return got;
   }
-
- private:
   coverMemory memory_;
   std::unique_ptr<coverEngine> engine_;
 };
@@ -101,7 +125,8 @@ int residualRank(const std::vector<std::uint32_t>& masks, int columns, std::uint
   return best;
 }
 
-// Every bound of every residual of H under every budget up to past its rank.
+// Every bound of every residual of H under every budget up to past its
+// rank, and the rank of every residual without its dominated columns.
 void expectBoundsBelowRank(const coverProblem& H, const std::string& name) {
   coverEngineProbe probe(H);
   const std::vector<std::uint32_t> masks = probe.lineMasks();
@@ -114,6 +139,10 @@ void expectBoundsBelowRank(const coverProblem& H, const std::string& name) {
       const std::uint32_t excluded = decided & ~chosen;
       const int rank = residualRank(masks, p, chosen, excluded);
       if (rank >= 0) {
+        const std::uint32_t dropped = probe.dominated(chosen, excluded);
+        ASSERT_EQ(dropped & decided, 0U) << name;
+        ASSERT_EQ(residualRank(masks, p, chosen, excluded | dropped), rank)
+            << name << " chosen " << chosen << " excluded " << excluded << " dropped " << dropped;
         for (int budget = 0; budget <= rank + 1; ++budget) {
           for (const which w : {which::lower, which::relaxed, which::pairs}) {
             ASSERT_LE(probe.bound(chosen, excluded, budget, w), rank)
@@ -127,7 +156,7 @@ void expectBoundsBelowRank(const coverProblem& H, const std::string& name) {
   }
 }
 
-TEST(CoverBounds, NeverAboveTheRankOnEverySmallH) {
+TEST(CoverBounds, BoundsAndDominanceKeepTheRankOnEverySmallH) {
   // Every H of four lines over four columns, lines in ascending order of
   // their masks (the order of the lines does not matter to a bound).
   int problems = 0;
@@ -153,7 +182,7 @@ TEST(CoverBounds, NeverAboveTheRankOnEverySmallH) {
   EXPECT_EQ(problems, 3060);
 }
 
-TEST(CoverBounds, NeverAboveTheRankOnRandomH) {
+TEST(CoverBounds, BoundsAndDominanceKeepTheRankOnRandomH) {
   std::mt19937 rng(71);
   for (int trial = 0; trial < 300; ++trial) {
     const int p = 5 + trial % 4, lines = 4 + trial % 7;
@@ -183,6 +212,32 @@ TEST(CoverBounds, RelaxedBoundReachesTheRelaxedCover) {
   for (const tightCase& c : cases) {
     coverEngineProbe probe(c.H);
     EXPECT_EQ(probe.bound(0, 0, c.want - 1, which::relaxed), c.want) << c.name;
+  }
+}
+
+// The dominating sets of every graph on five vertices (lines: the closed
+// neighbourhoods), where dominated columns abound: the rank alone and the
+// rank and count agree with every subset tried.
+TEST(CoverBounds, EverySmallGraphsDominatingSets) {
+  const int n = 5;
+  const std::vector<std::pair<int, int>> pairs = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 2},
+                                                  {1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 4}};
+  tarvex::coverLimits rankOnly;
+  rankOnly.countCovers = false;
+  for (std::uint32_t edges = 0; edges < (1U << pairs.size()); ++edges) {
+    coverProblem H{n, std::vector<std::vector<std::int32_t>>(n)};
+    for (int v = 0; v < n; ++v) H.lines[v].push_back(v);
+    for (std::size_t e = 0; e < pairs.size(); ++e) {
+      if (!(edges >> e & 1U)) continue;
+      H.lines[pairs[e].first].push_back(pairs[e].second);
+      H.lines[pairs[e].second].push_back(pairs[e].first);
+    }
+    const std::string name = "edges " + std::to_string(edges);
+    const tarvex_test::reference want = tarvex_test::exhaustiveCovers(H);
+    EXPECT_EQ(tarvex::findMinimumCovers(H, rankOnly).rank, want.rank) << name;
+    const tarvex::minimumCovers got = tarvex::findMinimumCovers(H);
+    EXPECT_EQ(got.rank, want.rank) << name;
+    EXPECT_EQ(got.count, static_cast<double>(want.covers.size())) << name;
   }
 }
 
