@@ -23,11 +23,15 @@
 // tune from the values the last component left; or, for its lines of two
 // undecided columns, a largest matching of their bipartite double cover
 // read as vertex-disjoint paths and cycles, which is at least the ceiling
-// of the relaxed cover. The cut is never taken on equality, so ties survive and the
-// counts stay exact. The whole part is searched under bounds rising from its
-// packing bound, so the first bound that admits a cover is its rank and
-// every cut is as tight as it can be. Column dominance is not used: a
-// dominated column can be in a minimum cover.
+// of the relaxed cover. The cut is never taken on equality, so ties
+// survive and the counts stay exact. The whole part is searched under
+// bounds rising from its packing bound, so the first bound that admits a
+// cover is its rank and every cut is as tight as it can be. Counting
+// never drops a dominated column (one whose open lines all hold another
+// undecided column), since it can be in a minimum cover; proving the rank
+// alone does, at every node, with the columns that the drops force, which
+// keeps the rank and turns long paths and closed neighbourhoods into short
+// searches.
 //
 // Listing and drawing retrace the same splits, which the cache answers: the
 // covers of a branch are the product of its components' covers, those of
@@ -140,14 +144,16 @@ class coverEngine {
   coverValue childrenAfter(const component& k, std::int32_t bound);
   std::int32_t openDegree(std::int32_t c) const;
   bool linesHold(std::int32_t c, std::int32_t d) const;
+  bool dominated(std::int32_t c) const;
   std::size_t excludeDominated(const component& k);
+  std::int32_t followDominance(std::size_t from);
   coverValue withoutDominated(const component& k, std::int32_t bound);
   std::int32_t packingBound(const component& k, std::int32_t budget);
   std::int32_t lowerBound(const component& k, std::int32_t budget);
   std::int32_t pairBound(const component& k);
   double relaxedValue(const component& k);
   std::int32_t relaxedBound(const component& k, std::int32_t budget);
-  double lineGradient(std::int32_t l) const;
+  void lineGradients(const component& k);
   bool augment(std::int32_t root);
   std::int32_t matchingPieces(const component& k);
   std::int32_t otherOpen(std::int32_t l, std::int32_t c) const;

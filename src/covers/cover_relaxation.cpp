@@ -73,11 +73,11 @@ std::int32_t coverEngine::relaxedBound(const component& k, std::int32_t budget) 
       idle = 0;
     }
     if (best > target - 1 + kMargin) break;
+    lineGradients(k);
     double norm = 0;
     for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) {
       const std::int32_t l = lineStack_[i];
-      const double g = lineGradient(l);
-      gradient_[l] = g;
+      const double g = gradient_[l];
       if (g > 0 || multiplier_[l] > 0) norm += g * g;
     }
     if (norm == 0) break;
@@ -90,13 +90,15 @@ std::int32_t coverEngine::relaxedBound(const component& k, std::int32_t budget) 
   return static_cast<std::int32_t>(std::ceil(best - kMargin));
 }
 
-// One less the columns of line l in the relaxed cover (negative reduced cost).
-double coverEngine::lineGradient(std::int32_t l) const {
-  double g = 1;
-  for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
-    if (decided_[lineCols_[j]] == 0 && reduced_[lineCols_[j]] < 0) g -= 1;
+// The subgradient of each line of k: one less the columns of the line in
+// the relaxed cover (those of negative reduced cost), into gradient_.
+void coverEngine::lineGradients(const component& k) {
+  for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) gradient_[lineStack_[i]] = 1;
+  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
+    const std::int32_t c = colStack_[i];
+    if (reduced_[c] >= 0) continue;
+    for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) gradient_[colLines_[t]] -= 1;
   }
-  return g;
 }
 
 }  // namespace tarvex

@@ -2,9 +2,9 @@
 // on residual sub-problems: on every small H (and on random larger ones),
 // after every way of choosing and excluding its columns, no bound exceeds
 // the rank of the residual found by trying every subset of its undecided
-// columns, under every budget, and dropping the dominated columns keeps
-// that rank; the bounds are tight where the relaxed cover is; and the rank
-// alone and the count of the whole engine match on every small graph.
+// columns, under every budget, and dropping the dominated columns (with
+// the columns the drops force) keeps that rank; the bounds are tight where the relaxed cover is;
+// and the rank alone and the count of the whole engine match on every small graph.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,19 +53,35 @@ class coverEngineProbe {
     undo(chosen, excluded);
     return got;
   }
-  /// The columns that the rank alone drops as dominated in that residual.
-  std::uint32_t dominated(std::uint32_t chosen, std::uint32_t excluded) {
+  /// The columns that the rank alone drops as dominated in the first
+  /// component of that residual, those that the drops force, and the
+  /// columns of that component.
+  struct drops {
+    std::uint32_t dropped = 0, forced = 0, component = 0;
+  };
+  drops dominated(std::uint32_t chosen, std::uint32_t excluded) {
     coverEngine& e = *engine_;
-    const coverEngine::component k = residual(chosen, excluded);
+    drops got;
+    const coverEngine::component whole = residual(chosen, excluded);
+    e.compStack_.clear();
+    e.findComponents({whole.lineBegin, whole.lineEnd, 0, 0});
+    const coverEngine::component k = e.compStack_.front();
+    for (std::size_t i = k.colBegin; i < k.colEnd; ++i) got.component |= 1U << e.colStack_[i];
     e.excludeDominated(k);
-    std::uint32_t mask = 0;
+    e.followDominance(0);
+    for (std::int32_t c : e.forcedStack_) {
+      got.forced |= 1U << c;
+      e.unchoose(c);
+    }
     for (std::int32_t c : e.dominatedStack_) {
-      mask |= 1U << c;
+      got.dropped |= 1U << c;
       e.unexclude(c);
     }
+    e.forcedStack_.clear();
     e.dominatedStack_.clear();
+    e.compStack_.clear();
     undo(chosen, excluded);
-    return mask;
+    return got;
   }
 
  private:
@@ -139,10 +155,15 @@ void expectBoundsBelowRank(const coverProblem& H, const std::string& name) {
       const std::uint32_t excluded = decided & ~chosen;
       const int rank = residualRank(masks, p, chosen, excluded);
       if (rank >= 0) {
-        const std::uint32_t dropped = probe.dominated(chosen, excluded);
-        ASSERT_EQ(dropped & decided, 0U) << name;
-        ASSERT_EQ(residualRank(masks, p, chosen, excluded | dropped), rank)
-            << name << " chosen " << chosen << " excluded " << excluded << " dropped " << dropped;
+        const coverEngineProbe::drops d =
+            rank > 0 ? probe.dominated(chosen, excluded) : coverEngineProbe::drops{};
+        ASSERT_EQ((d.dropped | d.forced) & ~d.component, 0U) << name;
+        ASSERT_EQ(d.dropped & d.forced, 0U) << name;
+        ASSERT_EQ(residualRank(masks, p, chosen | d.forced, excluded | d.dropped) +
+                      __builtin_popcount(d.forced),
+                  rank)
+            << name << " chosen " << chosen << " excluded " << excluded << " dropped " << d.dropped
+            << " forced " << d.forced;
         for (int budget = 0; budget <= rank + 1; ++budget) {
           for (const which w : {which::lower, which::relaxed, which::pairs}) {
             ASSERT_LE(probe.bound(chosen, excluded, budget, w), rank)
@@ -239,6 +260,18 @@ TEST(CoverBounds, EverySmallGraphsDominatingSets) {
     EXPECT_EQ(got.rank, want.rank) << name;
     EXPECT_EQ(got.count, static_cast<double>(want.covers.size())) << name;
   }
+}
+
+// The rank alone of one long cycle: dominated and forced columns peel it a
+// column at a time, all in one level of the search, so it never nests as
+// deep as its length.
+TEST(CoverBounds, RankAloneOfALongCycleStaysShallow) {
+  coverProblem H{20000, {}};
+  for (int i = 0; i < H.columns; ++i) H.lines.push_back({i, (i + 1) % H.columns});
+  tarvex::coverLimits rankOnly;
+  rankOnly.countCovers = false;
+  const tarvex::minimumCovers got = tarvex::findMinimumCovers(H, rankOnly);
+  EXPECT_EQ(got.rank, 10000);
 }
 
 }  // namespace
