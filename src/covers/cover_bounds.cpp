@@ -1,12 +1,12 @@
 // The lower bounds of the cover engine (cover_engine.hpp) on the rank of a
 // residual component: a packing of lines that share no undecided column
-// (shortest first, then grown from the least contended column), a
-// fractional packing in which lines take shares of their columns, and, for
+// (shortest first, then grown from the least contended column), and, for
 // the lines of two undecided columns, a largest matching of their bipartite
-// double cover read as vertex-disjoint paths and cycles. Each is a valid
-// bound on its own; lowerBound takes the stronger where both are cheap and
-// stops as soon as one passes the budget. Every bound only reads the
-// search state and uses its own scratch arrays.
+// double cover read as vertex-disjoint paths and cycles; lowerBound joins
+// them with the Lagrangian bound of cover_relaxation.cpp where lines are
+// longer. Each is a valid bound on its own; lowerBound takes the stronger
+// where both are cheap and stops as soon as one passes the budget. Every
+// bound only reads the search state and uses its own scratch arrays.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -15,169 +15,11 @@
 #include "covers/cover_engine.hpp"
 
 namespace tarvex {
-namespace {
-
-/// Shares of a column in sharedPacking, and a multiple of 1..kShares so the
-/// scores stay whole numbers: six came out best on random hypergraphs of
-/// two to four columns a line (fewer shares, more nodes; more, dearer nodes).
-constexpr std::int32_t kShares = 6;
-constexpr std::int64_t kShareScale = 60;
-
-// sharedPacking's choice of the next line is a binary min-heap kept by
-// hand, so an entry that comes back with a new score replaces the top in one
-// pass down instead of a pop and a push.
-void siftHeapDown(std::vector<std::uint64_t>& heap, std::size_t at) {
-  const std::size_t n = heap.size();
-  const std::uint64_t moving = heap[at];
-  for (std::size_t child = 2 * at + 1; child < n; child = 2 * at + 1) {
-    if (child + 1 < n && heap[child + 1] < heap[child]) ++child;
-    if (heap[child] >= moving) break;
-    heap[at] = heap[child];
-    at = child;
-  }
-  heap[at] = moving;
-}
-
-void dropHeapTop(std::vector<std::uint64_t>& heap) {
-  heap[0] = heap.back();
-  heap.pop_back();
-  if (!heap.empty()) siftHeapDown(heap, 0);
-}
-
-// The least entry below the top; UINT64_MAX when there is none.
-std::uint64_t heapRunnerUp(const std::vector<std::uint64_t>& heap) {
-  if (heap.size() < 2) return UINT64_MAX;
-  return heap.size() == 2 ? heap[1] : std::min(heap[1], heap[2]);
-}
-
-}  // namespace
-
-// The score of line l in sharedPacking: the lines still open through each
-// of its undecided columns, over the shares that column has left, in units
-// of 1 / kShareScale.
-std::int64_t coverEngine::lineScore(std::int32_t l) const {
-  std::int64_t score = 0;
-  for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
-    const std::int32_t c = lineCols_[j];
-    if (decided_[c] == 0) score += colDegree_[c] * (kShareScale / colCap_[c]);
-  }
-  return score;
-}
-
-// A fractional packing of the lines: every column has kShares shares, and a
-// line may take one share of each of its columns again and again while all
-// of them have one left. A cover column meets at most kShares of the shares
-// taken, and every line taken needs a cover column, so a cover has at least
-// (shares taken) / kShares columns. Each step takes a share for the line
-// whose columns are least contended (lines still open through a column over
-// the shares it has left, summed), so short lines through quiet columns
-// take most; on lines of three columns or more this comes much closer to
-// the relaxed cover than a packing of whole lines. The choice is a heap
-// whose entries may be stale: an entry that no longer matches its line's
-// score goes back with the new one, and the counts of open lines are not
-// pushed again when they fall (which only makes a line wait longer). Stops
-// as soon as the bound passes the budget.
-std::int32_t coverEngine::sharedPacking(const component& k, std::int32_t budget) {
-  nextEpoch();  // a line marked in this epoch can take no more shares
-  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
-    const std::int32_t c = colStack_[i];
-    colCap_[c] = kShares;
-    colDegree_[c] = 0;
-    for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
-      colDegree_[c] += hitBy_[colLines_[t]] == 0;
-    }
-  }
-  // A heap entry is the score (saturated, which only blurs the order of
-  // huge components) above the line, so entries compare as one number.
-  const auto entry = [&](std::int32_t l) {
-    const std::uint64_t score =
-        static_cast<std::uint64_t>(std::min<std::int64_t>(lineScore(l), UINT32_MAX));
-    return score << 32 | static_cast<std::uint32_t>(l);
-  };
-  const auto siftDown = [&](std::size_t at) { siftHeapDown(heap_, at); };
-  const auto dropTop = [&] { dropHeapTop(heap_); };
-  const auto runnerUp = [&] { return heapRunnerUp(heap_); };
-  heap_.clear();
-  for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) heap_.push_back(entry(lineStack_[i]));
-  for (std::size_t i = heap_.size() / 2; i-- > 0;) siftDown(i);
-  const std::int64_t enough = (static_cast<std::int64_t>(budget) + 1) * kShares - (kShares - 1);
-  std::int64_t shares = 0;
-  while (!heap_.empty() && shares < enough) {
-    const std::uint64_t top = heap_[0];
-    const auto l = static_cast<std::int32_t>(top & UINT32_MAX);
-    if (lineMark_[l] == epoch_) {
-      dropTop();
-      continue;
-    }
-    std::uint64_t now = entry(l);
-    if (now != top) {
-      heap_[0] = now;
-      siftDown(0);
-      continue;
-    }
-    // Line l takes shares while it would stay on top anyway.
-    do {
-      ++shares;
-      for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
-        const std::int32_t c = lineCols_[j];
-        if (decided_[c] == 0 && --colCap_[c] == 0) closeColumn(c);
-      }
-      if (lineMark_[l] == epoch_) break;
-      now = entry(l);
-    } while (shares < enough && now < runnerUp());
-    if (lineMark_[l] == epoch_) {
-      dropTop();
-    } else {
-      heap_[0] = now;
-      siftDown(0);
-    }
-  }
-  return static_cast<std::int32_t>((shares + kShares - 1) / kShares);
-}
-
-// Whether sharedPacking could pass the budget at all. Every share a line
-// takes spends one share of each of its columns, and a line takes kShares
-// at most, so the shares taken are no more than the shortest lines could
-// take out of the kShares shares of every column. Where lines are long
-// against the columns (twin columns, say) this rules it out cheaply.
-bool coverEngine::sharesCanCut(const component& k, std::int32_t budget) {
-  lengthCount_.assign(k.colEnd - k.colBegin + 1, 0);
-  for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) ++lengthCount_[open_[lineStack_[i]]];
-  std::int64_t room = static_cast<std::int64_t>(k.colEnd - k.colBegin) * kShares, shares = 0;
-  for (std::size_t length = 1;
-       length < lengthCount_.size() && room >= static_cast<std::int64_t>(length); ++length) {
-    const std::int64_t n =
-        std::min<std::int64_t>(static_cast<std::int64_t>(lengthCount_[length]) * kShares,
-                               room / static_cast<std::int64_t>(length));
-    shares += n;
-    room -= n * static_cast<std::int64_t>(length);
-  }
-  return shares > static_cast<std::int64_t>(budget) * kShares;
-}
-
-// Column c has no share left: the open lines through it take no more, and
-// the other columns of each count one open line less.
-void coverEngine::closeColumn(std::int32_t c) {
-  queue_.clear();
-  for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
-    const std::int32_t m = colLines_[t];
-    if (hitBy_[m] != 0 || lineMark_[m] == epoch_) continue;
-    lineMark_[m] = epoch_;
-    queue_.push_back(m);
-  }
-  for (const std::int32_t m : queue_) {
-    for (std::int32_t i = lineStart_[m]; i < lineStart_[m + 1]; ++i) {
-      const std::int32_t e = lineCols_[i];
-      if (decided_[e] == 0 && colCap_[e] > 0) --colDegree_[e];
-    }
-  }
-}
 
 // Lines sharing no undecided column, packed greedily: each needs its own
 // column of any cover. Packing the shortest first is cheap and comes first;
 // when it alone passes the budget the component is cut and nothing more is
-// needed. Where some line has three undecided columns or more, the shared
-// packing above bounds better. Otherwise the packing grows from the column
+// needed. Otherwise the packing grows from the column
 // that meets the fewest lines still packable, taking its line that blocks
 // the fewest others (for lines of two columns, the minimum-degree matching
 // heuristic, which packs close to a maximum matching); the columns wait in
@@ -187,10 +29,6 @@ std::int32_t coverEngine::packingBound(const component& k, std::int32_t budget) 
   const std::int32_t shortest = shortestFirstPacking(k);
   if (shortest > budget) return shortest;
   if (k.lineEnd - k.lineBegin < 3) return shortest;
-  bool longer = false;
-  for (std::size_t i = k.lineBegin; i < k.lineEnd && !longer; ++i)
-    longer = open_[lineStack_[i]] > 2;
-  if (longer && sharesCanCut(k, budget)) return std::max(shortest, sharedPacking(k, budget));
   nextEpoch();
   std::int32_t top = 0;
   for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
@@ -215,17 +53,28 @@ std::int32_t coverEngine::packingBound(const component& k, std::int32_t budget) 
   return std::max(packed, shortest);
 }
 
-// The stronger of the packing bound and the bound of the two-column lines;
-// once one passes the budget the other is skipped, since either cuts.
-// Where every line has two undecided columns the packing is a matching of
-// the graph, and the pair bound is never below a largest one, so the
-// packing is not needed.
+// The bound of a component by the lengths of its lines. Where every line
+// has two undecided columns the pair bound is never below a largest
+// matching, so no packing is needed; where some line has three or more,
+// the Lagrangian bound (cover_relaxation.cpp) comes close to the relaxed
+// cover, after a packing of the shortest lines first, which is cheap and
+// alone cuts many components. Otherwise the packing and the pair bound
+// give the stronger; once one passes the budget the other is skipped,
+// since either cuts.
 std::int32_t coverEngine::lowerBound(const component& k, std::int32_t budget) {
   const std::size_t lines = k.lineEnd - k.lineBegin;
   if (lines < 3) return packingBound(k, budget);
-  std::size_t pairs = 0;
-  for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) pairs += open_[lineStack_[i]] == 2;
+  std::size_t pairs = 0, longer = 0;
+  for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) {
+    pairs += open_[lineStack_[i]] == 2;
+    longer += open_[lineStack_[i]] > 2;
+  }
   if (pairs == lines) return pairBound(k);
+  if (longer > 0) {
+    const std::int32_t shortest = shortestFirstPacking(k);
+    if (shortest > budget) return shortest;
+    return std::max(shortest, relaxedBound(k, budget));
+  }
   const std::int32_t packed = packingBound(k, budget);
   // The pieces of the two-column lines need at most one column per line.
   if (packed > budget || pairs <= static_cast<std::size_t>(packed)) return packed;

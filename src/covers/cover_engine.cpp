@@ -63,7 +63,17 @@ coverEngine::coverEngine(std::int32_t columns, const std::vector<std::vector<std
   lineMark_.assign(static_cast<std::size_t>(lineCount_), 0);
   colMark_.assign(p, 0);
   colDegree_.assign(p, 0);
-  colCap_.assign(p, 0);
+  // The first multipliers share each column out evenly among its lines,
+  // which the Lagrangian bound then tunes.
+  reduced_.assign(p, 0);
+  gradient_.assign(static_cast<std::size_t>(lineCount_), 0);
+  multiplier_.assign(static_cast<std::size_t>(lineCount_), 1.0);
+  for (std::int32_t l = 0; l < lineCount_; ++l) {
+    for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
+      const std::int32_t c = lineCols_[j];
+      multiplier_[l] = std::min(multiplier_[l], 1.0 / (colStart_[c + 1] - colStart_[c]));
+    }
+  }
   lineLabel_.assign(static_cast<std::size_t>(lineCount_), 0);
   colLabel_.assign(p, 0);
   colParent_.assign(p, -1);
@@ -384,7 +394,7 @@ coverValue coverEngine::solveComponent(component k, std::int32_t lower, std::int
   // than built and hashed again for the store.
   const std::size_t mark = keyStack_.size();
   keyStack_.insert(keyStack_.end(), key_.begin(), key_.end());
-  const coverValue v = forced ? solveForced(k, bound) : branchOn(k, branchColumn(k), bound);
+  const coverValue v = forced ? solveForced(k, bound) : withoutDominated(k, bound);
   key_.assign(keyStack_.begin() + static_cast<std::ptrdiff_t>(mark), keyStack_.end());
   keyStack_.resize(mark);
   if (!stopped_) store(hash, v);

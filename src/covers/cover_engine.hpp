@@ -18,15 +18,20 @@
 // another path costs one look-up: this is what counts millions of covers
 // without meeting them one by one. A component is cut once a lower bound
 // exceeds the rank still allowed: a packing of lines that share no undecided
-// column; where some line has three or more, a fractional packing in which
-// lines take shares of their columns; or, for its lines of two undecided
-// columns, a largest matching of their bipartite double cover read as
-// vertex-disjoint paths and cycles, which is at least the ceiling of the
-// relaxed cover. The cut is never taken on equality, so ties survive and the
-// counts stay exact. The whole part is searched under bounds rising from its
-// packing bound, so the first bound that admits a cover is its rank and
-// every cut is as tight as it can be. Column dominance is not used: a
-// dominated column can be in a minimum cover.
+// column; where some line has three or more, a Lagrangian bound of the
+// relaxed cover, whose multipliers (one per line) a few subgradient steps
+// tune from the values the last component left; or, for its lines of two
+// undecided columns, a largest matching of their bipartite double cover
+// read as vertex-disjoint paths and cycles, which is at least the ceiling
+// of the relaxed cover. The cut is never taken on equality, so ties
+// survive and the counts stay exact. The whole part is searched under
+// bounds rising from its packing bound, so the first bound that admits a
+// cover is its rank and every cut is as tight as it can be. Counting
+// never drops a dominated column (one whose open lines all hold another
+// undecided column), since it can be in a minimum cover; proving the rank
+// alone does, at every node, with the columns that the drops force, which
+// keeps the rank and turns long paths and closed neighbourhoods into short
+// searches.
 //
 // Listing walks the member columns in ascending order, each taken before
 // left out (among covers that agree below column c, those holding c come
@@ -130,6 +135,7 @@ class coverEngine {
   std::vector<std::int32_t> draw(const std::function<double()>& uniform);
 
  private:
+  friend class coverEngineProbe;  ///< the native tests' view of the bounds
   /// Lines and undecided columns of a residual component: ranges of the stacks.
   struct component {
     std::size_t lineBegin, lineEnd, colBegin, colEnd;
@@ -195,13 +201,18 @@ class coverEngine {
   std::int32_t drawMember(std::int32_t c, const std::function<double()>& uniform) const;
   coverValue branchOn(const component& k, std::int32_t c, std::int32_t bound);
   coverValue childrenAfter(const component& k, std::int32_t bound);
+  std::int32_t openDegree(std::int32_t c) const;
+  bool linesHold(std::int32_t c, std::int32_t d) const;
+  bool dominated(std::int32_t c) const;
+  std::size_t excludeDominated(const component& k);
+  std::int32_t followDominance(std::size_t from);
+  coverValue withoutDominated(const component& k, std::int32_t bound);
   std::int32_t packingBound(const component& k, std::int32_t budget);
-  std::int32_t sharedPacking(const component& k, std::int32_t budget);
-  std::int64_t lineScore(std::int32_t l) const;
-  void closeColumn(std::int32_t c);
-  bool sharesCanCut(const component& k, std::int32_t budget);
   std::int32_t lowerBound(const component& k, std::int32_t budget);
   std::int32_t pairBound(const component& k);
+  double relaxedValue(const component& k);
+  std::int32_t relaxedBound(const component& k, std::int32_t budget);
+  void lineGradients(const component& k);
   bool augment(std::int32_t root);
   std::int32_t matchingPieces(const component& k);
   std::int32_t otherOpen(std::int32_t l, std::int32_t c) const;
@@ -259,11 +270,9 @@ class coverEngine {
   std::vector<std::int32_t> open_;         ///< undecided columns of each line
   std::vector<std::uint32_t> lineMark_, colMark_;
   std::vector<std::int32_t> colDegree_;  ///< scratch of packingBound
-  /// Scratch of sharedPacking: shares left in each column, and the choice of
-  /// the next line as a heap of (score, line) packed in one number.
-  std::vector<std::int32_t> colCap_;
-  std::vector<std::uint64_t> heap_;
-  std::vector<std::int32_t> lengthCount_;  ///< scratch of sharesCanCut: lines by length
+  /// The Lagrangian multiplier of each line, kept from one bound to the
+  /// next as a warm start, and the reduced cost of each column (scratch).
+  std::vector<double> multiplier_, reduced_, gradient_;
   /// Scratch of findComponents: component of each line and column, and the walk.
   std::vector<std::int32_t> lineLabel_, colLabel_, queue_;
   std::vector<std::int32_t> colParent_;  ///< scratch of middleColumn
@@ -284,7 +293,7 @@ class coverEngine {
   std::uint32_t epoch_ = 0;
   std::int32_t uncoveredCount_ = 0;
   std::int32_t emptied_ = 0;  ///< lines not hit with no undecided column left
-  std::vector<std::int32_t> lineStack_, colStack_, forcedStack_, lowerStack_;
+  std::vector<std::int32_t> lineStack_, colStack_, forcedStack_, lowerStack_, dominatedStack_;
   std::vector<component> compStack_;
   std::vector<slot> table_;
   std::size_t tableUsed_ = 0;

@@ -1,0 +1,126 @@
+// Dominated columns, for the rank alone (cover_engine.hpp): an undecided
+// column whose lines not yet hit all hold another undecided column can be
+// excluded, since swapping it for the other in any cover gives a cover no
+// larger. So some minimum cover avoids it, and the rank of the residual is
+// unchanged. The count is not: a dominated column can be in a minimum
+// cover, so the engine applies this only when it proves the rank alone,
+// whose cache holds ranks and no counts.
+#include <cstdint>
+#include <vector>
+
+#include "covers/cover_engine.hpp"
+
+namespace tarvex {
+
+// Lines not yet hit through column c.
+std::int32_t coverEngine::openDegree(std::int32_t c) const {
+  std::int32_t degree = 0;
+  for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t)
+    degree += hitBy_[colLines_[t]] == 0;
+  return degree;
+}
+
+// Whether every line not yet hit through c holds column d.
+bool coverEngine::linesHold(std::int32_t c, std::int32_t d) const {
+  for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
+    const std::int32_t l = colLines_[t];
+    if (hitBy_[l] != 0) continue;
+    bool holds = false;
+    for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1] && !holds; ++j)
+      holds = lineCols_[j] == d;
+    if (!holds) return false;
+  }
+  return true;
+}
+
+// Whether another undecided column dominates undecided column c: one
+// whose open lines hold c's and are more, or as many (the same lines) with
+// a smaller number; or c has no open line left at all. This order has no
+// cycle, so every excluded column has an undominated dominator that stays,
+// and no line loses its last column. A dominator lies in every open line
+// of c, so only the columns of its shortest open line are tried.
+bool coverEngine::dominated(std::int32_t c) const {
+  std::int32_t shortest = -1;
+  for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
+    const std::int32_t l = colLines_[t];
+    if (hitBy_[l] == 0 && (shortest < 0 || open_[l] < open_[shortest])) shortest = l;
+  }
+  if (shortest < 0) return true;
+  const std::int32_t degree = openDegree(c);
+  for (std::int32_t j = lineStart_[shortest]; j < lineStart_[shortest + 1]; ++j) {
+    const std::int32_t d = lineCols_[j];
+    if (d == c || decided_[d] != 0) continue;
+    const std::int32_t other = openDegree(d);
+    if ((other > degree || (other == degree && d < c)) && linesHold(c, d)) return true;
+  }
+  return false;
+}
+
+// Excludes every undecided column of k that is dominated, in order, onto
+// dominatedStack_; returns how many.
+std::size_t coverEngine::excludeDominated(const component& k) {
+  const std::size_t mark = dominatedStack_.size();
+  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
+    const std::int32_t c = colStack_[i];
+    if (decided_[c] != 0 || !dominated(c)) continue;
+    exclude(c);
+    dominatedStack_.push_back(c);
+  }
+  return dominatedStack_.size() - mark;
+}
+
+// What the exclusions from dominatedStack_[from] on imply: a line left with
+// one undecided column forces it, and the lines that column hits may leave
+// columns of theirs dominated, which are excluded in turn, until nothing
+// more follows. Only the lines next to a decision are looked at again
+// (the lines just hit and the open lines of the columns just excluded, all
+// of the one component), and all of it runs in one level, so a long path
+// peeled a column at a time costs neither a scan nor a level a column.
+// Returns the number of columns forced (onto forcedStack_).
+std::int32_t coverEngine::followDominance(std::size_t from) {
+  std::int32_t forced = 0;
+  for (std::size_t at = from; at < dominatedStack_.size(); ++at) {
+    const std::int32_t c = dominatedStack_[at];
+    for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
+      const std::int32_t l = colLines_[t];
+      if (hitBy_[l] != 0 || open_[l] != 1) continue;
+      std::int32_t j = lineStart_[l];
+      while (decided_[lineCols_[j]] != 0) ++j;
+      const std::int32_t f = lineCols_[j];
+      choose(f);
+      forcedStack_.push_back(f);
+      ++forced;
+      for (std::int32_t u = colStart_[f]; u < colStart_[f + 1]; ++u) {
+        // Only the lines f has just hit: those hit before are not in this
+        // component, and neither need their columns be.
+        const std::int32_t m = colLines_[u];
+        if (hitBy_[m] != 1) continue;
+        for (std::int32_t i = lineStart_[m]; i < lineStart_[m + 1]; ++i) {
+          const std::int32_t e = lineCols_[i];
+          if (decided_[e] != 0 || !dominated(e)) continue;
+          exclude(e);
+          dominatedStack_.push_back(e);
+        }
+      }
+    }
+  }
+  return forced;
+}
+
+// The residual of k solved for its rank without its dominated columns and
+// what they force, or by branching where none is dominated or the count is
+// wanted.
+coverValue coverEngine::withoutDominated(const component& k, std::int32_t bound) {
+  const std::size_t mark = dominatedStack_.size(), forcedMark = forcedStack_.size();
+  if (!rankOnly_ || excludeDominated(k) == 0) return branchOn(k, branchColumn(k), bound);
+  const std::int32_t forced = followDominance(mark);
+  coverValue v = childrenAfter(k, bound - forced);
+  v.rank += forced;
+  for (std::size_t i = forcedStack_.size(); i > forcedMark; --i) unchoose(forcedStack_[i - 1]);
+  forcedStack_.resize(forcedMark);
+  for (std::size_t i = dominatedStack_.size(); i > mark; --i) unexclude(dominatedStack_[i - 1]);
+  dominatedStack_.resize(mark);
+  return v;
+}
+
+}  // namespace tarvex

@@ -1,0 +1,277 @@
+// Checks of the lower bounds and the dominated columns of the cover engine
+// on residual sub-problems: on every small H (and on random larger ones),
+// after every way of choosing and excluding its columns, no bound exceeds
+// the rank of the residual found by trying every subset of its undecided
+// columns, under every budget, and dropping the dominated columns (with
+// the columns the drops force) keeps that rank; the bounds are tight where the relaxed cover is;
+// and the rank alone and the count of the whole engine match on every small graph.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "covers/cover_engine.hpp"
+#include "covers_reference.hpp"
+
+namespace tarvex {
+
+// The tests' view of the engine: its reduced lines, and the bounds of the
+// residual left by a choice of decisions, as the search would ask them.
+class coverEngineProbe {
+ public:
+  explicit coverEngineProbe(const coverProblem& H) : memory_{std::size_t(1) << 26, 0} {
+    engine_ =
+        std::make_unique<coverEngine>(H.columns, H.lines, std::vector<long double>{}, &memory_);
+  }
+  std::int32_t columns() const { return engine_->columns_; }
+  /// The reduced lines over the engine's columns, each as a bit mask.
+  std::vector<std::uint32_t> lineMasks() const {
+    std::vector<std::uint32_t> masks;
+    for (std::int32_t l = 0; l < engine_->lineCount_; ++l) {
+      std::uint32_t m = 0;
+      for (std::int32_t j = engine_->lineStart_[l]; j < engine_->lineStart_[l + 1]; ++j)
+        m |= 1U << engine_->lineCols_[j];
+      masks.push_back(m);
+    }
+    return masks;
+  }
+  enum class which { lower, relaxed, pairs };
+  /// The bound of the residual after choosing the columns of `chosen` and
+  /// excluding those of `excluded`; every decision is undone after.
+  std::int32_t bound(std::uint32_t chosen, std::uint32_t excluded, std::int32_t budget, which w) {
+    coverEngine& e = *engine_;
+    const coverEngine::component k = residual(chosen, excluded);
+    std::int32_t got = 0;
+    if (!e.lineStack_.empty()) {
+      got = w == which::lower     ? e.lowerBound(k, budget)
+            : w == which::relaxed ? e.relaxedBound(k, budget)
+                                  : e.pairBound(k);
+    }
+    undo(chosen, excluded);
+    return got;
+  }
+  /// The columns that the rank alone drops as dominated in the first
+  /// component of that residual, those that the drops force, and the
+  /// columns of that component.
+  struct drops {
+    std::uint32_t dropped = 0, forced = 0, component = 0;
+  };
+  drops dominated(std::uint32_t chosen, std::uint32_t excluded) {
+    coverEngine& e = *engine_;
+    drops got;
+    const coverEngine::component whole = residual(chosen, excluded);
+    e.compStack_.clear();
+    e.findComponents({whole.lineBegin, whole.lineEnd, 0, 0});
+    const coverEngine::component k = e.compStack_.front();
+    for (std::size_t i = k.colBegin; i < k.colEnd; ++i) got.component |= 1U << e.colStack_[i];
+    e.excludeDominated(k);
+    e.followDominance(0);
+    for (std::int32_t c : e.forcedStack_) {
+      got.forced |= 1U << c;
+      e.unchoose(c);
+    }
+    for (std::int32_t c : e.dominatedStack_) {
+      got.dropped |= 1U << c;
+      e.unexclude(c);
+    }
+    e.forcedStack_.clear();
+    e.dominatedStack_.clear();
+    e.compStack_.clear();
+    undo(chosen, excluded);
+    return got;
+  }
+
+ private:
+  coverEngine::component residual(std::uint32_t chosen, std::uint32_t excluded) {
+    coverEngine& e = *engine_;
+    for (std::int32_t c = 0; c < e.columns_; ++c) {
+      if (chosen >> c & 1U) e.choose(c);
+      if (excluded >> c & 1U) e.exclude(c);
+    }
+    e.lineStack_.clear();
+    e.colStack_.clear();
+    for (std::int32_t l = 0; l < e.lineCount_; ++l) {
+      if (e.hitBy_[l] == 0) e.lineStack_.push_back(l);
+    }
+    for (std::int32_t c = 0; c < e.columns_; ++c) {
+      bool used = false;
+      for (std::int32_t l : e.lineStack_) {
+        for (std::int32_t j = e.lineStart_[l]; j < e.lineStart_[l + 1]; ++j)
+          used = used || e.lineCols_[j] == c;
+      }
+      if (used && e.decided_[c] == 0) e.colStack_.push_back(c);
+    }
+    return {0, e.lineStack_.size(), 0, e.colStack_.size()};
+  }
+  void undo(std::uint32_t chosen, std::uint32_t excluded) {
+    coverEngine& e = *engine_;
+    for (std::int32_t c = 0; c < e.columns_; ++c) {
+      if (chosen >> c & 1U) e.unchoose(c);
+      if (excluded >> c & 1U) e.unexclude(c);
+    }
+  }
+  coverMemory memory_;
+  std::unique_ptr<coverEngine> engine_;
+};
+
+}  // namespace tarvex
+
+namespace {
+
+using tarvex::coverEngineProbe;
+using tarvex::coverProblem;
+using which = coverEngineProbe::which;
+
+// The rank of the residual: the fewest undecided columns that hit every
+// line not hit by `chosen`; -1 when some such line has none.
+int residualRank(const std::vector<std::uint32_t>& masks, int columns, std::uint32_t chosen,
+                 std::uint32_t excluded) {
+  const std::uint32_t open = ((1U << columns) - 1) & ~chosen & ~excluded;
+  int best = -1;
+  for (std::uint32_t s = open;; s = (s - 1) & open) {
+    const bool hits = std::all_of(masks.begin(), masks.end(), [&](std::uint32_t m) {
+      return (m & chosen) != 0 || (m & s) != 0;
+    });
+    if (hits && (best < 0 || __builtin_popcount(s) < best)) best = __builtin_popcount(s);
+    if (s == 0) break;
+  }
+  return best;
+}
+
+// Every bound of every residual of H under every budget up to past its
+// rank, and the rank of every residual without its dominated columns.
+void expectBoundsBelowRank(const coverProblem& H, const std::string& name) {
+  coverEngineProbe probe(H);
+  const std::vector<std::uint32_t> masks = probe.lineMasks();
+  const int p = probe.columns();
+  std::uint32_t chosen = 0;
+  for (std::uint32_t decided = 0; decided < (1U << p); ++decided) {
+    // Each decided column chosen or excluded: the choices run over the
+    // subsets of `decided`.
+    for (chosen = decided;; chosen = (chosen - 1) & decided) {
+      const std::uint32_t excluded = decided & ~chosen;
+      const int rank = residualRank(masks, p, chosen, excluded);
+      if (rank >= 0) {
+        const coverEngineProbe::drops d =
+            rank > 0 ? probe.dominated(chosen, excluded) : coverEngineProbe::drops{};
+        ASSERT_EQ((d.dropped | d.forced) & ~d.component, 0U) << name;
+        ASSERT_EQ(d.dropped & d.forced, 0U) << name;
+        ASSERT_EQ(residualRank(masks, p, chosen | d.forced, excluded | d.dropped) +
+                      __builtin_popcount(d.forced),
+                  rank)
+            << name << " chosen " << chosen << " excluded " << excluded << " dropped " << d.dropped
+            << " forced " << d.forced;
+        for (int budget = 0; budget <= rank + 1; ++budget) {
+          for (const which w : {which::lower, which::relaxed, which::pairs}) {
+            ASSERT_LE(probe.bound(chosen, excluded, budget, w), rank)
+                << name << " chosen " << chosen << " excluded " << excluded << " budget " << budget
+                << " bound " << static_cast<int>(w);
+          }
+        }
+      }
+      if (chosen == 0) break;
+    }
+  }
+}
+
+TEST(CoverBounds, BoundsAndDominanceKeepTheRankOnEverySmallH) {
+  // Every H of four lines over four columns, lines in ascending order of
+  // their masks (the order of the lines does not matter to a bound).
+  int problems = 0;
+  for (std::uint32_t a = 1; a < 16; ++a) {
+    for (std::uint32_t b = a; b < 16; ++b) {
+      for (std::uint32_t c = b; c < 16; ++c) {
+        for (std::uint32_t d = c; d < 16; ++d) {
+          coverProblem H{4, {}};
+          for (std::uint32_t m : {a, b, c, d}) {
+            std::vector<std::int32_t> line;
+            for (int j = 0; j < 4; ++j) {
+              if (m >> j & 1U) line.push_back(j);
+            }
+            H.lines.push_back(line);
+          }
+          expectBoundsBelowRank(H, "lines " + std::to_string(a) + " " + std::to_string(b) + " " +
+                                       std::to_string(c) + " " + std::to_string(d));
+          ++problems;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(problems, 3060);
+}
+
+TEST(CoverBounds, BoundsAndDominanceKeepTheRankOnRandomH) {
+  std::mt19937 rng(71);
+  for (int trial = 0; trial < 300; ++trial) {
+    const int p = 5 + trial % 4, lines = 4 + trial % 7;
+    const coverProblem H = tarvex_test::randomProblem(rng, p, lines, 0.25 + 0.05 * (trial % 5));
+    expectBoundsBelowRank(H, "trial " + std::to_string(trial));
+  }
+}
+
+struct tightCase {
+  const char* name;
+  coverProblem H;
+  std::int32_t want;  ///< the Lagrangian bound asked to pass want - 1
+};
+
+// Where the relaxed cover is integral or its value has a known ceiling,
+// the Lagrangian bound reaches it.
+TEST(CoverBounds, RelaxedBoundReachesTheRelaxedCover) {
+  const tightCase cases[] = {
+      {"disjoint triples", {9, {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}}}, 3},
+      {"triangle of triples", {6, {{0, 1, 2}, {2, 3, 4}, {4, 5, 0}, {1, 3, 5}}}, 2},
+      // The Fano plane: seven lines of three, each column in three; the
+      // relaxed cover is 7/3, so the bound is 3 (the rank is 3 as well).
+      {"Fano plane",
+       {7, {{0, 1, 2}, {0, 3, 4}, {0, 5, 6}, {1, 3, 5}, {1, 4, 6}, {2, 3, 6}, {2, 4, 5}}},
+       3},
+  };
+  for (const tightCase& c : cases) {
+    coverEngineProbe probe(c.H);
+    EXPECT_EQ(probe.bound(0, 0, c.want - 1, which::relaxed), c.want) << c.name;
+  }
+}
+
+// The dominating sets of every graph on five vertices (lines: the closed
+// neighbourhoods), where dominated columns abound: the rank alone and the
+// rank and count agree with every subset tried.
+TEST(CoverBounds, EverySmallGraphsDominatingSets) {
+  const int n = 5;
+  const std::vector<std::pair<int, int>> pairs = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 2},
+                                                  {1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 4}};
+  tarvex::coverLimits rankOnly;
+  rankOnly.countCovers = false;
+  for (std::uint32_t edges = 0; edges < (1U << pairs.size()); ++edges) {
+    coverProblem H{n, std::vector<std::vector<std::int32_t>>(n)};
+    for (int v = 0; v < n; ++v) H.lines[v].push_back(v);
+    for (std::size_t e = 0; e < pairs.size(); ++e) {
+      if (!(edges >> e & 1U)) continue;
+      H.lines[pairs[e].first].push_back(pairs[e].second);
+      H.lines[pairs[e].second].push_back(pairs[e].first);
+    }
+    const std::string name = "edges " + std::to_string(edges);
+    const tarvex_test::reference want = tarvex_test::exhaustiveCovers(H);
+    EXPECT_EQ(tarvex::findMinimumCovers(H, rankOnly).rank, want.rank) << name;
+    const tarvex::minimumCovers got = tarvex::findMinimumCovers(H);
+    EXPECT_EQ(got.rank, want.rank) << name;
+    EXPECT_EQ(got.count, static_cast<double>(want.covers.size())) << name;
+  }
+}
+
+// The rank alone of one long cycle: dominated and forced columns peel it a
+// column at a time, all in one level of the search, so it never nests as
+// deep as its length.
+TEST(CoverBounds, RankAloneOfALongCycleStaysShallow) {
+  coverProblem H{20000, {}};
+  for (int i = 0; i < H.columns; ++i) H.lines.push_back({i, (i + 1) % H.columns});
+  tarvex::coverLimits rankOnly;
+  rankOnly.countCovers = false;
+  const tarvex::minimumCovers got = tarvex::findMinimumCovers(H, rankOnly);
+  EXPECT_EQ(got.rank, 10000);
+}
+
+}  // namespace
