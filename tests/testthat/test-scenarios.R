@@ -99,7 +99,10 @@ test_that("many matrices solve in parallel workers as they do serially", {
   expect_identical(forked, serial)
   cl <- parallel::makeCluster(2)
   on.exit(parallel::stopCluster(cl))
-  parallel::clusterEvalQ(cl, library(tarvex))
+  # The workers load the tarvex that this session loaded, wherever it lies
+  # (a relative library path would not reach them from their own directory).
+  parallel::clusterCall(cl, library, "tarvex", character.only = TRUE,
+                        lib.loc = dirname(find.package("tarvex")))
   clustered <- parallel::parLapply(cl, mats, findScenarios, quiet = TRUE)
   expect_identical(clustered, serial)
 })
