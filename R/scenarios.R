@@ -69,8 +69,7 @@
 #'   and `count` still counts them all; 0 counts without listing.
 #' @param maxMemoryMB Memory limit in megabytes: of the dense copy that the
 #'   projection needs of a sparse or list `H`, and of the tables of the exact
-#'   engine with `project = FALSE` (with `project = TRUE` they take at most
-#'   1024 MB).
+#'   engine with either value of `project`.
 #' @param verbose If `TRUE`, the library's search prints its trace (such as
 #'   "reorder H. oTV.") on R's console, where [capture.output()] and [sink()]
 #'   see it. The exact method prints nothing.
@@ -149,7 +148,8 @@ findScenarios <- function(H, method = c("projection", "exact"), project = TRUE,
   M <- denseHittingMatrix(H, "H", maxMemoryMB)
   if (method == "exact") {
     checkScenarioLimit(maxScenarios, lower = 1)
-    raw <- .Call(tarvex_findScenariosExact, M, floor(as.double(maxScenarios)))
+    raw <- .Call(tarvex_findScenariosExact, M, floor(as.double(maxScenarios)),
+                 as.double(maxMemoryMB))
   } else {
     raw <- .Call(tarvex_findScenarios, M, quiet)
     if (raw[[3L]] > 0) {

@@ -92,8 +92,7 @@ and \code{count} still counts them all; 0 counts without listing.}
 
 \item{maxMemoryMB}{Memory limit in megabytes: of the dense copy that the
 projection needs of a sparse or list \code{H}, and of the tables of the exact
-engine with \code{project = FALSE} (with \code{project = TRUE} they take at most
-1024 MB).}
+engine with either value of \code{project}.}
 
 \item{verbose}{If \code{TRUE}, the library's search prints its trace (such as
 "reorder H. oTV.") on R's console, where \code{\link[=capture.output]{capture.output()}} and \code{\link[=sink]{sink()}}

@@ -8,6 +8,7 @@
 #include <R_ext/Error.h>
 
 #include <cmath>
+#include <limits>
 
 #include "numeric/vector_scans.hpp"
 #include "r/boundary.hpp"
@@ -97,6 +98,12 @@ double requireNumberAbove(SEXP x, const char* arg, double lower, bool strict) {
                  strict ? ">" : ">=", lower);
   }
   return value;
+}
+
+std::size_t requireMemoryBytes(SEXP maxMemoryMB) {
+  const double bytes = requireNumberAbove(maxMemoryMB, "maxMemoryMB", 0.0, true) * 1048576.0;
+  const double top = static_cast<double>(std::numeric_limits<std::size_t>::max());
+  return bytes >= top ? std::numeric_limits<std::size_t>::max() : static_cast<std::size_t>(bytes);
 }
 
 double requireNumberIn(SEXP x, const char* arg, double lower, double upper, bool closed,

@@ -11,6 +11,8 @@
 
 #include <Rinternals.h>
 
+#include <cstddef>
+
 namespace tarvex {
 
 // Raises the R error "Argument '<arg>' <requirement>" (no call shown). Never
@@ -63,6 +65,10 @@ double requireNumberAbove(SEXP x, const char* arg, double lower, bool strict);
 // an R error naming the range, written as given in range, otherwise.
 double requireNumberIn(SEXP x, const char* arg, double lower, double upper, bool closed,
                        const char* range);
+
+// The bytes of a memory limit given in megabytes (maxMemoryMB): one double
+// above 0, +Inf allowed, saturating at the largest size; an R error otherwise.
+std::size_t requireMemoryBytes(SEXP maxMemoryMB);
 
 // TRUE or FALSE as a bool; an R error for anything else.
 bool requireFlag(SEXP x, const char* arg);

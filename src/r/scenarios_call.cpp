@@ -217,9 +217,10 @@ double checkedLimit(SEXP maxScenarios) {
 
 }  // namespace
 
-extern "C" SEXP tarvex_findScenariosExact(SEXP matrix, SEXP maxScenarios) {
+extern "C" SEXP tarvex_findScenariosExact(SEXP matrix, SEXP maxScenarios, SEXP maxMemoryMB) {
   const hittingMatrix H = checkedMatrix(matrix);
   const double limit = checkedLimit(maxScenarios);
+  const std::size_t memory = tarvex::requireMemoryBytes(maxMemoryMB);
   SEXP built = R_NilValue;
   exactStop stop = exactStop::none;
   char refusal[tarvex::kErrorBufferSize] = "";
@@ -230,6 +231,7 @@ extern "C" SEXP tarvex_findScenariosExact(SEXP matrix, SEXP maxScenarios) {
     const tarvex::scopedStopPoll poll;
     exactCoverLimits limits;
     limits.coverLimit = static_cast<std::uint64_t>(limit);
+    limits.maxMemoryBytes = memory;
     const exactSolveResult result = solveExactBounded(std::move(lines), nc, limits);
     if (result.interrupted) {
       stop = result.coverCount > limits.coverLimit && !tarvex::searchWasStopped()

@@ -11,4 +11,4 @@ extern "C" SEXP tarvex_findScenarios(SEXP matrix, SEXP quiet);
 // Exact mode: every minimum-rank scenario of the shared lines, ascending by
 // column set, in the same shape. maxScenarios (a double, at least 1) bounds
 // how many are handed back; more is an R error, as is a user interrupt.
-extern "C" SEXP tarvex_findScenariosExact(SEXP matrix, SEXP maxScenarios);
+extern "C" SEXP tarvex_findScenariosExact(SEXP matrix, SEXP maxScenarios, SEXP maxMemoryMB);

@@ -147,7 +147,9 @@ randomModel <- function(m = 1L) {
 
 validArgs <- list(
   tarvex_findScenarios = function() list(randomH(), TRUE),
-  tarvex_findScenariosExact = function() list(randomH(), pick(list(100, 1, 1e6))),
+  tarvex_findScenariosExact = function() {
+    list(randomH(), pick(list(100, 1, 1e6)), pick(list(1024, 1, 1e-3)))
+  },
   tarvex_emptyRows = function() list(randomH()),
   tarvex_bandExceedance = function() {
     m <- sample(0:4, 1L)

@@ -315,22 +315,23 @@ scenariosBadInput <- list(
   errorCase(".Call findScenarios: integer vector",
             '.Call("tarvex_findScenarios", c(1L, 1L), TRUE, PACKAGE = "tarvex")', zeroOneError),
   errorCase(".Call findScenariosExact: maxScenarios -1",
-            '.Call("tarvex_findScenariosExact", matrix(1), -1, PACKAGE = "tarvex")',
+            '.Call("tarvex_findScenariosExact", matrix(1), -1, 1024, PACKAGE = "tarvex")',
             maxScenariosError),
   errorCase(".Call findScenariosExact: maxScenarios NaN",
-            '.Call("tarvex_findScenariosExact", matrix(1), NaN, PACKAGE = "tarvex")',
+            '.Call("tarvex_findScenariosExact", matrix(1), NaN, 1024, PACKAGE = "tarvex")',
             maxScenariosError),
   errorCase(".Call findScenariosExact: maxScenarios 1e300",
-            '.Call("tarvex_findScenariosExact", matrix(1), 1e300, PACKAGE = "tarvex")',
+            '.Call("tarvex_findScenariosExact", matrix(1), 1e300, 1024, PACKAGE = "tarvex")',
             maxScenariosError),
   errorCase(".Call findScenariosExact: maxScenarios NA integer",
-            '.Call("tarvex_findScenariosExact", matrix(1), NA_integer_, PACKAGE = "tarvex")',
+            '.Call("tarvex_findScenariosExact", matrix(1), NA_integer_, 1024, PACKAGE = "tarvex")',
             maxScenariosError),
   errorCase(".Call findScenariosExact: two maxScenarios",
-            '.Call("tarvex_findScenariosExact", matrix(1), c(1, 2), PACKAGE = "tarvex")',
+            '.Call("tarvex_findScenariosExact", matrix(1), c(1, 2), 1024, PACKAGE = "tarvex")',
             maxScenariosError),
   errorCase(".Call findScenariosExact: a 2",
-            '.Call("tarvex_findScenariosExact", matrix(2), 1, PACKAGE = "tarvex")', zeroOneError),
+            '.Call("tarvex_findScenariosExact", matrix(2), 1, 1024, PACKAGE = "tarvex")',
+            zeroOneError),
   errorCase(".Call emptyRows: dim beyond its values",
             '.Call("tarvex_emptyRows", lyingMatrix(1, c(100L, 100L)), PACKAGE = "tarvex")',
             cellsError("H")),
@@ -367,4 +368,16 @@ test_that("the cubic cover gives the scenarios and trace of the search from the 
   expect_identical(res$refused, 0)
   expect_identical(capture.output(quiet <- findScenarios(H)), character(0))
   expect_identical(quiet$scenarios, want)
+})
+
+test_that("the exact method with the projection keeps its engine within maxMemoryMB", {
+  set.seed(1)
+  edges <- unique(t(replicate(90, sort(sample.int(60, 2)))))
+  H <- matrix(0, nrow(edges), 60)
+  H[cbind(seq_len(nrow(edges)), edges[, 1])] <- 1
+  H[cbind(seq_len(nrow(edges)), edges[, 2])] <- 1
+  res <- findScenarios(H, method = "exact", maxScenarios = 1e5)
+  expect_identical(findScenarios(H, method = "exact", maxScenarios = 1e5, maxMemoryMB = Inf), res)
+  expect_error(findScenarios(H, method = "exact", maxScenarios = 1e5, maxMemoryMB = 0.001),
+               "more than the memory limit allows", fixed = TRUE)
 })
