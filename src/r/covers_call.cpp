@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr double kBytesPerMegabyte = 1048576.0;
-
 // An R error unless lines is a list of integer vectors whose entries lie in
 // 1 .. p.
 void checkLines(SEXP lines, int p) {
@@ -152,10 +150,10 @@ SEXP buildDraws(void* data) {
   return out;
 }
 
-tarvex::coverLimits limitsOf(double maxListed, double maxMemoryMB) {
+tarvex::coverLimits limitsOf(double maxListed, std::size_t memoryBytes) {
   tarvex::coverLimits limits;
   limits.maxListed = sizeFromDouble(maxListed);
-  limits.maxMemoryBytes = sizeFromDouble(maxMemoryMB * kBytesPerMegabyte);
+  limits.maxMemoryBytes = memoryBytes;
   return limits;
 }
 
@@ -186,14 +184,14 @@ extern "C" SEXP tarvex_findMinimumCovers(SEXP lines, SEXP p, SEXP maxScenarios, 
   const int columns = static_cast<int>(tarvex::requireCount(p, "p"));
   checkLines(lines, columns);
   const double maxListed = tarvex::requireNumberAbove(maxScenarios, "maxScenarios", 0.0, false);
-  const double memory = tarvex::requireNumberAbove(maxMemoryMB, "maxMemoryMB", 0.0, true);
+  const std::size_t memory = tarvex::requireMemoryBytes(maxMemoryMB);
   return solvedCovers(lines, columns, limitsOf(maxListed, memory));
 }
 
 extern "C" SEXP tarvex_minimumCoverRank(SEXP lines, SEXP p, SEXP maxMemoryMB) {
   const int columns = static_cast<int>(tarvex::requireCount(p, "p"));
   checkLines(lines, columns);
-  const double memory = tarvex::requireNumberAbove(maxMemoryMB, "maxMemoryMB", 0.0, true);
+  const std::size_t memory = tarvex::requireMemoryBytes(maxMemoryMB);
   tarvex::coverLimits limits = limitsOf(0.0, memory);
   limits.countCovers = false;
   return solvedCovers(lines, columns, limits);
@@ -233,8 +231,8 @@ extern "C" SEXP tarvex_drawMinimumCovers(SEXP lines, SEXP p, SEXP weights, SEXP 
   checkLines(lines, columns);
   checkWeights(weights, columns);
   const std::size_t draws = static_cast<std::size_t>(tarvex::requireCount(n, "n"));
-  const double memory = tarvex::requireNumberAbove(maxMemoryMB, "maxMemoryMB", 0.0, true);
-  if (static_cast<double>(draws) * drawBytes(lines) > memory * kBytesPerMegabyte) {
+  const std::size_t memory = tarvex::requireMemoryBytes(maxMemoryMB);
+  if (static_cast<double>(draws) * drawBytes(lines) > static_cast<double>(memory)) {
     Rf_error(
         "Argument 'n' asks for more draws than 'maxMemoryMB' holds: each takes at least %.0f "
         "bytes",
