@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -150,6 +151,57 @@ inline coverProblem twinProblem(std::mt19937& rng, int base, int lines, double d
     H.lines.push_back(spread);
   }
   return H;
+}
+
+/// kDraws weighted draws of H against the weights of its exhaustive
+/// listing: the chi-square statistic over the covers, their number, and how
+/// many draws were no minimum cover at all.
+struct drawFit {
+  double chi = 0;
+  std::size_t covers = 0;
+  std::size_t strays = 0;
+};
+
+template <typename Uniform>
+drawFit fitOfDraws(const coverProblem& H, const std::vector<double>& weights, std::size_t draws,
+                   Uniform& uniform) {
+  std::map<std::vector<std::int32_t>, double> expected;
+  double total = 0;
+  for (const auto& cover : exhaustiveCovers(H).covers) {
+    double w = 1;
+    for (std::int32_t c : cover) w *= weights[c];
+    expected[cover] = w;
+    total += w;
+  }
+  drawFit fit;
+  std::map<std::vector<std::int32_t>, double> seen;
+  for (const auto& cover : tarvex::drawMinimumCovers(H, weights, draws, uniform)) {
+    if (expected.count(cover) == 1) {
+      seen[cover] += 1;
+    } else {
+      ++fit.strays;
+    }
+  }
+  for (const auto& [cover, w] : expected) {
+    const double e = static_cast<double>(draws) * w / total;
+    fit.chi += (seen[cover] - e) * (seen[cover] - e) / e;
+  }
+  fit.covers = expected.size();
+  return fit;
+}
+
+/// Draws of H under weights of 0.5 + (0..7) from rng follow those weights:
+/// no draw is outside the minimum covers, and the chi-square statistic stays
+/// far below a bound its expected value (the covers less one) never nears.
+template <typename Uniform>
+void expectDrawsFollowWeights(const coverProblem& H, std::mt19937& rng, std::size_t draws,
+                              Uniform& uniform, int trial) {
+  std::vector<double> weights;
+  for (int c = 0; c < H.columns; ++c) weights.push_back(0.5 + static_cast<double>(rng() % 8));
+  const drawFit fit = fitOfDraws(H, weights, draws, uniform);
+  ASSERT_EQ(fit.strays, 0U) << "trial " << trial;
+  const double freedom = static_cast<double>(fit.covers) - 1;
+  EXPECT_LT(fit.chi, 3 * freedom + 30) << "trial " << trial << " covers " << fit.covers;
 }
 
 }  // namespace tarvex_test

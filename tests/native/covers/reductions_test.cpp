@@ -130,28 +130,7 @@ TEST(MergeTwinColumns, DrawsFollowTheWeightsOfTwins) {
   for (int trial = 0; trial < 10; ++trial) {
     const coverProblem H = tarvex_test::twinProblem(rng, 3 + trial % 3, 3 + trial % 4, 0.35);
     if (H.columns > 16) continue;
-    std::vector<double> weights;
-    for (int c = 0; c < H.columns; ++c) weights.push_back(0.5 + static_cast<double>(rng() % 8));
-    std::map<std::vector<std::int32_t>, double> expected;
-    double total = 0;
-    for (const auto& cover : tarvex_test::exhaustiveCovers(H).covers) {
-      double w = 1;
-      for (std::int32_t c : cover) w *= weights[c];
-      expected[cover] = w;
-      total += w;
-    }
-    std::map<std::vector<std::int32_t>, double> seen;
-    for (const auto& cover : tarvex::drawMinimumCovers(H, weights, kDraws, uniform)) {
-      ASSERT_EQ(expected.count(cover), 1U) << "trial " << trial;
-      seen[cover] += 1;
-    }
-    double chi = 0;
-    for (const auto& [cover, w] : expected) {
-      const double e = kDraws * w / total;
-      chi += (seen[cover] - e) * (seen[cover] - e) / e;
-    }
-    const double freedom = static_cast<double>(expected.size()) - 1;
-    EXPECT_LT(chi, 3 * freedom + 30) << "trial " << trial << " covers " << expected.size();
+    tarvex_test::expectDrawsFollowWeights(H, rng, kDraws, uniform, trial);
   }
 }
 
