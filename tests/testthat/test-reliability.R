@@ -59,6 +59,13 @@ memoryMb <- function(key) {
   line <- grep(paste0("^", key, ":"), status, value = TRUE)
   as.numeric(sub("[^0-9]*([0-9]+).*", "\\\\1", line)) / 1024
 }
+# A comb of 5000 teeth, a search too deep for the stack of the calling thread,
+# joined to the lines of H on columns of their own.
+deepComb <- function(H) {
+  structure(c(list(1:5000), lapply(1:5000, function(i) c(i, 5000L + i)),
+              lapply(seq_len(nrow(H)), function(i) which(H[i, ] == 1) + 10000L)),
+            p = 11000)
+}
 ')
 
 previous <- c(MHGI.txt = "previous groups\n", HHJs.txt = "previous scenarios\n",
@@ -111,9 +118,7 @@ test_that("an interrupt reaches a search that runs on a stack of its own", {
   # interrupt reaches it through this thread's poll. H after it never ends.
   run <- runLimited(c(generators,
     "H <- regularLines(1000, 1)",
-    "deep <- structure(c(list(1:5000), lapply(1:5000, function(i) c(i, 5000L + i)),",
-    "                    lapply(seq_len(nrow(H)), function(i) which(H[i, ] == 1) + 10000L)),",
-    "                  p = 11000)",
+    "deep <- deepComb(H)",
     "tarvex:::holdStopPolls(TRUE)",
     "interruptAfter(0.4)",
     "got <- tryCatch({ findScenarios(deep, method = 'exact', project = FALSE); 'returned' },",
@@ -159,10 +164,7 @@ test_that("a time limit ends minimum covers, long draws and products with R's ow
     "cat('COVERS', limited(findScenarios(H, method = 'exact', project = FALSE)), '\\n')",
     "cat('DRAWS', limited(drawScenarios(lines, n = 1e5)), '\\n')",
     "cat('PRODUCT', limited(maxTimesProduct(A, A)), '\\n')",
-    "# A comb of 5000 teeth, a search too deep for this thread's stack, then H.",
-    "deep <- structure(c(list(1:5000), lapply(1:5000, function(i) c(i, 5000L + i)),",
-    "                    lapply(seq_len(nrow(H)), function(i) which(H[i, ] == 1) + 10000L)),",
-    "                  p = 11000)",
+    "deep <- deepComb(H)",
     "cat('DEEPCOVERS', limited(findScenarios(deep, method = 'exact', project = FALSE)), '\\n')",
     "cat('DEEPDRAWS', limited(drawScenarios(deep, n = 3)), '\\n')",
     "tarvex:::holdStopPolls(FALSE)",
