@@ -21,7 +21,7 @@ denseHittingMatrix <- function(H, arg, maxMemoryMB) {
   if (isMatrixClass(H) || (is.list(H) && !is.object(H)) || hasLinesMethod(H)) {
     lines <- hittingLines(H, arg)
     checkDenseSize(length(lines), lineColumns(lines), arg, maxMemoryMB)
-    return(linesToMatrix(lines, lineColumns(lines)))
+    return(linesToMatrix(lines, lineColumns(lines), logical = TRUE))
   }
   H
 }
@@ -46,11 +46,20 @@ checkDenseSize <- function(rows, columns, arg, maxMemoryMB) {
   }
 }
 
-linesToMatrix <- function(lines, p) {
-  M <- matrix(0L, length(lines), p)
-  M[cbind(rep.int(seq_along(lines), lengths(lines)), unlist(lines, use.names = FALSE))] <- 1L
+# The 0/1 matrix of lines of 1-based columns; logical (FALSE and TRUE) when
+# asked, the form a result keeps, so that it needs no second copy.
+linesToMatrix <- function(lines, p, logical = FALSE) {
+  M <- matrix(if (logical) FALSE else 0L, length(lines), p)
+  M[cbind(rep.int(seq_along(lines), lengths(lines)), unlist(lines, use.names = FALSE))] <-
+    if (logical) TRUE else 1L
   M
 }
+
+# Whether the projection reads H as its lines: a sparse matrix or a plain
+# list of lines, whose lines hittingLines() gives ascending and each column
+# once. Other forms (and classes with a lines method of their own) are read
+# as a dense matrix.
+hasPlainLines <- function(H) isMatrixClass(H) || (is.list(H) && !is.object(H))
 
 # The column count of a list of lines: its "p" attribute.
 lineColumns <- function(lines) attr(lines, "p")

@@ -62,6 +62,7 @@ const R_CallMethodDef callMethods[] = {
     {"tarvex_gaussianKernel2d", routine(&tarvex_gaussianKernel2d), 5},
     {"tarvex_gridPoints", routine(&tarvex_gridPoints), 3},
     {"tarvex_findScenariosExact", routine(&tarvex_findScenariosExact), 3},
+    {"tarvex_findScenariosExactLines", routine(&tarvex_findScenariosExactLines), 5},
     {"tarvex_maxTimesInner", routine(&tarvex_maxTimesInner), 2},
     {"tarvex_maxTimesProduct", routine(&tarvex_maxTimesProduct), 3},
     {"tarvex_pickScenarios", routine(&tarvex_pickScenarios), 2},

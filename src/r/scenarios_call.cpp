@@ -9,7 +9,9 @@
 // every C++ object is gone.
 #include "r/scenarios_call.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 #include <vector>
@@ -123,37 +125,58 @@ hittingMatrix checkedMatrix(SEXP H) {
   return out;
 }
 
-/// What goes back to R from one solve.
+/// What goes back to R from one solve: the groups and the scenarios, the
+/// latter as indicators (the library's search) or as column sets (the exact
+/// solve), exactly one of the two.
 struct solveOutcome {
-  /// The groups and scenarios.
-  const hittingScenarios* record;
+  const lineList* groups;
+  const lineList* indicators;
+  const std::vector<std::vector<std::int32_t>>* covers;
   /// Largest combination count of a refused disjoint block; 0 when none.
   double refused;
 };
 
-// list(groups = list of 1-based integer vectors, scenarios = p x n integer
-// 0/1 matrix, refused = the largest refused block or 0); runs under
-// R_ToplevelExec.
+// The 1-based integer vector of 0-based columns.
+template <typename Columns>
+SEXP oneBased(const Columns& columns) {
+  SEXP out = Rf_allocVector(INTSXP, static_cast<R_xlen_t>(columns.size()));
+  int* cells = INTEGER(out);
+  for (std::int32_t c : columns) *cells++ = c + 1;
+  return out;
+}
+
+// The ascending 1-based columns whose entry of the indicator is 1.
+SEXP membersOf(const indexVector& J) {
+  const R_xlen_t size = std::count(J.begin(), J.end(), 1);
+  SEXP out = Rf_allocVector(INTSXP, size);
+  int* cells = INTEGER(out);
+  for (std::size_t c = 0; c < J.size(); ++c) {
+    if (J[c] == 1) *cells++ = static_cast<int>(c) + 1;
+  }
+  return out;
+}
+
+// list(groups = list of 1-based integer vectors, scenarios = list of
+// ascending 1-based integer vectors, refused = the largest refused block or
+// 0); runs under R_ToplevelExec. Each vector is built straight from the
+// native lists, so a result costs no R call per scenario.
 SEXP buildResult(void* data) {
   const auto& outcome = *static_cast<const solveOutcome*>(data);
-  const hittingScenarios& record = *outcome.record;
   SEXP out = PROTECT(Rf_allocVector(VECSXP, 3));
   SET_VECTOR_ELT(out, 2, Rf_ScalarReal(outcome.refused));
-  SEXP groups = Rf_allocVector(VECSXP, static_cast<R_xlen_t>(record.mustHitGroupIndex.size()));
+  SEXP groups = Rf_allocVector(VECSXP, static_cast<R_xlen_t>(outcome.groups->size()));
   SET_VECTOR_ELT(out, 0, groups);
   R_xlen_t g = 0;
-  for (const indexVector& group : record.mustHitGroupIndex) {
-    SEXP columns = Rf_allocVector(INTSXP, static_cast<R_xlen_t>(group.size()));
-    SET_VECTOR_ELT(groups, g++, columns);
-    for (std::size_t k = 0; k < group.size(); ++k) INTEGER(columns)[k] = group[k] + 1;
-  }
-  const int count = static_cast<int>(record.Js.size());
-  const int p = count == 0 ? 0 : static_cast<int>(record.Js.front().size());
-  SEXP scenarios = Rf_allocMatrix(INTSXP, p, count);
+  for (const indexVector& group : *outcome.groups) SET_VECTOR_ELT(groups, g++, oneBased(group));
+  const std::size_t count =
+      outcome.covers != nullptr ? outcome.covers->size() : outcome.indicators->size();
+  SEXP scenarios = Rf_allocVector(VECSXP, static_cast<R_xlen_t>(count));
   SET_VECTOR_ELT(out, 1, scenarios);
-  int* cells = INTEGER(scenarios);
-  for (const indexVector& J : record.Js) {
-    for (int c = 0; c < p; ++c) *cells++ = J[c] == 1 ? 1 : 0;
+  R_xlen_t s = 0;
+  if (outcome.covers != nullptr) {
+    for (const auto& cover : *outcome.covers) SET_VECTOR_ELT(scenarios, s++, oneBased(cover));
+  } else {
+    for (const indexVector& J : *outcome.indicators) SET_VECTOR_ELT(scenarios, s++, membersOf(J));
   }
   UNPROTECT(1);
   return out;
@@ -190,7 +213,8 @@ extern "C" SEXP tarvex_findScenarios(SEXP matrix, SEXP quiet) {
     const tarvex::scopedRefusalRecord refusals;
     const hittingScenarios record = solveH2(std::move(lines), nc);
     stopped = tarvex::searchWasStopped();
-    solveOutcome outcome{&record, static_cast<double>(refusals.largest())};
+    solveOutcome outcome{&record.mustHitGroupIndex, &record.Js, nullptr,
+                         static_cast<double>(refusals.largest())};
     if (!stopped) built = tarvex::buildProtected(buildResult, &outcome);
   });
   if (refusal[0] != '\0') Rf_error("%s", refusal);
@@ -215,31 +239,29 @@ double checkedLimit(SEXP maxScenarios) {
   return std::floor(limit);
 }
 
-}  // namespace
-
-extern "C" SEXP tarvex_findScenariosExact(SEXP matrix, SEXP maxScenarios, SEXP maxMemoryMB) {
-  const hittingMatrix H = checkedMatrix(matrix);
-  const double limit = checkedLimit(maxScenarios);
-  const std::size_t memory = tarvex::requireMemoryBytes(maxMemoryMB);
+// The exact solve for R under the limits: solve(limits, result, refusal)
+// fills result from the lines, or returns false with the message of a
+// refused argument in refusal. Too many scenarios or a stop is an R error,
+// raised after the C++ scope.
+template <typename Solve>
+SEXP solvedExact(double limit, std::size_t memory, Solve&& solve) {
   SEXP built = R_NilValue;
   exactStop stop = exactStop::none;
   char refusal[tarvex::kErrorBufferSize] = "";
-  const int nc = H.nc;
   tarvex::callGuarded("findScenarios", [&] {
-    lineList lines;
-    if (!linesOrRefusal(H, lines, refusal)) return;
     const tarvex::scopedStopPoll poll;
     exactCoverLimits limits;
     limits.coverLimit = static_cast<std::uint64_t>(limit);
     limits.maxMemoryBytes = memory;
-    const exactSolveResult result = solveExactBounded(std::move(lines), nc, limits);
+    exactProjectedCovers result;
+    if (!solve(limits, result, refusal)) return;
     if (result.interrupted) {
       stop = result.coverCount > limits.coverLimit && !tarvex::searchWasStopped()
                  ? exactStop::tooMany
                  : exactStop::interrupted;
       return;
     }
-    solveOutcome outcome{&result.scenarios, 0.0};
+    solveOutcome outcome{&result.groups, nullptr, &result.covers, 0.0};
     built = tarvex::buildProtected(buildResult, &outcome);
   });
   if (refusal[0] != '\0') Rf_error("%s", refusal);
@@ -253,4 +275,87 @@ extern "C" SEXP tarvex_findScenariosExact(SEXP matrix, SEXP maxScenarios, SEXP m
   SEXP out = tarvex::releaseBuilt(built);
   UNPROTECT(1);
   return out;
+}
+
+// The lines given packed as all their 1-based columns (an integer vector of
+// values in 1..p) and the length of each line (an integer vector of values
+// >= 0 that add up to the count of columns), or an R error naming the
+// argument. Runs before any C++ object exists.
+void checkPackedLines(SEXP columns, SEXP lengths, int p) {
+  if (TYPEOF(columns) != INTSXP) {
+    tarvex::refuseArgument("columns", "must be an integer vector");
+  }
+  const int* cells = INTEGER(columns);
+  const R_xlen_t count = Rf_xlength(columns);
+  for (R_xlen_t k = 0; k < count; ++k) {
+    if (cells[k] == NA_INTEGER || cells[k] < 1 || cells[k] > p) {
+      tarvex::refuseArgument("columns", "must hold column numbers between 1 and 'p'");
+    }
+  }
+  if (TYPEOF(lengths) != INTSXP) {
+    tarvex::refuseArgument("lengths", "must be an integer vector");
+  }
+  const int* sizes = INTEGER(lengths);
+  const R_xlen_t lines = Rf_xlength(lengths);
+  double total = 0;
+  for (R_xlen_t r = 0; r < lines; ++r) {
+    if (sizes[r] == NA_INTEGER || sizes[r] < 0) {
+      tarvex::refuseArgument("lengths", "must hold line lengths >= 0");
+    }
+    total += sizes[r];
+  }
+  if (total != static_cast<double>(count)) {
+    tarvex::refuseArgument("lengths", "must add up to length(columns)");
+  }
+}
+
+packedLines packedOf(const int* cells, const int* sizes, R_xlen_t lines) {
+  packedLines packed;
+  packed.starts.reserve(static_cast<std::size_t>(lines) + 1);
+  std::size_t end = 0;
+  for (R_xlen_t r = 0; r < lines; ++r) {
+    end += static_cast<std::size_t>(sizes[r]);
+    packed.starts.push_back(end);
+  }
+  packed.columns.resize(end);
+  for (std::size_t k = 0; k < end; ++k) packed.columns[k] = cells[k] - 1;
+  return packed;
+}
+
+}  // namespace
+
+extern "C" SEXP tarvex_findScenariosExact(SEXP matrix, SEXP maxScenarios, SEXP maxMemoryMB) {
+  const hittingMatrix H = checkedMatrix(matrix);
+  const double limit = checkedLimit(maxScenarios);
+  const std::size_t memory = tarvex::requireMemoryBytes(maxMemoryMB);
+  const int nc = H.nc;
+  return solvedExact(limit, memory,
+                     [&](const exactCoverLimits& limits, exactProjectedCovers& result,
+                         char(&refusal)[tarvex::kErrorBufferSize]) {
+                       lineList lines;
+                       if (!linesOrRefusal(H, lines, refusal)) return false;
+                       result = solveExactCovers(std::move(lines), nc, limits);
+                       return true;
+                     });
+}
+
+extern "C" SEXP tarvex_findScenariosExactLines(SEXP columns, SEXP lengths, SEXP p,
+                                               SEXP maxScenarios, SEXP maxMemoryMB) {
+  const double count = tarvex::requireCount(p, "p");
+  if (count > static_cast<double>(kMaxColumns)) {
+    tarvex::refuseArgument("p", "must be at most 16777216");
+  }
+  const int nc = static_cast<int>(count);
+  checkPackedLines(columns, lengths, nc);
+  const double limit = checkedLimit(maxScenarios);
+  const std::size_t memory = tarvex::requireMemoryBytes(maxMemoryMB);
+  const int* cells = INTEGER(columns);
+  const int* sizes = INTEGER(lengths);
+  const R_xlen_t lines = Rf_xlength(lengths);
+  return solvedExact(limit, memory,
+                     [&](const exactCoverLimits& limits, exactProjectedCovers& result,
+                         char(&)[tarvex::kErrorBufferSize]) {
+                       result = solveExactPackedCovers(packedOf(cells, sizes, lines), nc, limits);
+                       return true;
+                     });
 }

@@ -310,7 +310,7 @@ scenariosBadInput <- list(
             paste("r <- lapply(list(exampleH == 1, matrix(as.integer(exampleH), 4), exampleH),",
                   'function(H) .Call("tarvex_findScenarios", H, TRUE, PACKAGE = "tarvex"));',
                   "identical(r[[1]], r[[2]]) && identical(r[[2]], r[[3]]) &&",
-                  "ncol(r[[1]][[2]]) == 3"),
+                  "length(r[[1]][[2]]) == 3"),
             "TRUE"),
   errorCase(".Call findScenarios: integer vector",
             '.Call("tarvex_findScenarios", c(1L, 1L), TRUE, PACKAGE = "tarvex")', zeroOneError),
