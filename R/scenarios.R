@@ -56,8 +56,11 @@
 #'   `lgCMatrix`, `ngCMatrix` or any class Matrix turns into one); or a list
 #'   of lines, each an integer vector of its 1-based columns, with the column
 #'   count as attribute `"p"` (the largest column number when it has none),
-#'   as [readHittingSets()] returns. The projection needs a dense matrix: a
-#'   sparse `H` is made dense for it, within `maxMemoryMB`.
+#'   as [readHittingSets()] returns. The projection method needs a dense
+#'   matrix: a sparse or list `H` is made dense for it, within `maxMemoryMB`.
+#'   The exact method reads such an `H` as its lines, and the logical `H` of
+#'   its result fills its cells when they are first read (the dense size
+#'   must still lie within `maxMemoryMB`).
 #' @param method `"projection"` (the default) or `"exact"`; see Details.
 #' @param project `TRUE` (the default) to solve the shared lines of the
 #'   projection; `FALSE` for the minimum hitting scenarios of `H` itself (with
@@ -160,10 +163,12 @@ findScenarios <- function(H, method = c("projection", "exact"), project = TRUE,
 
 # The exact method with the projection. A sparse or list H reaches the solve
 # as its lines, packed into two vectors, so no dense copy is built for the
-# solve to scan; the logical H of the result is built once from the lines,
-# after the solve. The refusals and their order are those of the dense path:
-# the dense copy's size before maxScenarios, the solve's errors before the
-# warning of empty lines.
+# solve to scan; the logical H of the result comes back from the solve as a
+# matrix that holds the lines and fills its cells when they are first read
+# (src/r/lines_matrix.hpp). The refusals and their order are those of the
+# dense path: the dense copy's size (the limit a list or sparse H has always
+# had here) before maxScenarios, the solve's errors before the warning of
+# empty lines.
 findProjectedCovers <- function(H, maxScenarios, maxMemoryMB) {
   if (!hasPlainLines(H)) {
     M <- denseHittingMatrix(H, "H", maxMemoryMB)
@@ -184,7 +189,7 @@ findProjectedCovers <- function(H, maxScenarios, maxMemoryMB) {
   raw <- .Call(tarvex_findScenariosExactLines, columns, sizes, p,
                floor(as.double(maxScenarios)), as.double(maxMemoryMB))
   warnEmptyLines(which(sizes == 0L))
-  newScenarios(raw, linesToMatrix(lines, p, logical = TRUE), "exact")
+  newScenarios(raw, raw[[4L]], "exact")
 }
 
 checkFlag <- function(x, arg) {

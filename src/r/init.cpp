@@ -14,6 +14,7 @@
 #include "r/driver_call.hpp"
 #include "r/hitting_sets_call.hpp"
 #include "r/kernel_summaries_call.hpp"
+#include "r/lines_matrix.hpp"
 #include "r/numeric_call.hpp"
 #include "r/scenarios_call.hpp"
 #include "r/test_hooks_call.hpp"
@@ -88,6 +89,7 @@ const R_CallMethodDef callMethods[] = {
 extern "C" void R_init_tarvex(DllInfo* dll) {
   R_registerRoutines(dll, cMethods, callMethods, nullptr, nullptr);
   R_useDynamicSymbols(dll, FALSE);
+  tarvex::registerLinesMatrix(dll);
   // Every text the library prints reaches R's console from now on.
   tarvex::installRConsole();
 }

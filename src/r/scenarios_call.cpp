@@ -20,6 +20,7 @@
 #include "r/boundary.hpp"
 #include "r/console_relay.hpp"
 #include "r/entry_checks.hpp"
+#include "r/lines_matrix.hpp"
 #include "solver/exact_projection.hpp"
 #include "solver/solve.hpp"
 
@@ -134,7 +135,24 @@ struct solveOutcome {
   const std::vector<std::vector<std::int32_t>>* covers;
   /// Largest combination count of a refused disjoint block; 0 when none.
   double refused;
+  /// The lines of H as R gave them packed (columns, lengths, p), whose
+  /// logical matrix goes back with the result; NULL when R has H already.
+  const SEXP* packed = nullptr;
+  int p = 0;
 };
+
+// The logical matrix of the packed lines (lines_matrix.hpp).
+SEXP linesMatrixOf(SEXP columns, SEXP lengths, int p) {
+  const R_xlen_t rows = Rf_xlength(lengths);
+  SEXP starts = PROTECT(Rf_allocVector(REALSXP, rows + 1));
+  double* offsets = REAL(starts);
+  const int* sizes = INTEGER(lengths);
+  offsets[0] = 0;
+  for (R_xlen_t r = 0; r < rows; ++r) offsets[r + 1] = offsets[r] + sizes[r];
+  SEXP out = tarvex::newLinesMatrix(columns, starts, p);
+  UNPROTECT(1);
+  return out;
+}
 
 // The 1-based integer vector of 0-based columns.
 template <typename Columns>
@@ -158,12 +176,16 @@ SEXP membersOf(const indexVector& J) {
 
 // list(groups = list of 1-based integer vectors, scenarios = list of
 // ascending 1-based integer vectors, refused = the largest refused block or
-// 0); runs under R_ToplevelExec. Each vector is built straight from the
-// native lists, so a result costs no R call per scenario.
+// 0, and for packed lines H = their logical matrix); runs under
+// R_ToplevelExec. Each vector is built straight from the native lists, so a
+// result costs no R call per scenario.
 SEXP buildResult(void* data) {
   const auto& outcome = *static_cast<const solveOutcome*>(data);
-  SEXP out = PROTECT(Rf_allocVector(VECSXP, 3));
+  SEXP out = PROTECT(Rf_allocVector(VECSXP, outcome.packed != nullptr ? 4 : 3));
   SET_VECTOR_ELT(out, 2, Rf_ScalarReal(outcome.refused));
+  if (outcome.packed != nullptr) {
+    SET_VECTOR_ELT(out, 3, linesMatrixOf(outcome.packed[0], outcome.packed[1], outcome.p));
+  }
   SEXP groups = Rf_allocVector(VECSXP, static_cast<R_xlen_t>(outcome.groups->size()));
   SET_VECTOR_ELT(out, 0, groups);
   R_xlen_t g = 0;
@@ -244,7 +266,7 @@ double checkedLimit(SEXP maxScenarios) {
 // refused argument in refusal. Too many scenarios or a stop is an R error,
 // raised after the C++ scope.
 template <typename Solve>
-SEXP solvedExact(double limit, std::size_t memory, Solve&& solve) {
+SEXP solvedExact(double limit, std::size_t memory, const SEXP* packed, int p, Solve&& solve) {
   SEXP built = R_NilValue;
   exactStop stop = exactStop::none;
   char refusal[tarvex::kErrorBufferSize] = "";
@@ -261,7 +283,7 @@ SEXP solvedExact(double limit, std::size_t memory, Solve&& solve) {
                  : exactStop::interrupted;
       return;
     }
-    solveOutcome outcome{&result.groups, nullptr, &result.covers, 0.0};
+    solveOutcome outcome{&result.groups, nullptr, &result.covers, 0.0, packed, p};
     built = tarvex::buildProtected(buildResult, &outcome);
   });
   if (refusal[0] != '\0') Rf_error("%s", refusal);
@@ -307,6 +329,16 @@ void checkPackedLines(SEXP columns, SEXP lengths, int p) {
   if (total != static_cast<double>(count)) {
     tarvex::refuseArgument("lengths", "must add up to length(columns)");
   }
+  R_xlen_t start = 0;
+  for (R_xlen_t r = 0; r < lines; ++r) {
+    const R_xlen_t end = start + sizes[r];
+    for (R_xlen_t k = start + 1; k < end; ++k) {
+      if (cells[k] <= cells[k - 1]) {
+        tarvex::refuseArgument("columns", "must be ascending within each line");
+      }
+    }
+    start = end;
+  }
 }
 
 packedLines packedOf(const int* cells, const int* sizes, R_xlen_t lines) {
@@ -329,14 +361,15 @@ extern "C" SEXP tarvex_findScenariosExact(SEXP matrix, SEXP maxScenarios, SEXP m
   const double limit = checkedLimit(maxScenarios);
   const std::size_t memory = tarvex::requireMemoryBytes(maxMemoryMB);
   const int nc = H.nc;
-  return solvedExact(limit, memory,
-                     [&](const exactCoverLimits& limits, exactProjectedCovers& result,
-                         char(&refusal)[tarvex::kErrorBufferSize]) {
-                       lineList lines;
-                       if (!linesOrRefusal(H, lines, refusal)) return false;
-                       result = solveExactCovers(std::move(lines), nc, limits);
-                       return true;
-                     });
+  using refusalText = char[tarvex::kErrorBufferSize];
+  return solvedExact(
+      limit, memory, nullptr, nc,
+      [&](const exactCoverLimits& limits, exactProjectedCovers& result, refusalText& refusal) {
+        lineList lines;
+        if (!linesOrRefusal(H, lines, refusal)) return false;
+        result = solveExactCovers(std::move(lines), nc, limits);
+        return true;
+      });
 }
 
 extern "C" SEXP tarvex_findScenariosExactLines(SEXP columns, SEXP lengths, SEXP p,
@@ -352,10 +385,12 @@ extern "C" SEXP tarvex_findScenariosExactLines(SEXP columns, SEXP lengths, SEXP 
   const int* cells = INTEGER(columns);
   const int* sizes = INTEGER(lengths);
   const R_xlen_t lines = Rf_xlength(lengths);
-  return solvedExact(limit, memory,
-                     [&](const exactCoverLimits& limits, exactProjectedCovers& result,
-                         char(&)[tarvex::kErrorBufferSize]) {
-                       result = solveExactPackedCovers(packedOf(cells, sizes, lines), nc, limits);
-                       return true;
-                     });
+  const SEXP packed[] = {columns, lengths};
+  using refusalText = char[tarvex::kErrorBufferSize];
+  return solvedExact(
+      limit, memory, packed, nc,
+      [&](const exactCoverLimits& limits, exactProjectedCovers& result, refusalText&) {
+        result = solveExactPackedCovers(packedOf(cells, sizes, lines), nc, limits);
+        return true;
+      });
 }
