@@ -90,8 +90,9 @@ solveFile <- function(file, shared = FALSE) {
   H <- readFacts(file)
   name <- sub("\\.lp$", "", basename(file))
   exact <- function(project, most, lines = H) {
-    timed(function() findScenarios(lines, method = "exact", project = project,
-                                   maxScenarios = most))
+    timed(function() {
+      findScenarios(lines, method = "exact", project = project, maxScenarios = most)
+    })
   }
   count <- exact(FALSE, 0)
   # Listing needs the count to have come: past the limit there, it cannot.
