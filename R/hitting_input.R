@@ -144,8 +144,7 @@ denseLines <- function(H, arg) {
   if (anyNA(H) || (is.numeric(H) && !all(H == 0 | H == 1))) stopArg(arg, hValueError)
   cells <- which(H != 0, arr.ind = TRUE)
   # Column-major order lists each row's columns in ascending order.
-  lines <- split.default(unname(cells[, 2L]), factor(cells[, 1L], levels = seq_len(nrow(H))))
-  structure(unname(lines), p = ncol(H))
+  structure(splitByLine(unname(cells[, 2L]), cells[, 1L], nrow(H)), p = ncol(H))
 }
 
 sparseLines <- function(H, arg) {
@@ -168,8 +167,7 @@ sparseLines <- function(H, arg) {
     columns <- columns[keep]
   }
   # Column-major order lists each row's columns in ascending order.
-  lines <- split.default(columns, factor(rows, levels = seq_len(nrow(H))))
-  structure(unname(lines), p = ncol(H))
+  structure(splitByLine(columns, rows, nrow(H)), p = ncol(H))
 }
 
 # The checks and the sorting look at all columns at once rather than line by
@@ -201,7 +199,16 @@ sortedLines <- function(columns, lengths) {
   columns <- columns[order]
   n <- length(columns)
   first <- c(TRUE, line[-1L] != line[-n] | columns[-1L] != columns[-n])
-  unname(split.default(columns[first], factor(line[first], levels = seq_along(lengths))))
+  splitByLine(columns[first], line[first], length(lengths))
+}
+
+# The columns of each of n lines, from the columns and their line numbers
+# (whole numbers in 1..n). The factor is built from the line numbers as its
+# codes: factor() would turn every one of them into text first, which on a
+# graph of many edges costs more than the rest of reading it.
+splitByLine <- function(columns, lines, n) {
+  codes <- structure(as.integer(lines), levels = as.character(seq_len(n)), class = "factor")
+  unname(split.default(columns, codes))
 }
 
 #' Read hitting sets from a text file

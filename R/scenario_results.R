@@ -138,8 +138,7 @@ columnLabels <- function(x, columns) {
 resultLines <- function(x) {
   if (!is.null(x$lines)) return(x$lines)
   cells <- which(x$H, arr.ind = TRUE)
-  lines <- split.default(unname(cells[, 2L]), factor(cells[, 1L], levels = seq_len(nrow(x$H))))
-  lapply(unname(lines), sort.int)
+  lapply(splitByLine(unname(cells[, 2L]), cells[, 1L], nrow(x$H)), sort.int)
 }
 
 hittingDims <- function(x) {

@@ -59,9 +59,9 @@ timed <- function(call) {
   times <- numeric(0)
   for (k in seq_len(repeats)) {
     setTimeLimit(elapsed = limit, transient = TRUE)
-    start <- proc.time()[["elapsed"]]
+    start <- Sys.time()
     res <- tryCatch(call(), error = function(e) e)
-    ms <- (proc.time()[["elapsed"]] - start) * 1000
+    ms <- as.double(difftime(Sys.time(), start, units = "secs")) * 1000
     setTimeLimit(elapsed = Inf)
     if (inherits(res, "error")) break
     times <- c(times, ms)
@@ -75,7 +75,7 @@ timed <- function(call) {
     return(c(ms = why, rank = "-", count = "-"))
   }
   total <- if (is.null(res$count)) length(res$scenarios) else res$count
-  c(ms = sprintf("%.1f", stats::median(times)), rank = as.character(res$rank),
+  c(ms = sprintf("%.2f", stats::median(times)), rank = as.character(res$rank),
     count = format(total, digits = 17))
 }
 
@@ -111,7 +111,7 @@ solveFile <- function(file, shared = FALSE) {
 
 ratioOf <- function(a, b) {
   ratio <- suppressWarnings(as.numeric(a) / as.numeric(b))
-  if (is.na(ratio)) "-" else sprintf("%.2f", ratio)
+  if (!is.finite(ratio)) "-" else sprintf("%.2f", ratio)
 }
 
 if (nzchar(build)) {
