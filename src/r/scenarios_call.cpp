@@ -1,12 +1,15 @@
-// The .Call entry that solves a hitting matrix held in R, without files. R
+// The .Call entries that solve a hitting matrix held in R, without files. R
 // passes its matrix as it holds it (logical, integer or double); one native
 // pass checks that every cell is 0 or 1 (TRUE or FALSE) and builds the lines
 // of H, the columns holding 1 of every row, as getH does from a dense copy.
-// The solve runs with the same pipeline as the file driver, and the must-hit
-// groups and scenarios come back as plain R vectors. Long searches poll for
-// a stop request without running R code and unwind through ordinary
-// returns; R's own condition (interrupt, time limit) is raised only after
-// every C++ object is gone.
+// The exact method also takes a list or sparse H as its lines, packed into
+// two integer vectors, and hands back the logical matrix of those lines
+// (r/lines_matrix.hpp) without building its cells. The solve runs with the
+// same pipeline as the file driver, and the must-hit groups and scenarios
+// (each its ascending columns) come back as plain R vectors. Long searches
+// poll for a stop request without running R code and unwind through
+// ordinary returns; R's own condition (interrupt, time limit) is raised only
+// after every C++ object is gone.
 #include "r/scenarios_call.hpp"
 
 #include <algorithm>
