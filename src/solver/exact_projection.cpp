@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "control/search_control.hpp"
 #include "covers/minimum_covers.hpp"
 #include "model/column_range.hpp"
 #include "solver/projection.hpp"
@@ -99,8 +100,14 @@ listedCovers listCovers(const tarvex::coverProblem& problem, const exactCoverLim
 // aside and every minimum cover of the shared lines.
 exactProjectedCovers solveProjected(lineList projection, std::int32_t p,
                                     const exactCoverLimits& limits) {
-  mustHitSplit parts = splitMustHitGroups(std::move(projection), p);
   exactProjectedCovers result;
+  // A stop during the projection leaves it cut short: neither its groups
+  // nor the covers of its shared lines would be those of H.
+  if (tarvex::searchWasStopped()) {
+    result.interrupted = true;
+    return result;
+  }
+  mustHitSplit parts = splitMustHitGroups(std::move(projection), p);
   result.groups = std::move(parts.groups);
   if (parts.shared.empty()) return result;
   listedCovers listed = listCovers(problemOf(std::move(parts.shared), p), limits);

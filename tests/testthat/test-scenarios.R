@@ -128,8 +128,16 @@ test_that("a long solve stops with R's time-limit error and R goes on", {
   expect_error(suppressMessages(findScenarios(H, quiet = TRUE)), "reached elapsed time limit",
                fixed = TRUE)
   setTimeLimit()
+  # The exact method stopped in its projection of disjoint lines (groups
+  # only, no search after it) stops too instead of handing back part of it.
+  disjoint <- structure(as.list(seq_len(10000)), p = 10000L)
+  setTimeLimit(elapsed = 1, transient = TRUE)
+  expect_error(findScenarios(disjoint, method = "exact"), "reached elapsed time limit",
+               fixed = TRUE)
+  setTimeLimit()
   tarvex:::holdStopPolls(held)
   expect_identical(findScenarios(exampleH, quiet = TRUE)$rank, 2L)
+  expect_identical(length(findScenarios(disjoint, method = "exact")$groups), 10000L)
 })
 
 # Shared lines of H as the solve sees them, computed independently: each line

@@ -440,3 +440,19 @@ TEST(SolveExact, PackedLinesRefuseColumnsOutsideTheRange) {
   EXPECT_TRUE(none.covers.empty());
   EXPECT_EQ(none.rank, 0);
 }
+
+TEST(SolveExact, AStopDuringTheProjectionHandsNothingOn) {
+  // Disjoint lines, more than one poll interval of them: all groups, so no
+  // engine runs after the projection to see the stop.
+  lineList H;
+  for (int l = 0; l < 2 * static_cast<int>(tarvex::kSearchPollInterval); ++l) H.push_back({l});
+  const int p = static_cast<int>(H.size());
+  const tarvex::scopedSearchPoll poll([](void*) { return true; }, nullptr);
+  const exactProjectedCovers fromList = solveExactCovers(H, p, {});
+  const exactProjectedCovers fromPacked = solveExactPackedCovers(packedOf(H), p, {});
+  for (const exactProjectedCovers* got : {&fromList, &fromPacked}) {
+    EXPECT_TRUE(got->interrupted);
+    EXPECT_TRUE(got->groups.empty());
+    EXPECT_TRUE(got->covers.empty());
+  }
+}
