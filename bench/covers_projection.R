@@ -44,6 +44,16 @@ build <- option("build", "")
 repeats <- as.integer(option("repeat", if (nzchar(build)) "3" else "1"))
 files <- args[!grepl("^--", args)]
 
+# Every form runs a few times on three lines first, so that no timed run
+# pays for R compiling or lazy-loading the functions of its path.
+warm <- structure(list(1:2, 2:3, c(1L, 3L)), p = 3L)
+for (k in 1:3) {
+  for (project in c(FALSE, TRUE)) {
+    findScenarios(warm, method = "exact", project = project, maxScenarios = 1e5)
+  }
+  findScenarios(warm, method = "exact", project = FALSE, maxScenarios = 0)
+}
+
 readFacts <- function(file) {
   text <- readLines(file)
   cells <- matrix(as.integer(unlist(strsplit(gsub("[^0-9,]", "", text), ",", fixed = TRUE))),
