@@ -21,7 +21,7 @@ denseHittingMatrix <- function(H, arg, maxMemoryMB) {
   if (isMatrixClass(H) || (is.list(H) && !is.object(H)) || hasLinesMethod(H)) {
     lines <- hittingLines(H, arg)
     checkDenseSize(length(lines), lineColumns(lines), arg, maxMemoryMB)
-    return(linesToMatrix(lines, lineColumns(lines)))
+    return(linesToMatrix(lines, lineColumns(lines), logical = TRUE))
   }
   H
 }
@@ -46,11 +46,20 @@ checkDenseSize <- function(rows, columns, arg, maxMemoryMB) {
   }
 }
 
-linesToMatrix <- function(lines, p) {
-  M <- matrix(0L, length(lines), p)
-  M[cbind(rep.int(seq_along(lines), lengths(lines)), unlist(lines, use.names = FALSE))] <- 1L
+# The 0/1 matrix of lines of 1-based columns; logical (FALSE and TRUE) when
+# asked, the form a result keeps, so that it needs no second copy.
+linesToMatrix <- function(lines, p, logical = FALSE) {
+  M <- matrix(if (logical) FALSE else 0L, length(lines), p)
+  M[cbind(rep.int(seq_along(lines), lengths(lines)), unlist(lines, use.names = FALSE))] <-
+    if (logical) TRUE else 1L
   M
 }
+
+# Whether the projection reads H as its lines: a sparse matrix or a plain
+# list of lines, whose lines hittingLines() gives ascending and each column
+# once. Other forms (and classes with a lines method of their own) are read
+# as a dense matrix.
+hasPlainLines <- function(H) isMatrixClass(H) || (is.list(H) && !is.object(H))
 
 # The column count of a list of lines: its "p" attribute.
 lineColumns <- function(lines) attr(lines, "p")
@@ -135,8 +144,7 @@ denseLines <- function(H, arg) {
   if (anyNA(H) || (is.numeric(H) && !all(H == 0 | H == 1))) stopArg(arg, hValueError)
   cells <- which(H != 0, arr.ind = TRUE)
   # Column-major order lists each row's columns in ascending order.
-  lines <- split.default(unname(cells[, 2L]), factor(cells[, 1L], levels = seq_len(nrow(H))))
-  structure(unname(lines), p = ncol(H))
+  structure(splitByLine(unname(cells[, 2L]), cells[, 1L], nrow(H)), p = ncol(H))
 }
 
 sparseLines <- function(H, arg) {
@@ -159,8 +167,7 @@ sparseLines <- function(H, arg) {
     columns <- columns[keep]
   }
   # Column-major order lists each row's columns in ascending order.
-  lines <- split.default(columns, factor(rows, levels = seq_len(nrow(H))))
-  structure(unname(lines), p = ncol(H))
+  structure(splitByLine(columns, rows, nrow(H)), p = ncol(H))
 }
 
 # The checks and the sorting look at all columns at once rather than line by
@@ -192,7 +199,16 @@ sortedLines <- function(columns, lengths) {
   columns <- columns[order]
   n <- length(columns)
   first <- c(TRUE, line[-1L] != line[-n] | columns[-1L] != columns[-n])
-  unname(split.default(columns[first], factor(line[first], levels = seq_along(lengths))))
+  splitByLine(columns[first], line[first], length(lengths))
+}
+
+# The columns of each of n lines, from the columns and their line numbers
+# (whole numbers in 1..n). The factor is built from the line numbers as its
+# codes: factor() would turn every one of them into text first, which on a
+# graph of many edges costs more than the rest of reading it.
+splitByLine <- function(columns, lines, n) {
+  codes <- structure(as.integer(lines), levels = as.character(seq_len(n)), class = "factor")
+  unname(split.default(columns, codes))
 }
 
 #' Read hitting sets from a text file

@@ -22,25 +22,33 @@ newScenarioResult <- function(groups, scenarios, rank, count, logCount = log(cou
   structure(x[!vapply(x, is.null, logical(1))], class = "tarvexScenarios")
 }
 
-# The result of the projection's solve of a dense H: raw holds the groups,
-# the scenarios as a p x n 0/1 matrix and the refused combination count.
+# The result of a solve with the projection of the matrix H: raw holds the
+# groups, the scenarios (each its ascending 1-based columns) and the refused
+# combination count.
 newScenarios <- function(raw, H, method) {
   p <- ncol(H)
-  cells <- raw[[2L]]
-  scenarios <- lapply(seq_len(ncol(cells)), function(s) which(cells[, s] == 1L))
+  scenarios <- raw[[2L]]
   groups <- raw[[1L]]
   if (!is.null(colnames(H))) {
     groups <- lapply(groups, function(g) stats::setNames(g, colnames(H)[g]))
   }
-  # One copy at most: storage.mode keeps the dimensions and their names.
-  logicalH <- H
-  attributes(logicalH) <- list(dim = dim(H), dimnames = dimnames(H))
-  storage.mode(logicalH) <- "logical"
   newScenarioResult(groups = groups, scenarios = scenarios,
                     rank = if (length(scenarios)) length(scenarios[[1L]]) else NA_integer_,
                     count = as.double(length(scenarios)), complete = TRUE, method = method,
                     project = TRUE, refused = if (length(raw) >= 3L) raw[[3L]] else 0,
-                    p = p, H = logicalH, columnNames = colnames(H))
+                    p = p, H = logicalMatrix(H), columnNames = colnames(H))
+}
+
+# H as a logical matrix with its dimensions and their names only. One copy at
+# most (storage.mode keeps the dimensions and their names), none when H is
+# such a matrix already.
+logicalMatrix <- function(H) {
+  own <- names(attributes(H))
+  if (is.logical(H) && (identical(own, "dim") || identical(own, c("dim", "dimnames")))) return(H)
+  logicalH <- H
+  attributes(logicalH) <- list(dim = dim(H), dimnames = dimnames(H))
+  storage.mode(logicalH) <- "logical"
+  logicalH
 }
 
 # Stops unless x is a list whose fields are plain R values and whose
@@ -130,8 +138,7 @@ columnLabels <- function(x, columns) {
 resultLines <- function(x) {
   if (!is.null(x$lines)) return(x$lines)
   cells <- which(x$H, arr.ind = TRUE)
-  lines <- split.default(unname(cells[, 2L]), factor(cells[, 1L], levels = seq_len(nrow(x$H))))
-  lapply(unname(lines), sort.int)
+  lapply(splitByLine(unname(cells[, 2L]), cells[, 1L], nrow(x$H)), sort.int)
 }
 
 hittingDims <- function(x) {

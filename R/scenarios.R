@@ -56,8 +56,11 @@
 #'   `lgCMatrix`, `ngCMatrix` or any class Matrix turns into one); or a list
 #'   of lines, each an integer vector of its 1-based columns, with the column
 #'   count as attribute `"p"` (the largest column number when it has none),
-#'   as [readHittingSets()] returns. The projection needs a dense matrix: a
-#'   sparse `H` is made dense for it, within `maxMemoryMB`.
+#'   as [readHittingSets()] returns. The projection method needs a dense
+#'   matrix: a sparse or list `H` is made dense for it, within `maxMemoryMB`.
+#'   The exact method reads such an `H` as its lines, and the logical `H` of
+#'   its result fills its cells when they are first read (the dense size
+#'   must still lie within `maxMemoryMB`).
 #' @param method `"projection"` (the default) or `"exact"`; see Details.
 #' @param project `TRUE` (the default) to solve the shared lines of the
 #'   projection; `FALSE` for the minimum hitting scenarios of `H` itself (with
@@ -145,22 +148,48 @@ findScenarios <- function(H, method = c("projection", "exact"), project = TRUE,
     }
     return(findMinimumCovers(H, maxScenarios, maxMemoryMB, count))
   }
+  if (method == "exact") return(findProjectedCovers(H, maxScenarios, maxMemoryMB))
   M <- denseHittingMatrix(H, "H", maxMemoryMB)
-  if (method == "exact") {
-    checkScenarioLimit(maxScenarios, lower = 1)
-    raw <- .Call(tarvex_findScenariosExact, M, floor(as.double(maxScenarios)),
-                 as.double(maxMemoryMB))
-  } else {
-    raw <- .Call(tarvex_findScenarios, M, quiet)
-    if (raw[[3L]] > 0) {
-      warnCondition(sprintf(paste("a block of pairwise disjoint lines with %.0f combinations",
-                                  "exceeded the enumeration limit of 100000: its scenarios",
-                                  "are missing"), raw[[3L]]),
-                    "tarvexRefusedBlockWarning")
-    }
+  raw <- .Call(tarvex_findScenarios, M, quiet)
+  if (raw[[3L]] > 0) {
+    warnCondition(sprintf(paste("a block of pairwise disjoint lines with %.0f combinations",
+                                "exceeded the enumeration limit of 100000: its scenarios",
+                                "are missing"), raw[[3L]]),
+                  "tarvexRefusedBlockWarning")
   }
   warnEmptyLines(.Call(tarvex_emptyRows, M))
   newScenarios(raw, M, method)
+}
+
+# The exact method with the projection. A sparse or list H reaches the solve
+# as its lines, packed into two vectors, so no dense copy is built for the
+# solve to scan; the logical H of the result comes back from the solve as a
+# matrix that holds the lines and fills its cells when they are first read
+# (src/r/lines_matrix.hpp). The refusals and their order are those of the
+# dense path: the dense copy's size (the limit a list or sparse H has always
+# had here) before maxScenarios, the solve's errors before the warning of
+# empty lines.
+findProjectedCovers <- function(H, maxScenarios, maxMemoryMB) {
+  if (!hasPlainLines(H)) {
+    M <- denseHittingMatrix(H, "H", maxMemoryMB)
+    checkScenarioLimit(maxScenarios, lower = 1)
+    raw <- .Call(tarvex_findScenariosExact, M, floor(as.double(maxScenarios)),
+                 as.double(maxMemoryMB))
+    warnEmptyLines(.Call(tarvex_emptyRows, M))
+    return(newScenarios(raw, M, "exact"))
+  }
+  checkCells(H, "H")
+  lines <- hittingLines(H, "H")
+  p <- lineColumns(lines)
+  checkDenseSize(length(lines), p, "H", maxMemoryMB)
+  checkScenarioLimit(maxScenarios, lower = 1)
+  sizes <- lengths(lines, use.names = FALSE)
+  columns <- unlist(lines, use.names = FALSE)
+  if (is.null(columns)) columns <- integer(0)
+  raw <- .Call(tarvex_findScenariosExactLines, columns, sizes, p,
+               floor(as.double(maxScenarios)), as.double(maxMemoryMB))
+  warnEmptyLines(which(sizes == 0L))
+  newScenarios(raw, raw[[4L]], "exact")
 }
 
 checkFlag <- function(x, arg) {

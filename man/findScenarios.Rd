@@ -75,8 +75,11 @@ logical columns; a sparse matrix of the Matrix package (\code{dgCMatrix},
 \code{lgCMatrix}, \code{ngCMatrix} or any class Matrix turns into one); or a list
 of lines, each an integer vector of its 1-based columns, with the column
 count as attribute \code{"p"} (the largest column number when it has none),
-as \code{\link[=readHittingSets]{readHittingSets()}} returns. The projection needs a dense matrix: a
-sparse \code{H} is made dense for it, within \code{maxMemoryMB}.}
+as \code{\link[=readHittingSets]{readHittingSets()}} returns. The projection method needs a dense
+matrix: a sparse or list \code{H} is made dense for it, within \code{maxMemoryMB}.
+The exact method reads such an \code{H} as its lines, and the logical \code{H} of
+its result fills its cells when they are first read (the dense size
+must still lie within \code{maxMemoryMB}).}
 
 \item{method}{\code{"projection"} (the default) or \code{"exact"}; see Details.}
 

@@ -14,6 +14,7 @@
 #include "r/driver_call.hpp"
 #include "r/hitting_sets_call.hpp"
 #include "r/kernel_summaries_call.hpp"
+#include "r/lines_matrix.hpp"
 #include "r/numeric_call.hpp"
 #include "r/scenarios_call.hpp"
 #include "r/test_hooks_call.hpp"
@@ -62,6 +63,7 @@ const R_CallMethodDef callMethods[] = {
     {"tarvex_gaussianKernel2d", routine(&tarvex_gaussianKernel2d), 5},
     {"tarvex_gridPoints", routine(&tarvex_gridPoints), 3},
     {"tarvex_findScenariosExact", routine(&tarvex_findScenariosExact), 3},
+    {"tarvex_findScenariosExactLines", routine(&tarvex_findScenariosExactLines), 5},
     {"tarvex_maxTimesInner", routine(&tarvex_maxTimesInner), 2},
     {"tarvex_maxTimesProduct", routine(&tarvex_maxTimesProduct), 3},
     {"tarvex_pickScenarios", routine(&tarvex_pickScenarios), 2},
@@ -87,6 +89,7 @@ const R_CallMethodDef callMethods[] = {
 extern "C" void R_init_tarvex(DllInfo* dll) {
   R_registerRoutines(dll, cMethods, callMethods, nullptr, nullptr);
   R_useDynamicSymbols(dll, FALSE);
+  tarvex::registerLinesMatrix(dll);
   // Every text the library prints reaches R's console from now on.
   tarvex::installRConsole();
 }

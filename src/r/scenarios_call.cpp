@@ -1,15 +1,20 @@
-// The .Call entry that solves a hitting matrix held in R, without files. R
+// The .Call entries that solve a hitting matrix held in R, without files. R
 // passes its matrix as it holds it (logical, integer or double); one native
 // pass checks that every cell is 0 or 1 (TRUE or FALSE) and builds the lines
 // of H, the columns holding 1 of every row, as getH does from a dense copy.
-// The solve runs with the same pipeline as the file driver, and the must-hit
-// groups and scenarios come back as plain R vectors. Long searches poll for
-// a stop request without running R code and unwind through ordinary
-// returns; R's own condition (interrupt, time limit) is raised only after
-// every C++ object is gone.
+// The exact method also takes a list or sparse H as its lines, packed into
+// two integer vectors, and hands back the logical matrix of those lines
+// (r/lines_matrix.hpp) without building its cells. The solve runs with the
+// same pipeline as the file driver, and the must-hit groups and scenarios
+// (each its ascending columns) come back as plain R vectors. Long searches
+// poll for a stop request without running R code and unwind through
+// ordinary returns; R's own condition (interrupt, time limit) is raised only
+// after every C++ object is gone.
 #include "r/scenarios_call.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 #include <vector>
@@ -18,6 +23,7 @@
 #include "r/boundary.hpp"
 #include "r/console_relay.hpp"
 #include "r/entry_checks.hpp"
+#include "r/lines_matrix.hpp"
 #include "solver/exact_projection.hpp"
 #include "solver/solve.hpp"
 
@@ -123,37 +129,79 @@ hittingMatrix checkedMatrix(SEXP H) {
   return out;
 }
 
-/// What goes back to R from one solve.
+/// What goes back to R from one solve: the groups and the scenarios, the
+/// latter as indicators (the library's search) or as column sets (the exact
+/// solve), exactly one of the two.
 struct solveOutcome {
-  /// The groups and scenarios.
-  const hittingScenarios* record;
+  const lineList* groups;
+  const lineList* indicators;
+  const std::vector<std::vector<std::int32_t>>* covers;
   /// Largest combination count of a refused disjoint block; 0 when none.
   double refused;
+  /// The lines of H as R gave them packed (columns, lengths, p), whose
+  /// logical matrix goes back with the result; NULL when R has H already.
+  const SEXP* packed = nullptr;
+  int p = 0;
 };
 
-// list(groups = list of 1-based integer vectors, scenarios = p x n integer
-// 0/1 matrix, refused = the largest refused block or 0); runs under
-// R_ToplevelExec.
+// The logical matrix of the packed lines (lines_matrix.hpp).
+SEXP linesMatrixOf(SEXP columns, SEXP lengths, int p) {
+  const R_xlen_t rows = Rf_xlength(lengths);
+  SEXP starts = PROTECT(Rf_allocVector(REALSXP, rows + 1));
+  double* offsets = REAL(starts);
+  const int* sizes = INTEGER(lengths);
+  offsets[0] = 0;
+  for (R_xlen_t r = 0; r < rows; ++r) offsets[r + 1] = offsets[r] + sizes[r];
+  SEXP out = tarvex::newLinesMatrix(columns, starts, p);
+  UNPROTECT(1);
+  return out;
+}
+
+// The 1-based integer vector of 0-based columns.
+template <typename Columns>
+SEXP oneBased(const Columns& columns) {
+  SEXP out = Rf_allocVector(INTSXP, static_cast<R_xlen_t>(columns.size()));
+  int* cells = INTEGER(out);
+  for (std::int32_t c : columns) *cells++ = c + 1;
+  return out;
+}
+
+// The ascending 1-based columns whose entry of the indicator is 1.
+SEXP membersOf(const indexVector& J) {
+  const R_xlen_t size = std::count(J.begin(), J.end(), 1);
+  SEXP out = Rf_allocVector(INTSXP, size);
+  int* cells = INTEGER(out);
+  for (std::size_t c = 0; c < J.size(); ++c) {
+    if (J[c] == 1) *cells++ = static_cast<int>(c) + 1;
+  }
+  return out;
+}
+
+// list(groups = list of 1-based integer vectors, scenarios = list of
+// ascending 1-based integer vectors, refused = the largest refused block or
+// 0, and for packed lines H = their logical matrix); runs under
+// R_ToplevelExec. Each vector is built straight from the native lists, so a
+// result costs no R call per scenario.
 SEXP buildResult(void* data) {
   const auto& outcome = *static_cast<const solveOutcome*>(data);
-  const hittingScenarios& record = *outcome.record;
-  SEXP out = PROTECT(Rf_allocVector(VECSXP, 3));
+  SEXP out = PROTECT(Rf_allocVector(VECSXP, outcome.packed != nullptr ? 4 : 3));
   SET_VECTOR_ELT(out, 2, Rf_ScalarReal(outcome.refused));
-  SEXP groups = Rf_allocVector(VECSXP, static_cast<R_xlen_t>(record.mustHitGroupIndex.size()));
+  if (outcome.packed != nullptr) {
+    SET_VECTOR_ELT(out, 3, linesMatrixOf(outcome.packed[0], outcome.packed[1], outcome.p));
+  }
+  SEXP groups = Rf_allocVector(VECSXP, static_cast<R_xlen_t>(outcome.groups->size()));
   SET_VECTOR_ELT(out, 0, groups);
   R_xlen_t g = 0;
-  for (const indexVector& group : record.mustHitGroupIndex) {
-    SEXP columns = Rf_allocVector(INTSXP, static_cast<R_xlen_t>(group.size()));
-    SET_VECTOR_ELT(groups, g++, columns);
-    for (std::size_t k = 0; k < group.size(); ++k) INTEGER(columns)[k] = group[k] + 1;
-  }
-  const int count = static_cast<int>(record.Js.size());
-  const int p = count == 0 ? 0 : static_cast<int>(record.Js.front().size());
-  SEXP scenarios = Rf_allocMatrix(INTSXP, p, count);
+  for (const indexVector& group : *outcome.groups) SET_VECTOR_ELT(groups, g++, oneBased(group));
+  const std::size_t count =
+      outcome.covers != nullptr ? outcome.covers->size() : outcome.indicators->size();
+  SEXP scenarios = Rf_allocVector(VECSXP, static_cast<R_xlen_t>(count));
   SET_VECTOR_ELT(out, 1, scenarios);
-  int* cells = INTEGER(scenarios);
-  for (const indexVector& J : record.Js) {
-    for (int c = 0; c < p; ++c) *cells++ = J[c] == 1 ? 1 : 0;
+  R_xlen_t s = 0;
+  if (outcome.covers != nullptr) {
+    for (const auto& cover : *outcome.covers) SET_VECTOR_ELT(scenarios, s++, oneBased(cover));
+  } else {
+    for (const indexVector& J : *outcome.indicators) SET_VECTOR_ELT(scenarios, s++, membersOf(J));
   }
   UNPROTECT(1);
   return out;
@@ -190,7 +238,8 @@ extern "C" SEXP tarvex_findScenarios(SEXP matrix, SEXP quiet) {
     const tarvex::scopedRefusalRecord refusals;
     const hittingScenarios record = solveH2(std::move(lines), nc);
     stopped = tarvex::searchWasStopped();
-    solveOutcome outcome{&record, static_cast<double>(refusals.largest())};
+    solveOutcome outcome{&record.mustHitGroupIndex, &record.Js, nullptr,
+                         static_cast<double>(refusals.largest())};
     if (!stopped) built = tarvex::buildProtected(buildResult, &outcome);
   });
   if (refusal[0] != '\0') Rf_error("%s", refusal);
@@ -215,31 +264,29 @@ double checkedLimit(SEXP maxScenarios) {
   return std::floor(limit);
 }
 
-}  // namespace
-
-extern "C" SEXP tarvex_findScenariosExact(SEXP matrix, SEXP maxScenarios, SEXP maxMemoryMB) {
-  const hittingMatrix H = checkedMatrix(matrix);
-  const double limit = checkedLimit(maxScenarios);
-  const std::size_t memory = tarvex::requireMemoryBytes(maxMemoryMB);
+// The exact solve for R under the limits: solve(limits, result, refusal)
+// fills result from the lines, or returns false with the message of a
+// refused argument in refusal. Too many scenarios or a stop is an R error,
+// raised after the C++ scope.
+template <typename Solve>
+SEXP solvedExact(double limit, std::size_t memory, const SEXP* packed, int p, Solve&& solve) {
   SEXP built = R_NilValue;
   exactStop stop = exactStop::none;
   char refusal[tarvex::kErrorBufferSize] = "";
-  const int nc = H.nc;
   tarvex::callGuarded("findScenarios", [&] {
-    lineList lines;
-    if (!linesOrRefusal(H, lines, refusal)) return;
     const tarvex::scopedStopPoll poll;
     exactCoverLimits limits;
     limits.coverLimit = static_cast<std::uint64_t>(limit);
     limits.maxMemoryBytes = memory;
-    const exactSolveResult result = solveExactBounded(std::move(lines), nc, limits);
+    exactProjectedCovers result;
+    if (!solve(limits, result, refusal)) return;
     if (result.interrupted) {
       stop = result.coverCount > limits.coverLimit && !tarvex::searchWasStopped()
                  ? exactStop::tooMany
                  : exactStop::interrupted;
       return;
     }
-    solveOutcome outcome{&result.scenarios, 0.0};
+    solveOutcome outcome{&result.groups, nullptr, &result.covers, 0.0, packed, p};
     built = tarvex::buildProtected(buildResult, &outcome);
   });
   if (refusal[0] != '\0') Rf_error("%s", refusal);
@@ -253,4 +300,100 @@ extern "C" SEXP tarvex_findScenariosExact(SEXP matrix, SEXP maxScenarios, SEXP m
   SEXP out = tarvex::releaseBuilt(built);
   UNPROTECT(1);
   return out;
+}
+
+// The lines given packed as all their 1-based columns (an integer vector of
+// values in 1..p) and the length of each line (an integer vector of values
+// >= 0 that add up to the count of columns), or an R error naming the
+// argument. Runs before any C++ object exists.
+void checkPackedLines(SEXP columns, SEXP lengths, int p) {
+  if (TYPEOF(columns) != INTSXP) {
+    tarvex::refuseArgument("columns", "must be an integer vector");
+  }
+  const int* cells = INTEGER(columns);
+  const R_xlen_t count = Rf_xlength(columns);
+  for (R_xlen_t k = 0; k < count; ++k) {
+    if (cells[k] == NA_INTEGER || cells[k] < 1 || cells[k] > p) {
+      tarvex::refuseArgument("columns", "must hold column numbers between 1 and 'p'");
+    }
+  }
+  if (TYPEOF(lengths) != INTSXP) {
+    tarvex::refuseArgument("lengths", "must be an integer vector");
+  }
+  const int* sizes = INTEGER(lengths);
+  const R_xlen_t lines = Rf_xlength(lengths);
+  double total = 0;
+  for (R_xlen_t r = 0; r < lines; ++r) {
+    if (sizes[r] == NA_INTEGER || sizes[r] < 0) {
+      tarvex::refuseArgument("lengths", "must hold line lengths >= 0");
+    }
+    total += sizes[r];
+  }
+  if (total != static_cast<double>(count)) {
+    tarvex::refuseArgument("lengths", "must add up to length(columns)");
+  }
+  R_xlen_t start = 0;
+  for (R_xlen_t r = 0; r < lines; ++r) {
+    const R_xlen_t end = start + sizes[r];
+    for (R_xlen_t k = start + 1; k < end; ++k) {
+      if (cells[k] <= cells[k - 1]) {
+        tarvex::refuseArgument("columns", "must be ascending within each line");
+      }
+    }
+    start = end;
+  }
+}
+
+packedLines packedOf(const int* cells, const int* sizes, R_xlen_t lines) {
+  packedLines packed;
+  packed.starts.reserve(static_cast<std::size_t>(lines) + 1);
+  std::size_t end = 0;
+  for (R_xlen_t r = 0; r < lines; ++r) {
+    end += static_cast<std::size_t>(sizes[r]);
+    packed.starts.push_back(end);
+  }
+  packed.columns.resize(end);
+  for (std::size_t k = 0; k < end; ++k) packed.columns[k] = cells[k] - 1;
+  return packed;
+}
+
+}  // namespace
+
+extern "C" SEXP tarvex_findScenariosExact(SEXP matrix, SEXP maxScenarios, SEXP maxMemoryMB) {
+  const hittingMatrix H = checkedMatrix(matrix);
+  const double limit = checkedLimit(maxScenarios);
+  const std::size_t memory = tarvex::requireMemoryBytes(maxMemoryMB);
+  const int nc = H.nc;
+  using refusalText = char[tarvex::kErrorBufferSize];
+  return solvedExact(
+      limit, memory, nullptr, nc,
+      [&](const exactCoverLimits& limits, exactProjectedCovers& result, refusalText& refusal) {
+        lineList lines;
+        if (!linesOrRefusal(H, lines, refusal)) return false;
+        result = solveExactCovers(std::move(lines), nc, limits);
+        return true;
+      });
+}
+
+extern "C" SEXP tarvex_findScenariosExactLines(SEXP columns, SEXP lengths, SEXP p,
+                                               SEXP maxScenarios, SEXP maxMemoryMB) {
+  const double count = tarvex::requireCount(p, "p");
+  if (count > static_cast<double>(kMaxColumns)) {
+    tarvex::refuseArgument("p", "must be at most 16777216");
+  }
+  const int nc = static_cast<int>(count);
+  checkPackedLines(columns, lengths, nc);
+  const double limit = checkedLimit(maxScenarios);
+  const std::size_t memory = tarvex::requireMemoryBytes(maxMemoryMB);
+  const int* cells = INTEGER(columns);
+  const int* sizes = INTEGER(lengths);
+  const R_xlen_t lines = Rf_xlength(lengths);
+  const SEXP packed[] = {columns, lengths};
+  using refusalText = char[tarvex::kErrorBufferSize];
+  return solvedExact(
+      limit, memory, packed, nc,
+      [&](const exactCoverLimits& limits, exactProjectedCovers& result, refusalText&) {
+        result = solveExactPackedCovers(packedOf(cells, sizes, lines), nc, limits);
+        return true;
+      });
 }

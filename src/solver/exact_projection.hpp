@@ -10,9 +10,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "model/hitting_scenarios.hpp"
 #include "model/lines.hpp"
+#include "solver/projection.hpp"
 
 /// Limits of one exact search; the defaults set none but the memory.
 struct exactCoverLimits {
@@ -55,6 +57,23 @@ struct exactSolveResult {
   bool interrupted;
 };
 
+/// A whole exact solve with each scenario as its columns rather than as an
+/// indicator of p entries, for a caller that hands the scenarios on as
+/// column lists: on a wide matrix with many scenarios the indicators would
+/// cost p entries each.
+struct exactProjectedCovers {
+  /// Must-hit groups as solveH2 splits them, in projection order.
+  lineList groups;
+  /// Every scenario of the smallest rank of the shared lines once, as its
+  /// ascending 0-based columns, in ascending lexicographic order.
+  std::vector<std::vector<std::int32_t>> covers;
+  /// Rank, node count, scenario count and stop, as in exactSolveResult.
+  std::int32_t rank = 0;
+  std::uint64_t nodes = 0;
+  std::uint64_t coverCount = 0;
+  bool interrupted = false;
+};
+
 // Finds every minimum hitting scenario of the lines: sets of columns of the
 // smallest size that hold a column of each line. Lines may be unsorted and may
 // repeat columns. The lines are only read. Returns rank, scenarios in
@@ -75,6 +94,17 @@ exactCoverResult findMinimumCoversExact(const lineList& sharedLines, std::int32_
 // the projection, which leaves it unchanged and silences its warning. With no
 // shared lines Js is empty, as with solveH2. Throws as findMinimumCoversExact.
 exactSolveResult solveExactBounded(lineList H, std::int32_t p, const exactCoverLimits& limits);
+
+// solveExactBounded with the scenarios as column sets: the same groups, rank,
+// counts and scenarios in the same order. Throws as findMinimumCoversExact.
+exactProjectedCovers solveExactCovers(lineList H, std::int32_t p, const exactCoverLimits& limits);
+
+// solveExactCovers of the lines held packed (this call's own): the same
+// result as solveExactCovers of the same lines in a list, without a list node
+// per line. Empty lines are dropped silently, as there. Throws as
+// findMinimumCoversExact.
+exactProjectedCovers solveExactPackedCovers(packedLines H, std::int32_t p,
+                                            const exactCoverLimits& limits);
 
 // solveExactBounded without limits, returning only the record.
 hittingScenarios solveExact(lineList H, std::int32_t p);

@@ -150,6 +150,12 @@ validArgs <- list(
   tarvex_findScenariosExact = function() {
     list(randomH(), pick(list(100, 1, 1e6)), pick(list(1024, 1, 1e-3)))
   },
+  tarvex_findScenariosExactLines = function() {
+    p <- sample(1:6, 1L)
+    lines <- randomLines(p)
+    list(as.integer(unlist(lines)), lengths(lines), p, pick(list(100, 1, 1e6)),
+         pick(list(1024, 1, 1e-3)))
+  },
   tarvex_emptyRows = function() list(randomH()),
   tarvex_bandExceedance = function() {
     m <- sample(0:4, 1L)

@@ -85,6 +85,14 @@ findScenarios(matrix(c(TRUE, FALSE, TRUE, TRUE), 2), quiet = TRUE)
 findScenarios(matrix(c(1L, 0L, 1L, 1L), 2), quiet = TRUE)
 expectError(.Call("tarvex_bandExceedance", 1, 100000000L, 1L, 0, 1, PACKAGE = "tarvex"))
 expectError(.Call("tarvex_findScenariosExact", matrix(1), NaN, PACKAGE = "tarvex"))
+# The exact method from lines: the logical H read element by element, then
+# its cells built, then written and read back.
+res <- suppressWarnings(findScenarios(structure(list(1:2, integer(0), 2:3, c(1L, 3L)), p = 4L),
+                                      method = "exact"))
+stopifnot(sum(res$H) == 6L, res$H[3, 2], !res$H[2, 1],
+          identical(which(res$H), c(1L, 4L, 5L, 7L, 11L, 12L)))
+stopifnot(identical(unserialize(serialize(res, NULL)), res))
+expectError(findScenarios(list(1:2, 2:3, c(1, 3)), method = "exact", maxScenarios = 2))
 
 x <- c(2, 3, NaN)
 y <- c(4, 1, 5)

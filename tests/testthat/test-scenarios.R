@@ -128,8 +128,16 @@ test_that("a long solve stops with R's time-limit error and R goes on", {
   expect_error(suppressMessages(findScenarios(H, quiet = TRUE)), "reached elapsed time limit",
                fixed = TRUE)
   setTimeLimit()
+  # The exact method stopped in its projection of disjoint lines (groups
+  # only, no search after it) stops too instead of handing back part of it.
+  disjoint <- structure(as.list(seq_len(10000)), p = 10000L)
+  setTimeLimit(elapsed = 1, transient = TRUE)
+  expect_error(findScenarios(disjoint, method = "exact"), "reached elapsed time limit",
+               fixed = TRUE)
+  setTimeLimit()
   tarvex:::holdStopPolls(held)
   expect_identical(findScenarios(exampleH, quiet = TRUE)$rank, 2L)
+  expect_identical(length(findScenarios(disjoint, method = "exact")$groups), 10000L)
 })
 
 # Shared lines of H as the solve sees them, computed independently: each line
@@ -188,6 +196,84 @@ test_that("the exact method refuses to hand back more than maxScenarios", {
   expect_error(findScenarios(H, method = "exact", maxScenarios = 0),
                "Argument 'maxScenarios' must be a single number in [1, 2^53]", fixed = TRUE)
   expect_error(findScenarios(H, method = "fast"), "'arg' should be one of")
+})
+
+# findScenarios(method = "exact") of one form of H, with the texts of its
+# warnings, or the text of its error.
+exactOutcome <- function(H, ...) {
+  warnings <- character(0)
+  value <- tryCatch(withCallingHandlers(findScenarios(H, method = "exact", ...),
+                                        warning = function(w) {
+                                          warnings <<- c(warnings, conditionMessage(w))
+                                          invokeRestart("muffleWarning")
+                                        }),
+                    error = conditionMessage)
+  list(value = value, warnings = warnings)
+}
+
+test_that("the exact method with the projection gives one result for every form of H", {
+  skip_if_not_installed("Matrix")
+  # A triangle of ties, a line cut down to its most-hit column, a group, an
+  # empty line and a column in no line, then random matrices.
+  hand <- rbind(c(1, 1, 0, 0, 0, 0, 0), c(0, 1, 1, 0, 0, 0, 0), c(1, 0, 1, 0, 0, 0, 0),
+                c(0, 0, 0, 0, 0, 0, 0), c(0, 0, 0, 1, 1, 0, 0), c(1, 0, 0, 0, 0, 1, 0))
+  set.seed(3)
+  matrices <- c(list(hand), lapply(1:40, function(trial) {
+    p <- sample(3:8, 1)
+    matrix(rbinom(sample(2:9, 1) * p, 1, 0.4), ncol = p)
+  }))
+  for (k in seq_along(matrices)) {
+    H <- matrices[[k]]
+    lines <- structure(lapply(seq_len(nrow(H)), function(i) which(H[i, ] == 1)), p = ncol(H))
+    forms <- list("logical matrix" = H == 1, "double matrix" = H,
+                  "dgCMatrix" = Matrix::Matrix(H, sparse = TRUE),
+                  "lgCMatrix" = Matrix::Matrix(H == 1, sparse = TRUE),
+                  "dgTMatrix" = methods::as(Matrix::Matrix(H, sparse = TRUE), "TsparseMatrix"),
+                  "list of lines" = lines)
+    for (most in c(1e5, 1)) {
+      want <- exactOutcome(matrix(as.integer(H), nrow(H)), maxScenarios = most)
+      for (name in names(forms)) {
+        expect_identical(exactOutcome(forms[[name]], maxScenarios = most), want,
+                         label = sprintf("matrix %d, %s, maxScenarios %g", k, name, most))
+      }
+    }
+  }
+  expect_identical(exactOutcome(list(), maxScenarios = 1), exactOutcome(matrix(0L, 0, 0)))
+  expect_identical(exactOutcome(structure(list(integer(0)), p = 3L)),
+                   exactOutcome(matrix(0L, 1, 3)))
+  expect_identical(exactOutcome(structure(list(1:2), p = 3e5), maxMemoryMB = 1)$value,
+                   paste("Argument 'H' is too large for the projection method: its 1 x 300000",
+                         "dense copy needs about 2 MB, above maxMemoryMB = 1"))
+  expect_identical(exactOutcome(structure(list(1:2), p = 3e5), maxMemoryMB = 1,
+                                maxScenarios = 0)$value,
+                   exactOutcome(structure(list(1:2), p = 3e5), maxMemoryMB = 1)$value)
+})
+
+test_that("the logical H of a result from lines reads as the matrix before and after its cells", {
+  H <- rbind(c(1, 1, 0, 0, 0), c(0, 1, 1, 0, 0), c(1, 0, 1, 0, 0), c(0, 0, 0, 1, 1))
+  lines <- structure(list(1:2, 2:3, c(1L, 3L), 4:5), p = 5L)
+  cells <- H == 1
+  # Elements, regions and sums first, while the lines alone are held.
+  res <- findScenarios(lines, method = "exact")
+  expect_identical(res$H[2, ], cells[2, ])
+  expect_identical(res$H[, 3], cells[, 3])
+  expect_identical(res$H[7], cells[7])
+  expect_identical(sum(res$H), 8L)
+  expect_identical(anyNA(res$H), FALSE)
+  expect_identical(dim(res$H), c(4L, 5L))
+  # A copy changed in place leaves the result as it was.
+  copy <- res$H
+  copy[1, 1] <- FALSE
+  expect_false(copy[1, 1])
+  expect_true(res$H[1, 1])
+  # Written and read back, it is the ordinary logical matrix.
+  back <- unserialize(serialize(res, NULL))
+  expect_identical(back, res)
+  expect_identical(back$H, cells)
+  expect_identical(which(res$H), which(cells))
+  expect_identical(res$H, cells)
+  expect_identical(res$H[4, ], cells[4, ])
+  expect_identical(which(res$H, arr.ind = TRUE), which(cells, arr.ind = TRUE))
 })
 
 test_that("a refused disjoint block warns and leaves no file behind", {
@@ -310,7 +396,7 @@ scenariosBadInput <- list(
             paste("r <- lapply(list(exampleH == 1, matrix(as.integer(exampleH), 4), exampleH),",
                   'function(H) .Call("tarvex_findScenarios", H, TRUE, PACKAGE = "tarvex"));',
                   "identical(r[[1]], r[[2]]) && identical(r[[2]], r[[3]]) &&",
-                  "ncol(r[[1]][[2]]) == 3"),
+                  "length(r[[1]][[2]]) == 3"),
             "TRUE"),
   errorCase(".Call findScenarios: integer vector",
             '.Call("tarvex_findScenarios", c(1L, 1L), TRUE, PACKAGE = "tarvex")', zeroOneError),

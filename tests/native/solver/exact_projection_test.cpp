@@ -370,3 +370,89 @@ TEST(SolveExact, MatchesExhaustiveOnRandomMatrices) {
 }
 
 }  // namespace
+
+namespace {
+
+packedLines packedOf(const lineList& H) {
+  packedLines packed;
+  for (const indexVector& line : H) {
+    packed.columns.insert(packed.columns.end(), line.begin(), line.end());
+    packed.starts.push_back(packed.columns.size());
+  }
+  return packed;
+}
+
+lineList indicatorList(const std::vector<std::vector<std::int32_t>>& covers, int p) {
+  lineList Js;
+  for (const auto& cover : covers) {
+    indexVector J(static_cast<std::size_t>(p), 0);
+    for (std::int32_t c : cover) J[static_cast<std::size_t>(c)] = 1;
+    Js.push_back(J);
+  }
+  return Js;
+}
+
+// The column-set forms against the record: same groups, the record's
+// indicators as column sets, same rank, counts and stop.
+void expectSameSolve(const exactProjectedCovers& got, const exactSolveResult& want, int p,
+                     const std::string& label) {
+  EXPECT_EQ(got.groups, want.scenarios.mustHitGroupIndex) << label;
+  EXPECT_EQ(indicatorList(got.covers, p), want.scenarios.Js) << label;
+  EXPECT_EQ(got.rank, want.rank) << label;
+  EXPECT_EQ(got.nodes, want.nodes) << label;
+  EXPECT_EQ(got.coverCount, want.coverCount) << label;
+  EXPECT_EQ(got.interrupted, want.interrupted) << label;
+}
+
+}  // namespace
+
+TEST(SolveExact, ColumnSetsFromListsAndPackedLinesMatchTheRecord) {
+  std::mt19937 rng(11);
+  for (int trial = 0; trial < 300; ++trial) {
+    const int p = 2 + trial % 11;
+    lineList H = randomLines(rng, p, 1 + static_cast<int>(rng() % 12), 0.35);
+    // Empty lines anywhere, the first and the last too: dropped silently.
+    for (int e = static_cast<int>(rng() % 3); e > 0; --e) {
+      auto at = H.begin();
+      std::advance(at, static_cast<long>(rng() % (H.size() + 1)));
+      H.insert(at, indexVector{});
+    }
+    exactCoverLimits limits;
+    limits.coverLimit = trial % 3 == 0 ? 1 + rng() % 4 : 0;
+    const exactSolveResult want = solveExactBounded(H, p, limits);
+    const std::string label = std::to_string(trial);
+    exactProjectedCovers fromList, fromPacked;
+    EXPECT_EQ(tarvex_test::captureStdout([&] { fromList = solveExactCovers(H, p, limits); }), "");
+    EXPECT_EQ(tarvex_test::captureStdout(
+                  [&] { fromPacked = solveExactPackedCovers(packedOf(H), p, limits); }),
+              "");
+    expectSameSolve(fromList, want, p, label + " list");
+    expectSameSolve(fromPacked, want, p, label + " packed");
+  }
+}
+
+TEST(SolveExact, PackedLinesRefuseColumnsOutsideTheRange) {
+  EXPECT_THROW(solveExactPackedCovers(packedOf({{0}, {5}}), 5, {}), std::out_of_range);
+  EXPECT_THROW(solveExactPackedCovers(packedOf({{-1}}), 5, {}), std::out_of_range);
+  EXPECT_THROW(solveExactPackedCovers(packedOf({}), -1, {}), std::invalid_argument);
+  const exactProjectedCovers none = solveExactPackedCovers(packedOf({{}, {}}), 0, {});
+  EXPECT_TRUE(none.groups.empty());
+  EXPECT_TRUE(none.covers.empty());
+  EXPECT_EQ(none.rank, 0);
+}
+
+TEST(SolveExact, AStopDuringTheProjectionHandsNothingOn) {
+  // Disjoint lines, more than one poll interval of them: all groups, so no
+  // engine runs after the projection to see the stop.
+  lineList H;
+  for (int l = 0; l < 2 * static_cast<int>(tarvex::kSearchPollInterval); ++l) H.push_back({l});
+  const int p = static_cast<int>(H.size());
+  const tarvex::scopedSearchPoll poll([](void*) { return true; }, nullptr);
+  const exactProjectedCovers fromList = solveExactCovers(H, p, {});
+  const exactProjectedCovers fromPacked = solveExactPackedCovers(packedOf(H), p, {});
+  for (const exactProjectedCovers* got : {&fromList, &fromPacked}) {
+    EXPECT_TRUE(got->interrupted);
+    EXPECT_TRUE(got->groups.empty());
+    EXPECT_TRUE(got->covers.empty());
+  }
+}
