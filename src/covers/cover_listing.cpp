@@ -575,6 +575,88 @@ bool coverEngine::nextListed(listWalk& walk) {
   return found && !stopped_;
 }
 
+// Every union of one cover from each list, appended to `into`; the lists
+// cover disjoint columns.
+static void appendProducts(const std::vector<coverList>& lists, coverList& into) {
+  std::vector<std::int32_t> cover;
+  std::vector<std::size_t> at(lists.size(), 0);
+  for (const coverList& list : lists) {
+    if (list.empty()) return;
+  }
+  while (true) {
+    cover.clear();
+    for (std::size_t i = 0; i < lists.size(); ++i)
+      cover.insert(cover.end(), lists[i][at[i]].begin(), lists[i][at[i]].end());
+    into.push_back(cover);
+    std::size_t i = 0;
+    while (i < lists.size() && ++at[i] == lists[i].size()) at[i++] = 0;
+    if (i == lists.size()) return;
+  }
+}
+
+// Appends to `lists` the covers of each component of the residual on the
+// lines of k, whose rank is `rank`; false when it has none.
+bool coverEngine::spellResidual(const component& k, std::int32_t rank,
+                                std::vector<coverList>& lists) {
+  if (emptied_ != 0) return false;
+  const std::size_t lines = lineStack_.size(), cols = colStack_.size(), comps = compStack_.size();
+  const std::size_t first = findComponents(k), last = compStack_.size();
+  int held = rankHeld(cachedRank(first, last), rank);
+  if (held < 0) held = solvedHolds(first, last, rank);
+  for (std::size_t i = first; i < last && held == 1 && !stopped_; ++i) {
+    const component child = compStack_[i];
+    lists.push_back(spellCovers(child, solveComponent(child, -1, rank).rank));
+  }
+  lineStack_.resize(lines);
+  colStack_.resize(cols);
+  compStack_.resize(comps);
+  return held == 1 && !stopped_;
+}
+
+// Every minimum cover of component k (of the given rank), its class
+// columns spelled out as members, found the way the search splits k,
+// which the cache answers: each cover comes from one branch only.
+coverList coverEngine::spellCovers(const component& k, std::int32_t rank) {
+  const depthGuard guard(*this);
+  coverList covers;
+  if (pollStop()) return covers;
+  const auto members = [&](std::int32_t c) {
+    coverList list;
+    for (std::int32_t i = memberStart_[c]; i < memberStart_[c + 1]; ++i)
+      list.push_back({members_[i]});
+    return list;
+  };
+  if (k.lineEnd - k.lineBegin == 1) {
+    for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
+      const coverList list = members(colStack_[i]);
+      covers.insert(covers.end(), list.begin(), list.end());
+    }
+    return covers;
+  }
+  std::vector<coverList> lists;
+  const std::size_t mark = forcedStack_.size();
+  long double weight = 1, count = 1;
+  const std::int32_t forced = chooseForced(k, weight, count);
+  if (forced > 0) {
+    for (std::size_t i = mark; i < forcedStack_.size(); ++i)
+      lists.push_back(members(forcedStack_[i]));
+    if (spellResidual(k, rank - forced, lists)) appendProducts(lists, covers);
+    for (std::size_t i = forcedStack_.size(); i > mark; --i) unchoose(forcedStack_[i - 1]);
+    forcedStack_.resize(mark);
+    return covers;
+  }
+  const std::int32_t c = branchColumn(k);
+  choose(c);
+  lists.push_back(members(c));
+  if (spellResidual(k, rank - 1, lists)) appendProducts(lists, covers);
+  unchoose(c);
+  exclude(c);
+  lists.clear();
+  if (spellResidual(k, rank, lists)) appendProducts(lists, covers);
+  unexclude(c);
+  return covers;
+}
+
 coverList coverEngine::list(std::size_t cap) {
   coverList covers;
   if (cap == 0) return covers;
@@ -591,6 +673,21 @@ coverList coverEngine::list(std::size_t cap) {
   std::sort(byLast_.begin(), byLast_.end(), [&](std::int32_t a, std::int32_t b) {
     return members_[memberStart_[a + 1] - 1] < members_[memberStart_[b + 1] - 1];
   });
+  if (count_ <= static_cast<long double>(cap)) {
+    // Few enough to list them all: each is spelled out once along the
+    // search's splits and they are sorted.
+    lineStack_.clear();
+    colStack_.clear();
+    for (std::int32_t l = 0; l < lineCount_; ++l) lineStack_.push_back(l);
+    const component all{0, lineStack_.size(), 0, 0};
+    std::vector<coverList> lists;
+    if (lineCount_ == 0 || spellResidual(all, rank_, lists)) appendProducts(lists, covers);
+    lineStack_.clear();
+    for (std::vector<std::int32_t>& cover : covers) std::sort(cover.begin(), cover.end());
+    std::sort(covers.begin(), covers.end());
+    if (stopped_) covers.clear();
+    return covers;
+  }
   listWalk walk;
   firstKept first = firstOfPart(0);
   if (first.holds && !stopped_) {
