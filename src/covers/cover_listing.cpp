@@ -33,6 +33,11 @@ namespace {
 
 /// Bookkeeping bytes charged per kept first cover.
 constexpr std::size_t kKeptEntryBytes = 64;
+/// Bytes a spelled cover takes beside its columns.
+constexpr std::size_t kSpelledEntryBytes = 3 * sizeof(void*);
+/// A part with up to this many times the cap of covers has them all spelled
+/// out: cheaper than the walk, whose steps each may need a solve.
+constexpr long double kSpellPerListed = 64;
 /// Numbers of covers up to this are exact in a long double (and a double).
 constexpr long double kExactCount = 9007199254740992.0L;
 
@@ -673,9 +678,15 @@ coverList coverEngine::list(std::size_t cap) {
   std::sort(byLast_.begin(), byLast_.end(), [&](std::int32_t a, std::int32_t b) {
     return members_[memberStart_[a + 1] - 1] < members_[memberStart_[b + 1] - 1];
   });
-  if (count_ <= static_cast<long double>(cap)) {
-    // Few enough to list them all: each is spelled out once along the
-    // search's splits and they are sorted.
+  // Few enough to spell them all out within the memory budget: each once,
+  // along the search's splits, and the first `cap` of them sorted; past
+  // that the walk below finds them one after another.
+  const long double spelled =
+      count_ * static_cast<long double>(kSpelledEntryBytes + sizeof(std::int32_t) * rank_);
+  if (count_ <= static_cast<long double>(cap) ||
+      (count_ <= kSpellPerListed * static_cast<long double>(cap) &&
+       spelled <=
+           static_cast<long double>(memory_->limit - std::min(memory_->limit, memory_->used)))) {
     lineStack_.clear();
     colStack_.clear();
     for (std::int32_t l = 0; l < lineCount_; ++l) lineStack_.push_back(l);
@@ -685,6 +696,7 @@ coverList coverEngine::list(std::size_t cap) {
     lineStack_.clear();
     for (std::vector<std::int32_t>& cover : covers) std::sort(cover.begin(), cover.end());
     std::sort(covers.begin(), covers.end());
+    if (covers.size() > cap) covers.resize(cap);
     if (stopped_) covers.clear();
     return covers;
   }
