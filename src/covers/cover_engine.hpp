@@ -33,17 +33,23 @@
 // keeps the rank and turns long paths and closed neighbourhoods into short
 // searches.
 //
-// Listing walks the member columns in ascending order, each taken before
-// left out (among covers that agree below column c, those holding c come
-// first), so the covers come in ascending lexicographic order. From each
-// branch point it descends at once to the first cover below it: the first
-// cover of a residual is the union of its components' first covers, and
-// the first cover of a component retraces the search's splits, which the
-// cache answers, taking the smaller of the first covers of the two
-// branches. The walk keeps a trail of its decisions and the first cover
-// of each component it met, no lists of covers, and stops after `cap`
-// covers. A draw retraces the splits too, taking each
-// branch with probability proportional to its weighted count.
+// Listing puts the covers in ascending lexicographic order of their
+// member columns. A part with few enough covers (up to 64 times the cap,
+// within the memory left) spells each out once along the search's splits,
+// which the cache answers, and sorts them. Otherwise the listing goes from
+// one cover to the next: the next after C is the first cover that agrees
+// with C below one of its members m and leaves m out (its class may take a
+// later member), for the largest m that has one. Such a query is answered
+// on the residual of C's members below m where the cache knows its
+// components or a bound rules it out; else the residual is solved, or the
+// whole part is asked for its first cover with the members below m
+// required and the others above m, along the search's own splits, which
+// the cache answers (whichever of the two has cost less work so far). The
+// first cover of a component under such constraints is the smaller of the
+// first covers of the two branches at the search's branch column, and
+// each query keeps its number of covers, so once all of them are listed
+// its members are not asked again. A draw retraces the splits too, taking
+// each branch with probability proportional to its weighted count.
 //
 // All state lives in arrays sized once (the trail is the recursion itself:
 // every decision is undone on return), component line and column lists in

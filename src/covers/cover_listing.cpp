@@ -1,20 +1,26 @@
 // The listing and the draws of the cover engine (cover_engine.hpp).
 //
-// The listing walks the member columns of the part in ascending order and
-// decides each in turn, taking it before leaving it out: among covers that
-// agree on every column below c, those holding c come first, so the covers
-// reached are in ascending lexicographic order. From the start and from
-// each branch point taken on the way back it descends straight to the
-// first cover below (descendListed): the union of the first covers of the
-// residual's components (firstCover, which retraces the search's splits
-// through the cache), replayed as decisions. Only the decisions that take
-// a column leave a branch to try; one that leaves out the last member of
-// a class is entered only when the residual still holds a minimum cover.
-// The walk keeps its decisions on a trail, not the residuals, and stops at
-// `cap` covers, so it holds no list but its own. A class column is decided
-// at its smallest member not passed: taken, it takes that member; left
-// out, its next member comes up later in the walk, and after its last one
-// the class is excluded.
+// The listing gives the first `cap` minimum covers of the part in
+// ascending lexicographic order of their member columns. When the part has
+// few enough, every cover is spelled out once along the search's splits
+// (spellCovers: a cover comes from exactly one branch of each split, the
+// unions of independent components multiply out) and they are sorted.
+// Otherwise the walk goes from each cover C to the next (nextListed): for
+// the members m of C from the largest down, the first cover that takes
+// C's members below m, leaves m out and takes only later members of the
+// other classes; the first m with one gives the next cover. A query is
+// asked of the residual that those decisions leave
+// (firstOfResidualListed), where the cache or a bound often settles it;
+// when neither does, the residual is solved, or the part is asked with
+// the constraints from the top (firstOfPart), where the search's splits
+// meet the cache. Under constraints the first cover of a component
+// (firstCover) is found the way the search split it: the forced columns
+// with the first covers of the rest, or the smaller of the first covers
+// through the branch column and without it, the branches that break a
+// constraint left out; it is kept by the component's key and the
+// constraints that bear on it. Each query keeps its number of covers, so
+// once they are all listed the walk does not ask its members again. It
+// holds the last cover, no list but its own.
 //
 // A draw retraces the search's splits, which the cache answers, and takes
 // each branch with probability proportional to its weighted count; a class
