@@ -686,9 +686,11 @@ coverList coverEngine::list(std::size_t cap) {
   });
   // Few enough to spell them all out within the memory budget: each once,
   // along the search's splits, and the first `cap` of them sorted; past
-  // that the walk below finds them one after another.
+  // that the walk below finds them one after another. The partial covers
+  // that the splits hold on the way are covers of disjoint sets of the
+  // part's covers, so twice the covers' bytes bound what the spelling holds.
   const long double spelled =
-      count_ * static_cast<long double>(kSpelledEntryBytes + sizeof(std::int32_t) * rank_);
+      2 * count_ * static_cast<long double>(kSpelledEntryBytes + sizeof(std::int32_t) * rank_);
   if (count_ <= static_cast<long double>(cap) ||
       (count_ <= kSpellPerListed * static_cast<long double>(cap) &&
        spelled <=
