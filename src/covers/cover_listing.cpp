@@ -64,6 +64,7 @@ struct coverEngine::listWalk {
   std::vector<std::int32_t> cover;
   std::vector<listFrame> frames;
   std::size_t listed = 0;
+  std::size_t settled = 0;  ///< members of cover whose class is taken
 };
 
 // The residual left on the lines of k split into its components, each
@@ -545,9 +546,9 @@ coverEngine::firstKept coverEngine::firstOfResidualListed(std::int32_t required,
 // it is asked again. False when no cover is left.
 bool coverEngine::nextListed(listWalk& walk) {
   std::vector<std::int32_t>& cover = walk.cover;
-  for (std::int32_t m : cover) {
-    listRequired_[classOf_[m]] = m;
-    settleListed(classOf_[m]);
+  for (std::size_t i = walk.settled; i < cover.size(); ++i) {
+    listRequired_[classOf_[cover[i]]] = cover[i];
+    settleListed(classOf_[cover[i]]);
   }
   std::size_t at = cover.size();
   bool found = false;
@@ -568,21 +569,21 @@ bool coverEngine::nextListed(listWalk& walk) {
     const std::int32_t required = static_cast<std::int32_t>(at);
     firstKept next = firstOfResidualListed(required, rank_ - required);
     if (!next.holds) continue;
-    // A residual's first cover is joined to the members required.
+    // A residual's first cover takes only members above the threshold, so
+    // it follows the members required; an ask of the part gives all.
     if (static_cast<std::int32_t>(next.cover.size()) < rank_) {
-      next.cover.insert(next.cover.end(), cover.begin(),
-                        cover.begin() + static_cast<std::ptrdiff_t>(at));
+      std::sort(next.cover.begin(), next.cover.end());
+      cover.resize(at);
+      cover.insert(cover.end(), next.cover.begin(), next.cover.end());
+    } else {
+      cover.swap(next.cover);
     }
-    std::sort(next.cover.begin(), next.cover.end());
     walk.frames.push_back({at, walk.listed, next.count});
-    cover.swap(next.cover);
     found = true;
   }
-  for (std::size_t i = 0; i < at; ++i) {
-    listRequired_[classOf_[cover[i]]] = -1;
-    settleListed(classOf_[cover[i]]);
-  }
-  moveAbove(-1);
+  // The constraints stay for the next call: the members before `at`
+  // required, the threshold at the member left out.
+  walk.settled = at;
   return found && !stopped_;
 }
 
@@ -717,6 +718,11 @@ coverList coverEngine::list(std::size_t cap) {
       covers.push_back(walk.cover);
       ++walk.listed;
     } while (covers.size() < cap && nextListed(walk));
+    for (std::size_t i = 0; i < walk.settled; ++i) {
+      listRequired_[classOf_[walk.cover[i]]] = -1;
+      settleListed(classOf_[walk.cover[i]]);
+    }
+    moveAbove(-1);
   }
   dropFirsts();
   if (stopped_) covers.clear();
