@@ -34,7 +34,7 @@
 // searches.
 //
 // Listing puts the covers in ascending lexicographic order of their
-// member columns. A part with few enough covers (up to 64 times the cap,
+// member columns. A part with few enough covers (up to 16 times the cap,
 // within the memory left) spells each out once along the search's splits,
 // which the cache answers, and sorts them. Otherwise the listing goes from
 // one cover to the next: the next after C is the first cover that agrees

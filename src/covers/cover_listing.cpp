@@ -43,7 +43,7 @@ constexpr std::size_t kKeptEntryBytes = 64;
 constexpr std::size_t kSpelledEntryBytes = 3 * sizeof(void*);
 /// A part with up to this many times the cap of covers has them all spelled
 /// out: cheaper than the walk, whose steps each may need a solve.
-constexpr long double kSpellPerListed = 64;
+constexpr long double kSpellPerListed = 16;
 /// Numbers of covers up to this are exact in a long double (and a double).
 constexpr long double kExactCount = 9007199254740992.0L;
 
