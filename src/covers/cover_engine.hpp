@@ -190,7 +190,8 @@ class coverEngine {
   void moveAbove(std::int32_t x);
   firstKept firstOfResidualListed(std::int32_t required, std::int32_t budget);
   bool nextListed(listWalk& walk);
-  bool spellResidual(const component& k, std::int32_t rank, std::vector<coverList>& lists);
+  bool spellResidual(const component& k, std::int32_t rank, std::vector<coverList>& lists,
+                     long double* count);
   coverList spellCovers(const component& k, std::int32_t rank);
   void drawChildren(const component& k, std::int32_t rank, const std::function<double()>& uniform,
                     std::vector<std::int32_t>& cover);

@@ -322,18 +322,28 @@ coverEngine::firstKept coverEngine::firstOfBranches(const component& k, std::int
   const std::size_t inFirst = findComponents(k), inLast = compStack_.size();
   const coverValue in = cachedRank(inFirst, inLast);
   unchoose(c);
-  exclude(c);
-  const bool emptied = emptied_ != 0;
-  const std::size_t outFirst = emptied ? inLast : findComponents(k), outLast = compStack_.size();
-  const coverValue out =
-      emptied ? coverValue{false, rank + 1, 0, 0} : cachedRank(outFirst, outLast);
-  unexclude(c);
-  int holdsIn = rankHeld(in, rank - 1), holdsOut = rankHeld(out, rank);
+  int holdsIn = rankHeld(in, rank - 1), holdsOut = 0;
   const bool exact = whole >= 0 && whole <= kExactCount;
-  if (holdsIn == 0 || (holdsIn == 1 && holdsOut < 0 && exact))
-    holdsOut = holdsIn == 0 || whole > in.count * multiplicity_[c];
-  if (holdsOut == 0 || (holdsOut == 1 && holdsIn < 0 && exact))
-    holdsIn = holdsOut == 0 || whole > out.count;
+  // The branch without c is not split when the one through c holds every
+  // cover, or when c must be taken and the branch through c is known.
+  const bool allIn = holdsIn == 1 && exact && !(whole > in.count * multiplicity_[c]);
+  std::size_t outFirst = inLast, outLast = inLast;
+  if (!allIn && !(listRequired_[c] >= 0 && holdsIn >= 0)) {
+    exclude(c);
+    long double outCount = 0;
+    if (emptied_ == 0) {
+      outFirst = findComponents(k);
+      outLast = compStack_.size();
+      const coverValue out = cachedRank(outFirst, outLast);
+      holdsOut = rankHeld(out, rank);
+      outCount = out.count;
+    }
+    unexclude(c);
+    if (holdsIn == 0 || (holdsIn == 1 && holdsOut < 0 && exact))
+      holdsOut = holdsIn == 0 || whole > in.count * multiplicity_[c];
+    if (holdsOut == 0 || (holdsOut == 1 && holdsIn < 0 && exact))
+      holdsIn = holdsOut == 0 || whole > outCount;
+  }
   firstKept best;
   const std::int32_t member = allowedFirst(c);
   choose(c);
@@ -607,13 +617,16 @@ static void appendProducts(const std::vector<coverList>& lists, coverList& into)
 }
 
 // Appends to `lists` the covers of each component of the residual on the
-// lines of k, whose rank is `rank`; false when it has none.
+// lines of k, whose rank is `rank`; false when it has none. count, when
+// given, gets the number of its covers when the cache knows it, else -1.
 bool coverEngine::spellResidual(const component& k, std::int32_t rank,
-                                std::vector<coverList>& lists) {
+                                std::vector<coverList>& lists, long double* count) {
   if (emptied_ != 0) return false;
   const std::size_t lines = lineStack_.size(), cols = colStack_.size(), comps = compStack_.size();
   const std::size_t first = findComponents(k), last = compStack_.size();
-  int held = rankHeld(cachedRank(first, last), rank);
+  const coverValue known = cachedRank(first, last);
+  if (count != nullptr) *count = known.within && known.rank == rank ? known.count : -1;
+  int held = rankHeld(known, rank);
   if (held < 0) held = solvedHolds(first, last, rank);
   for (std::size_t i = first; i < last && held == 1 && !stopped_; ++i) {
     const component child = compStack_[i];
@@ -652,19 +665,25 @@ coverList coverEngine::spellCovers(const component& k, std::int32_t rank) {
   if (forced > 0) {
     for (std::size_t i = mark; i < forcedStack_.size(); ++i)
       lists.push_back(members(forcedStack_[i]));
-    if (spellResidual(k, rank - forced, lists)) appendProducts(lists, covers);
+    if (spellResidual(k, rank - forced, lists, nullptr)) appendProducts(lists, covers);
     for (std::size_t i = forcedStack_.size(); i > mark; --i) unchoose(forcedStack_[i - 1]);
     forcedStack_.resize(mark);
     return covers;
   }
+  const slot* entry = lookup(makeKey(k));
+  const long double whole = entry != nullptr && entry->exact ? entry->count : -1;
   const std::int32_t c = branchColumn(k);
   choose(c);
   lists.push_back(members(c));
-  if (spellResidual(k, rank - 1, lists)) appendProducts(lists, covers);
+  long double in = -1;
+  if (spellResidual(k, rank - 1, lists, &in)) appendProducts(lists, covers);
   unchoose(c);
+  // The branch without c holds none when the one through c has them all.
+  if (whole >= 0 && whole <= kExactCount && in >= 0 && !(whole > in * multiplicity_[c]))
+    return covers;
   exclude(c);
   lists.clear();
-  if (spellResidual(k, rank, lists)) appendProducts(lists, covers);
+  if (spellResidual(k, rank, lists, nullptr)) appendProducts(lists, covers);
   unexclude(c);
   return covers;
 }
@@ -701,7 +720,7 @@ coverList coverEngine::list(std::size_t cap) {
     for (std::int32_t l = 0; l < lineCount_; ++l) lineStack_.push_back(l);
     const component all{0, lineStack_.size(), 0, 0};
     std::vector<coverList> lists;
-    if (lineCount_ == 0 || spellResidual(all, rank_, lists)) appendProducts(lists, covers);
+    if (lineCount_ == 0 || spellResidual(all, rank_, lists, nullptr)) appendProducts(lists, covers);
     lineStack_.clear();
     for (std::vector<std::int32_t>& cover : covers) std::sort(cover.begin(), cover.end());
     std::sort(covers.begin(), covers.end());
