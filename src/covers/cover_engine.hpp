@@ -33,17 +33,23 @@
 // keeps the rank and turns long paths and closed neighbourhoods into short
 // searches.
 //
-// Listing walks the member columns in ascending order, each taken before
-// left out (among covers that agree below column c, those holding c come
-// first), so the covers come in ascending lexicographic order. From each
-// branch point it descends at once to the first cover below it: the first
-// cover of a residual is the union of its components' first covers, and
-// the first cover of a component retraces the search's splits, which the
-// cache answers, taking the smaller of the first covers of the two
-// branches. The walk keeps a trail of its decisions and the first cover
-// of each component it met, no lists of covers, and stops after `cap`
-// covers. A draw retraces the splits too, taking each
-// branch with probability proportional to its weighted count.
+// Listing puts the covers in ascending lexicographic order of their
+// member columns. A part with few enough covers (up to 16 times the cap,
+// within the memory left) spells each out once along the search's splits,
+// which the cache answers, and sorts them. Otherwise the listing goes from
+// one cover to the next: the next after C is the first cover that agrees
+// with C below one of its members m and leaves m out (its class may take a
+// later member), for the largest m that has one. Such a query is answered
+// on the residual of C's members below m where the cache knows its
+// components or a bound rules it out; else the residual is solved, or the
+// whole part is asked for its first cover with the members below m
+// required and the others above m, along the search's own splits, which
+// the cache answers (whichever of the two has cost less work so far). The
+// first cover of a component under such constraints is the smaller of the
+// first covers of the two branches at the search's branch column, and
+// each query keeps its number of covers, so once all of them are listed
+// its members are not asked again. A draw retraces the splits too, taking
+// each branch with probability proportional to its weighted count.
 //
 // All state lives in arrays sized once (the trail is the recursion itself:
 // every decision is undone on return), component line and column lists in
@@ -155,36 +161,38 @@ class coverEngine {
   void unchoose(std::int32_t c);
   void exclude(std::int32_t c);
   void unexclude(std::int32_t c);
-  /// What a decision of the listing walk did with its class column.
-  enum class listAction : std::uint8_t { take, leave, pass };
-  struct sweepMember;
-  struct listStep;
   struct listFrame;
   struct listWalk;
-  std::vector<sweepMember> sweepOrder() const;
-  std::int32_t firstAllowed(std::int32_t c) const;
-  bool isOpen(std::int32_t c) const;
-  /// A kept first cover, first while the floor of passed members is in
-  /// [floor, until).
+  /// The first minimum cover of a component under the listing's
+  /// constraints, whether there is one, and how many there are.
   struct firstKept {
+    bool holds = false;
+    long double count = 0;
     std::vector<std::int32_t> cover;
-    std::int32_t floor, until;
   };
-  firstKept keptFor(const std::vector<std::int32_t>& cover, bool twins) const;
+  std::int32_t allowedFirst(std::int32_t c) const;
+  long double allowedCount(std::int32_t c) const;
+  std::int32_t requiredIn(std::size_t first, std::size_t last) const;
   void keepFirst(std::vector<std::int32_t> key, const firstKept& first);
   void dropFirsts();
   coverValue cachedRank(std::size_t first, std::size_t last);
   bool solvedHolds(std::size_t first, std::size_t last, std::int32_t rank);
-  void appendFirsts(std::size_t first, std::size_t last, std::int32_t rank,
-                    std::vector<std::int32_t>& cover);
-  std::vector<std::int32_t> firstOfBranches(const component& k, std::int32_t rank,
-                                            long double whole);
-  bool firstOfResidual(const component& k, std::int32_t rank, std::vector<std::int32_t>& cover,
-                       long double* count);
-  std::vector<std::int32_t> firstCover(const component& k, std::int32_t rank);
-  bool descendListed(listWalk& walk);
-  void undoListed(listWalk& walk);
-  bool backtrackListed(listWalk& walk);
+  bool appendFirsts(std::size_t first, std::size_t last, std::int32_t rank, firstKept& into);
+  bool firstOfChildren(std::size_t first, std::size_t last, std::int32_t rank,
+                       std::int32_t required, firstKept& into);
+  firstKept firstOfBranches(const component& k, std::int32_t rank, long double whole,
+                            std::int32_t required);
+  bool firstOfResidual(const component& k, std::int32_t rank, std::int32_t required,
+                       firstKept& into);
+  firstKept firstCover(const component& k, std::int32_t rank);
+  firstKept firstOfPart(std::int32_t required);
+  void settleListed(std::int32_t c);
+  void moveAbove(std::int32_t x);
+  firstKept firstOfResidualListed(std::int32_t required, std::int32_t budget);
+  bool nextListed(listWalk& walk);
+  bool spellResidual(const component& k, std::int32_t rank, std::vector<coverList>& lists,
+                     long double* count);
+  coverList spellCovers(const component& k, std::int32_t rank);
   void drawChildren(const component& k, std::int32_t rank, const std::function<double()>& uniform,
                     std::vector<std::int32_t>& cover);
   void drawComponent(const component& k, std::int32_t rank, const std::function<double()>& uniform,
@@ -304,10 +312,20 @@ class coverEngine {
   struct keyHash {
     std::size_t operator()(const std::vector<std::int32_t>& key) const;
   };
-  /// First covers of the components met by the listing, by key.
+  /// First covers of the components met by the listing, by key and constraints.
   std::unordered_map<std::vector<std::int32_t>, firstKept, keyHash> firsts_;
-  std::size_t firstBytes_ = 0;         ///< bytes of firsts_ counted in memory_
-  std::int32_t listFloor_ = -1;        ///< members up to this one the listing has passed
+  std::size_t firstBytes_ = 0;  ///< bytes of firsts_ counted in memory_
+  /// The listing's constraints: the member each class column must take, or
+  /// -1; a class column without one may take its members above listAbove_.
+  std::vector<std::int32_t> listRequired_;
+  std::int32_t listAbove_ = -1;
+  std::vector<std::int32_t> byLast_;  ///< class columns by their last member, ascending
+  /// The work of the two ways of the listing to a residual the cache does
+  /// not know: solves and their nodes, asks of the part and their first covers.
+  struct listWork {
+    std::uint64_t solves = 0, solveWork = 0, asks = 0, askWork = 0, firsts = 0;
+  };
+  listWork listed_;
   std::vector<std::int32_t> classOf_;  ///< class column of each member, for the listing
   coverMemory* memory_ = nullptr;
   std::size_t charged_ = 0;  ///< bytes of this cache counted in memory_

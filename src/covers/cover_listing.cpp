@@ -1,20 +1,26 @@
 // The listing and the draws of the cover engine (cover_engine.hpp).
 //
-// The listing walks the member columns of the part in ascending order and
-// decides each in turn, taking it before leaving it out: among covers that
-// agree on every column below c, those holding c come first, so the covers
-// reached are in ascending lexicographic order. From the start and from
-// each branch point taken on the way back it descends straight to the
-// first cover below (descendListed): the union of the first covers of the
-// residual's components (firstCover, which retraces the search's splits
-// through the cache), replayed as decisions. Only the decisions that take
-// a column leave a branch to try; one that leaves out the last member of
-// a class is entered only when the residual still holds a minimum cover.
-// The walk keeps its decisions on a trail, not the residuals, and stops at
-// `cap` covers, so it holds no list but its own. A class column is decided
-// at its smallest member not passed: taken, it takes that member; left
-// out, its next member comes up later in the walk, and after its last one
-// the class is excluded.
+// The listing gives the first `cap` minimum covers of the part in
+// ascending lexicographic order of their member columns. When the part has
+// few enough, every cover is spelled out once along the search's splits
+// (spellCovers: a cover comes from exactly one branch of each split, the
+// unions of independent components multiply out) and they are sorted.
+// Otherwise the walk goes from each cover C to the next (nextListed): for
+// the members m of C from the largest down, the first cover that takes
+// C's members below m, leaves m out and takes only later members of the
+// other classes; the first m with one gives the next cover. A query is
+// asked of the residual that those decisions leave
+// (firstOfResidualListed), where the cache or a bound often settles it;
+// when neither does, the residual is solved, or the part is asked with
+// the constraints from the top (firstOfPart), where the search's splits
+// meet the cache. Under constraints the first cover of a component
+// (firstCover) is found the way the search split it: the forced columns
+// with the first covers of the rest, or the smaller of the first covers
+// through the branch column and without it, the branches that break a
+// constraint left out; it is kept by the component's key and the
+// constraints that bear on it. Each query keeps its number of covers, so
+// once they are all listed the walk does not ask its members again. It
+// holds the last cover, no list but its own.
 //
 // A draw retraces the search's splits, which the cache answers, and takes
 // each branch with probability proportional to its weighted count; a class
@@ -33,44 +39,32 @@ namespace {
 
 /// Bookkeeping bytes charged per kept first cover.
 constexpr std::size_t kKeptEntryBytes = 64;
+/// Bytes a spelled cover takes beside its columns.
+constexpr std::size_t kSpelledEntryBytes = 3 * sizeof(void*);
+/// A part with up to this many times the cap of covers has them all spelled
+/// out: cheaper than the walk, whose steps each may need a solve.
+constexpr long double kSpellPerListed = 16;
 /// Numbers of covers up to this are exact in a long double (and a double).
 constexpr long double kExactCount = 9007199254740992.0L;
 
 }  // namespace
 
-/// One member column in the order of the listing walk.
-struct coverEngine::sweepMember {
-  std::int32_t member;  ///< the part column
-  std::int32_t column;  ///< its class column
-  bool last;            ///< the largest member of its class
-};
-
-/// One decision of the listing walk and what undoes it.
-struct coverEngine::listStep {
-  std::size_t at;       ///< position in the walk
-  std::int32_t column;  ///< the class column decided
-  listAction action;
-  bool alternative;  ///< the other branch is still to try
-};
-
-/// One descent of the listing walk: where its decisions start on the
-/// trail, the covers listed before it, and the number of covers below it,
-/// or more (the passed members of a class still count in it).
+/// The covers of one query of the listing, those that agree with the
+/// current cover below a member and leave it out: where they start in the
+/// cover, the covers listed before them, and how many they are.
 struct coverEngine::listFrame {
-  std::size_t trailStart;
+  std::size_t start;
   std::size_t listed;
   long double count;
 };
 
-/// The state of one listing walk.
+/// The state of one listing: the cover listed last, ascending members, and
+/// the queries whose covers it belongs to, outermost first.
 struct coverEngine::listWalk {
-  std::vector<listFrame> frames;   ///< the descents whose decisions are on the trail
-  std::size_t listed = 0;          ///< covers listed so far
-  std::vector<sweepMember> sweep;  ///< member columns ascending
-  std::vector<listStep> trail;
-  std::vector<std::int32_t> chosen;  ///< members taken, ascending
-  std::int32_t budget = 0;           ///< columns still to take
-  std::size_t at = 0;                ///< next position of the walk
+  std::vector<std::int32_t> cover;
+  std::vector<listFrame> frames;
+  std::size_t listed = 0;
+  std::size_t settled = 0;  ///< members of cover whose class is taken
 };
 
 // The residual left on the lines of k split into its components, each
@@ -179,13 +173,28 @@ static bool sortedLess(std::vector<std::int32_t>& a, std::vector<std::int32_t>& 
   return a < b;
 }
 
-// The smallest member of class column c that the listing walk has not
-// passed yet.
-std::int32_t coverEngine::firstAllowed(std::int32_t c) const {
-  const auto first = members_.begin() + memberStart_[c];
+// The smallest member that class column c may take under the listing's
+// constraints, or -1 when it may take none.
+std::int32_t coverEngine::allowedFirst(std::int32_t c) const {
+  if (listRequired_[c] >= 0) return listRequired_[c];
   const auto last = members_.begin() + memberStart_[c + 1];
-  const auto at = std::upper_bound(first, last, listFloor_);
-  return at == last ? *(last - 1) : *at;
+  const auto at = std::upper_bound(members_.begin() + memberStart_[c], last, listAbove_);
+  return at == last ? -1 : *at;
+}
+
+// The number of members class column c may take under the constraints.
+long double coverEngine::allowedCount(std::int32_t c) const {
+  if (listRequired_[c] >= 0) return 1;
+  const auto last = members_.begin() + memberStart_[c + 1];
+  return static_cast<long double>(
+      last - std::upper_bound(members_.begin() + memberStart_[c], last, listAbove_));
+}
+
+// The class columns among colStack_[first, last) that must be taken.
+std::int32_t coverEngine::requiredIn(std::size_t first, std::size_t last) const {
+  std::int32_t required = 0;
+  for (std::size_t i = first; i < last; ++i) required += listRequired_[colStack_[i]] >= 0;
+  return required;
 }
 
 // Bytes a kept first cover is charged.
@@ -193,27 +202,9 @@ static std::size_t keptBytes(std::size_t key, std::size_t cover) {
   return (key + cover) * sizeof(std::int32_t) + kKeptEntryBytes;
 }
 
-// The first cover of a component found under the current floor of passed
-// members, with the floors it stays first for. Passing more members
-// changes no cover that holds none of them and only moves the others
-// later (each of their columns can only grow), so the cover stays first
-// until the floor reaches its least member of a class with twins; a lower
-// floor may bring an earlier cover. Without twins it is first for every
-// floor.
-coverEngine::firstKept coverEngine::keptFor(const std::vector<std::int32_t>& cover,
-                                            bool twins) const {
-  constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
-  constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
-  if (!twins) return {cover, lowest, highest};
-  std::int32_t until = highest;
-  for (std::int32_t x : cover) {
-    if (multiplicity_[classOf_[x]] > 1) until = std::min(until, x);
-  }
-  return {cover, listFloor_, until};
-}
-
-// Keeps the first cover of a component for the rest of the listing, within
-// the memory budget; the kept covers are dropped when the budget runs out.
+// Keeps the first cover of a component under some constraints for the rest
+// of the listing, within the memory budget; the kept covers are dropped
+// when the budget runs out.
 void coverEngine::keepFirst(std::vector<std::int32_t> key, const firstKept& first) {
   const std::size_t bytes = keptBytes(key.size(), first.cover.size());
   if (memory_->used + bytes > memory_->limit) {
@@ -270,254 +261,488 @@ bool coverEngine::solvedHolds(std::size_t first, std::size_t last, std::int32_t 
   return !stopped_ && v.within && v.rank == rank;
 }
 
-// Appends to cover the first covers of the components compStack_[first,
-// last) of a residual of rank `rank`.
-void coverEngine::appendFirsts(std::size_t first, std::size_t last, std::int32_t rank,
-                               std::vector<std::int32_t>& cover) {
+// Joins into `into` the first covers under the constraints of the
+// components compStack_[first, last) of a residual of rank `rank`, and
+// multiplies their numbers; false when one has none.
+bool coverEngine::appendFirsts(std::size_t first, std::size_t last, std::int32_t rank,
+                               firstKept& into) {
   for (std::size_t i = first; i < last && !stopped_; ++i) {
     const component child = compStack_[i];
-    const std::vector<std::int32_t> part = firstCover(child, solveComponent(child, -1, rank).rank);
-    cover.insert(cover.end(), part.begin(), part.end());
+    const firstKept part = firstCover(child, solveComponent(child, -1, rank).rank);
+    if (!part.holds) return false;
+    into.cover.insert(into.cover.end(), part.cover.begin(), part.cover.end());
+    into.count *= part.count;
   }
+  return !stopped_;
 }
 
-// Appends to cover the first covers of the components of the residual on
-// the lines of k when its rank is `rank`, and says whether it is; count,
-// when given, gets the number of its minimum covers. The cache answers
-// that for the splits the search made; a solve answers it for the others.
-bool coverEngine::firstOfResidual(const component& k, std::int32_t rank,
-                                  std::vector<std::int32_t>& cover, long double* count) {
+// The same for a residual of rank `rank` whose components hold `required`
+// class columns that must be taken, once the rank is known to hold: a
+// required column in no component can be in no minimum cover.
+bool coverEngine::firstOfChildren(std::size_t first, std::size_t last, std::int32_t rank,
+                                  std::int32_t required, firstKept& into) {
+  const std::size_t colBegin = first < last ? compStack_[first].colBegin : 0;
+  const std::size_t colEnd = first < last ? compStack_[last - 1].colEnd : 0;
+  if (requiredIn(colBegin, colEnd) != required) return false;
+  return appendFirsts(first, last, rank, into);
+}
+
+// Joins into `into` the first covers under the constraints of the
+// components of the residual on the lines of k, when its rank is `rank`
+// and it holds the `required` class columns that must be taken; false
+// when it has no such cover. The cache tells the rank for the splits the
+// search made; a solve tells it for the others.
+bool coverEngine::firstOfResidual(const component& k, std::int32_t rank, std::int32_t required,
+                                  firstKept& into) {
   if (emptied_ != 0) return false;
   const std::size_t lines = lineStack_.size(), cols = colStack_.size(), comps = compStack_.size();
   const std::size_t first = findComponents(k), last = compStack_.size();
-  const coverValue known = cachedRank(first, last);
-  int held = rankHeld(known, rank);
-  if (count != nullptr) *count = known.count;
-  if (held < 0) {
-    const coverValue v = solveAll(first, last, rank);
-    held = !stopped_ && v.within && v.rank == rank;
-    if (count != nullptr) *count = v.count;
-  }
-  if (held == 1) appendFirsts(first, last, rank, cover);
+  int held = rankHeld(cachedRank(first, last), rank);
+  if (held < 0) held = solvedHolds(first, last, rank);
+  const bool holds = held == 1 && firstOfChildren(first, last, rank, required, into);
   lineStack_.resize(lines);
   colStack_.resize(cols);
   compStack_.resize(comps);
-  return held == 1 && !stopped_;
+  return holds && !stopped_;
 }
 
-// The first cover of component k (of the given rank, with `whole` covers,
-// or -1 when not known) without forced columns: the smaller of the first
-// covers through its branch column c and without it. Which branches hold
-// a cover the cache tells for the splits the search made; one branch
-// follows from the other, since one of them holds, and from the numbers of
-// covers while they are exact; a solve tells the rest.
-std::vector<std::int32_t> coverEngine::firstOfBranches(const component& k, std::int32_t rank,
-                                                       long double whole) {
+// The first cover under the constraints of component k (of the given rank,
+// with `whole` covers, or -1 when not known, holding `required` class
+// columns that must be taken) without forced columns: the smaller of the
+// first covers through its branch column c and without it, the numbers of
+// covers added. Which branches hold a minimum cover the cache tells for the
+// splits the search made; one branch follows from the other, since one of
+// them holds, and from the numbers of covers while they are exact; a
+// solve tells the rest.
+coverEngine::firstKept coverEngine::firstOfBranches(const component& k, std::int32_t rank,
+                                                    long double whole, std::int32_t required) {
   const std::size_t lines = lineStack_.size(), cols = colStack_.size(), comps = compStack_.size();
   const std::int32_t c = branchColumn(k);
   choose(c);
   const std::size_t inFirst = findComponents(k), inLast = compStack_.size();
   const coverValue in = cachedRank(inFirst, inLast);
   unchoose(c);
-  exclude(c);
-  const bool emptied = emptied_ != 0;
-  const std::size_t outFirst = emptied ? inLast : findComponents(k), outLast = compStack_.size();
-  const coverValue out =
-      emptied ? coverValue{false, rank + 1, 0, 0} : cachedRank(outFirst, outLast);
-  unexclude(c);
-  int holdsIn = rankHeld(in, rank - 1), holdsOut = rankHeld(out, rank);
+  int holdsIn = rankHeld(in, rank - 1), holdsOut = 0;
   const bool exact = whole >= 0 && whole <= kExactCount;
-  if (holdsIn == 0 || (holdsIn == 1 && holdsOut < 0 && exact))
-    holdsOut = holdsIn == 0 || whole > in.count * multiplicity_[c];
-  if (holdsOut == 0 || (holdsOut == 1 && holdsIn < 0 && exact))
-    holdsIn = holdsOut == 0 || whole > out.count;
-  std::vector<std::int32_t> cover, without;
+  // The branch without c is not split when the one through c holds every
+  // cover, or when c must be taken and the branch through c is known.
+  const bool allIn = holdsIn == 1 && exact && !(whole > in.count * multiplicity_[c]);
+  std::size_t outFirst = inLast, outLast = inLast;
+  if (!allIn && !(listRequired_[c] >= 0 && holdsIn >= 0)) {
+    exclude(c);
+    long double outCount = 0;
+    if (emptied_ == 0) {
+      outFirst = findComponents(k);
+      outLast = compStack_.size();
+      const coverValue out = cachedRank(outFirst, outLast);
+      holdsOut = rankHeld(out, rank);
+      outCount = out.count;
+    }
+    unexclude(c);
+    if (holdsIn == 0 || (holdsIn == 1 && holdsOut < 0 && exact))
+      holdsOut = holdsIn == 0 || whole > in.count * multiplicity_[c];
+    if (holdsOut == 0 || (holdsOut == 1 && holdsIn < 0 && exact))
+      holdsIn = holdsOut == 0 || whole > outCount;
+  }
+  firstKept best;
+  const std::int32_t member = allowedFirst(c);
   choose(c);
-  if (holdsIn == 1 || (holdsIn < 0 && solvedHolds(inFirst, inLast, rank - 1))) {
-    cover.push_back(firstAllowed(c));
-    appendFirsts(inFirst, inLast, rank - 1, cover);
+  if (member >= 0 && (holdsIn == 1 || (holdsIn < 0 && solvedHolds(inFirst, inLast, rank - 1)))) {
+    firstKept with{true, allowedCount(c), {member}};
+    const std::int32_t left = required - (listRequired_[c] >= 0);
+    if (firstOfChildren(inFirst, inLast, rank - 1, left, with)) best = std::move(with);
   }
   unchoose(c);
   exclude(c);
-  if (holdsOut == 1 || (holdsOut < 0 && solvedHolds(outFirst, outLast, rank))) {
-    appendFirsts(outFirst, outLast, rank, without);
-    if (cover.empty() || sortedLess(without, cover)) cover.swap(without);
+  if (listRequired_[c] < 0 &&
+      (holdsOut == 1 || (holdsOut < 0 && solvedHolds(outFirst, outLast, rank)))) {
+    firstKept without{true, 1, {}};
+    if (firstOfChildren(outFirst, outLast, rank, required, without)) {
+      if (!best.holds) {
+        best = std::move(without);
+      } else {
+        best.count += without.count;
+        if (sortedLess(without.cover, best.cover)) best.cover.swap(without.cover);
+      }
+    }
   }
   unexclude(c);
   lineStack_.resize(lines);
   colStack_.resize(cols);
   compStack_.resize(comps);
-  return cover;
+  return best;
 }
 
 // The lexicographically first minimum cover of component k (of the given
-// rank), its class columns taking their first members not passed, found
-// the way the search splits k, which the cache answers: the forced columns
-// with the first covers of the rest, or the smaller of the first cover
-// through the branch column and the first cover without it. The first
-// union of covers of independent components is the union of their first
-// covers, since the order of two sets of equal size is decided by the
-// smallest column in one of them only.
-std::vector<std::int32_t> coverEngine::firstCover(const component& k, std::int32_t rank) {
+// rank) under the listing's constraints, and the number of them, found the
+// way the search splits k, which the cache answers: the forced columns
+// with the first covers of the rest, or the smaller of the first covers
+// through the branch column and without it. The first union of covers of
+// independent components is the union of their first covers, since the
+// order of two sets of equal size is decided by the smallest column in one
+// of them only. Kept by the component's key and the constraints that bear
+// on it: the members it must take, and the largest of its members that the
+// threshold leaves out.
+coverEngine::firstKept coverEngine::firstCover(const component& k, std::int32_t rank) {
   const depthGuard guard(*this);
-  std::vector<std::int32_t> cover;
-  if (pollStop()) return cover;
+  firstKept first;
+  if (pollStop()) return first;
+  ++listed_.firsts;
+  std::int32_t required = 0, left = -1;
+  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
+    const std::int32_t c = colStack_[i];
+    if (listRequired_[c] >= 0) {
+      ++required;
+      continue;
+    }
+    const auto begin = members_.begin() + memberStart_[c];
+    const auto at = std::upper_bound(begin, members_.begin() + memberStart_[c + 1], listAbove_);
+    if (at != begin) left = std::max(left, *(at - 1));
+  }
+  if (required > rank) return first;
   if (k.lineEnd - k.lineBegin == 1) {
-    std::int32_t least = firstAllowed(colStack_[k.colBegin]);
-    for (std::size_t i = k.colBegin; i < k.colEnd; ++i)
-      least = std::min(least, firstAllowed(colStack_[i]));
-    return {least};
+    first.holds = true;
+    std::int32_t least = std::numeric_limits<std::int32_t>::max();
+    for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
+      const std::int32_t c = colStack_[i];
+      const std::int32_t member = allowedFirst(c);
+      if (member < 0 || (required > 0 && listRequired_[c] < 0)) continue;
+      least = std::min(least, member);
+      first.count += allowedCount(c);
+    }
+    if (first.count == 0) return {};
+    first.cover.assign(1, least);
+    return first;
   }
   const slot* entry = lookup(makeKey(k));
   const long double whole = entry != nullptr && entry->exact ? entry->count : -1;
-  const auto known = firsts_.find(key_);
-  if (known != firsts_.end()) {
-    if (known->second.floor <= listFloor_ && listFloor_ < known->second.until)
-      return known->second.cover;
-    const std::size_t bytes = keptBytes(known->first.size(), known->second.cover.size());
-    memory_->used -= bytes;
-    firstBytes_ -= bytes;
-    firsts_.erase(known);
-  }
   std::vector<std::int32_t> key = key_;
-  bool twins = false;
-  for (std::size_t i = k.colBegin; i < k.colEnd && !twins; ++i)
-    twins = multiplicity_[colStack_[i]] > 1;
+  key.push_back(left);
+  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
+    if (listRequired_[colStack_[i]] >= 0) key.push_back(listRequired_[colStack_[i]]);
+  }
+  const auto known = firsts_.find(key);
+  if (known != firsts_.end()) return known->second;
+  const std::size_t mark = forcedStack_.size();
+  long double weight = 1, count = 1;
+  const std::int32_t forced = chooseForced(k, weight, count);
+  if (forced > 0) {
+    first = {true, 1, {}};
+    std::int32_t rest = required;
+    for (std::size_t i = mark; i < forcedStack_.size() && first.holds; ++i) {
+      const std::int32_t c = forcedStack_[i];
+      const std::int32_t member = allowedFirst(c);
+      first.holds = member >= 0;
+      first.cover.push_back(member);
+      first.count *= allowedCount(c);
+      rest -= listRequired_[c] >= 0;
+    }
+    first.holds = first.holds && firstOfResidual(k, rank - forced, rest, first);
+    for (std::size_t i = forcedStack_.size(); i > mark; --i) unchoose(forcedStack_[i - 1]);
+    forcedStack_.resize(mark);
+    if (!first.holds) first = {};
+  } else {
+    first = firstOfBranches(k, rank, whole, required);
+  }
+  std::sort(first.cover.begin(), first.cover.end());
+  if (!stopped_) keepFirst(std::move(key), first);
+  return first;
+}
+
+// The first minimum cover of the part under the constraints, which hold
+// `required` members, and the number of them.
+coverEngine::firstKept coverEngine::firstOfPart(std::int32_t required) {
+  firstKept first{true, 1, {}};
+  lineStack_.clear();
+  colStack_.clear();
+  for (std::int32_t l = 0; l < lineCount_; ++l) lineStack_.push_back(l);
+  const component all{0, lineStack_.size(), 0, 0};
+  if (lineCount_ > 0 && !firstOfResidual(all, rank_, required, first)) first = {};
+  lineStack_.clear();
+  std::sort(first.cover.begin(), first.cover.end());
+  return first;
+}
+
+// Brings class column c to what the listing's constraints make of it:
+// taken when it must be, left out when it may take no member, else open.
+void coverEngine::settleListed(std::int32_t c) {
+  const std::uint8_t want = listRequired_[c] >= 0                             ? 1
+                            : members_[memberStart_[c + 1] - 1] <= listAbove_ ? 2
+                                                                              : 0;
+  if (decided_[c] == want) return;
+  if (decided_[c] == 1) unchoose(c);
+  if (decided_[c] == 2) unexclude(c);
+  if (want == 1) choose(c);
+  if (want == 2) exclude(c);
+}
+
+// Moves the threshold to x and settles the class columns whose last member
+// lies between the old threshold and the new one.
+void coverEngine::moveAbove(std::int32_t x) {
+  const std::int32_t lo = std::min(listAbove_, x), hi = std::max(listAbove_, x);
+  listAbove_ = x;
+  const auto last = [&](std::int32_t c) { return members_[memberStart_[c + 1] - 1]; };
+  auto at = std::upper_bound(byLast_.begin(), byLast_.end(), lo,
+                             [&](std::int32_t v, std::int32_t c) { return v < last(c); });
+  for (; at != byLast_.end() && last(*at) <= hi; ++at) settleListed(*at);
+}
+
+// The first cover, and the number of covers, of the residual that the
+// constraints leave (the required members taken, budget more to take):
+// the cache or a bound often tells that there is none; the first covers of
+// its components follow from the cache when it knows them all; otherwise
+// the part is asked with the constraints, along the search's own splits.
+coverEngine::firstKept coverEngine::firstOfResidualListed(std::int32_t required,
+                                                          std::int32_t budget) {
+  firstKept first{true, 1, {}};
+  if (emptied_ != 0) return {};
+  lineStack_.clear();
+  colStack_.clear();
+  compStack_.clear();
+  for (std::int32_t l = 0; l < lineCount_; ++l) {
+    if (hitBy_[l] == 0) lineStack_.push_back(l);
+  }
+  const component all{0, lineStack_.size(), 0, 0};
+  const std::size_t begin = findComponents(all), end = compStack_.size();
+  const coverValue known = cachedRank(begin, end);
+  int held = rankHeld(known, budget);
+  if (held < 0) {
+    std::int32_t lower = 0;
+    for (std::size_t i = begin; i < end && lower <= budget; ++i) {
+      const component& k = compStack_[i];
+      const slot* s = k.lineEnd - k.lineBegin > 1 ? lookup(makeKey(k)) : nullptr;
+      lower += s != nullptr ? s->rank : k.lineEnd - k.lineBegin > 1 ? lowerBound(k, budget) : 1;
+    }
+    if (lower > budget) held = 0;
+  }
+  // A residual the cache does not know is either solved, which the cache
+  // then answers, or left for the whole part to be asked with the
+  // constraints; each way is taken while its work per residual (nodes
+  // solved, first covers asked) is the smaller so far.
+  const bool solve =
+      held < 0 &&
+      (listed_.solves == 0 ||
+       (listed_.asks > 0 && listed_.solveWork * listed_.asks <= listed_.askWork * listed_.solves));
+  if (solve) {
+    const std::uint64_t before = nodes_;
+    held = solvedHolds(begin, end, budget);
+    listed_.solveWork += nodes_ - before;
+    ++listed_.solves;
+  }
+  if (held == 1 && !firstOfChildren(begin, end, budget, 0, first)) first = {};
+  lineStack_.clear();
+  colStack_.clear();
+  compStack_.clear();
+  if (held == 0) return {};
+  if (held == 1) return first;
+  // Asked of the whole part with no decision taken, so the search's splits
+  // meet the cache.
+  for (std::int32_t c = 0; c < columns_; ++c) {
+    if (decided_[c] == 1) unchoose(c);
+    if (decided_[c] == 2) unexclude(c);
+  }
+  const std::uint64_t before = listed_.firsts;
+  first = firstOfPart(required);
+  listed_.askWork += listed_.firsts - before;
+  ++listed_.asks;
+  for (std::int32_t c = 0; c < columns_; ++c) settleListed(c);
+  return first;
+}
+
+// Moves the walk to the next cover: the first of those that agree with the
+// current cover below one of its members m and leave m out (its class may
+// take a later member), for the largest m that has one. The number of each
+// query's covers is kept, so once they are all listed no later member of
+// it is asked again. False when no cover is left.
+bool coverEngine::nextListed(listWalk& walk) {
+  std::vector<std::int32_t>& cover = walk.cover;
+  for (std::size_t i = walk.settled; i < cover.size(); ++i) {
+    listRequired_[classOf_[cover[i]]] = cover[i];
+    settleListed(classOf_[cover[i]]);
+  }
+  std::size_t at = cover.size();
+  bool found = false;
+  while (!walk.frames.empty() && !found && !stopped_) {
+    const listFrame frame = walk.frames.back();
+    if (at <= frame.start || static_cast<long double>(walk.listed - frame.listed) >= frame.count) {
+      for (; at > frame.start; --at) {
+        listRequired_[classOf_[cover[at - 1]]] = -1;
+        settleListed(classOf_[cover[at - 1]]);
+      }
+      walk.frames.pop_back();
+      continue;
+    }
+    --at;
+    listRequired_[classOf_[cover[at]]] = -1;
+    moveAbove(cover[at]);
+    settleListed(classOf_[cover[at]]);
+    const std::int32_t required = static_cast<std::int32_t>(at);
+    firstKept next = firstOfResidualListed(required, rank_ - required);
+    if (!next.holds) continue;
+    // A residual's first cover takes only members above the threshold, so
+    // it follows the members required; an ask of the part gives all.
+    if (static_cast<std::int32_t>(next.cover.size()) < rank_) {
+      std::sort(next.cover.begin(), next.cover.end());
+      cover.resize(at);
+      cover.insert(cover.end(), next.cover.begin(), next.cover.end());
+    } else {
+      cover.swap(next.cover);
+    }
+    walk.frames.push_back({at, walk.listed, next.count});
+    found = true;
+  }
+  // The constraints stay for the next call: the members before `at`
+  // required, the threshold at the member left out.
+  walk.settled = at;
+  return found && !stopped_;
+}
+
+// Every union of one cover from each list, appended to `into`; the lists
+// cover disjoint columns.
+static void appendProducts(const std::vector<coverList>& lists, coverList& into) {
+  std::vector<std::int32_t> cover;
+  std::vector<std::size_t> at(lists.size(), 0);
+  for (const coverList& list : lists) {
+    if (list.empty()) return;
+  }
+  while (true) {
+    cover.clear();
+    for (std::size_t i = 0; i < lists.size(); ++i)
+      cover.insert(cover.end(), lists[i][at[i]].begin(), lists[i][at[i]].end());
+    into.push_back(cover);
+    std::size_t i = 0;
+    while (i < lists.size() && ++at[i] == lists[i].size()) at[i++] = 0;
+    if (i == lists.size()) return;
+  }
+}
+
+// Appends to `lists` the covers of each component of the residual on the
+// lines of k, whose rank is `rank`; false when it has none. count, when
+// given, gets the number of its covers when the cache knows it, else -1.
+bool coverEngine::spellResidual(const component& k, std::int32_t rank,
+                                std::vector<coverList>& lists, long double* count) {
+  if (emptied_ != 0) return false;
+  const std::size_t lines = lineStack_.size(), cols = colStack_.size(), comps = compStack_.size();
+  const std::size_t first = findComponents(k), last = compStack_.size();
+  const coverValue known = cachedRank(first, last);
+  if (count != nullptr) *count = known.within && known.rank == rank ? known.count : -1;
+  int held = rankHeld(known, rank);
+  if (held < 0) held = solvedHolds(first, last, rank);
+  for (std::size_t i = first; i < last && held == 1 && !stopped_; ++i) {
+    const component child = compStack_[i];
+    lists.push_back(spellCovers(child, solveComponent(child, -1, rank).rank));
+  }
+  lineStack_.resize(lines);
+  colStack_.resize(cols);
+  compStack_.resize(comps);
+  return held == 1 && !stopped_;
+}
+
+// Every minimum cover of component k (of the given rank), its class
+// columns spelled out as members, found the way the search splits k,
+// which the cache answers: each cover comes from one branch only.
+coverList coverEngine::spellCovers(const component& k, std::int32_t rank) {
+  const depthGuard guard(*this);
+  coverList covers;
+  if (pollStop()) return covers;
+  const auto members = [&](std::int32_t c) {
+    coverList list;
+    for (std::int32_t i = memberStart_[c]; i < memberStart_[c + 1]; ++i)
+      list.push_back({members_[i]});
+    return list;
+  };
+  if (k.lineEnd - k.lineBegin == 1) {
+    for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
+      const coverList list = members(colStack_[i]);
+      covers.insert(covers.end(), list.begin(), list.end());
+    }
+    return covers;
+  }
+  std::vector<coverList> lists;
   const std::size_t mark = forcedStack_.size();
   long double weight = 1, count = 1;
   const std::int32_t forced = chooseForced(k, weight, count);
   if (forced > 0) {
     for (std::size_t i = mark; i < forcedStack_.size(); ++i)
-      cover.push_back(firstAllowed(forcedStack_[i]));
-    firstOfResidual(k, rank - forced, cover, nullptr);
+      lists.push_back(members(forcedStack_[i]));
+    if (spellResidual(k, rank - forced, lists, nullptr)) appendProducts(lists, covers);
     for (std::size_t i = forcedStack_.size(); i > mark; --i) unchoose(forcedStack_[i - 1]);
     forcedStack_.resize(mark);
-  } else {
-    cover = firstOfBranches(k, rank, whole);
+    return covers;
   }
-  std::sort(cover.begin(), cover.end());
-  if (!stopped_) keepFirst(std::move(key), keptFor(cover, twins));
-  return cover;
-}
-
-// Walks on from walk.at to the first cover of the residual: the union of
-// the first covers of its components, then replayed as the walk's
-// decisions, each member in it taken (its other branch still to try) and
-// every other class met excluded (no cover taking it comes later). False,
-// with nothing decided, when the residual holds no cover of walk.budget
-// columns or a stop came first.
-bool coverEngine::descendListed(listWalk& walk) {
-  if (emptied_ != 0) return false;
-  listFloor_ = walk.at == 0 ? -1 : walk.sweep[walk.at - 1].member;
-  const std::size_t lines = lineStack_.size();
-  for (std::int32_t l = 0; l < lineCount_; ++l) {
-    if (hitBy_[l] == 0) lineStack_.push_back(l);
-  }
-  const component all{lines, lineStack_.size(), 0, 0};
-  std::vector<std::int32_t> first;
-  long double count = 1;
-  const bool holds =
-      all.lineEnd == all.lineBegin || firstOfResidual(all, walk.budget, first, &count);
-  lineStack_.resize(lines);
-  if (!holds) return false;
-  walk.frames.push_back({walk.trail.size(), walk.listed, count});
-  std::sort(first.begin(), first.end());
-  for (; walk.at < walk.sweep.size() && walk.budget > 0 && !stopped_; ++walk.at) {
-    const sweepMember& s = walk.sweep[walk.at];
-    if (decided_[s.column] != 0 || !isOpen(s.column)) continue;
-    const bool take = std::binary_search(first.begin(), first.end(), s.member);
-    walk.trail.push_back({walk.at, s.column, take ? listAction::take : listAction::leave, take});
-    if (!take) {
-      exclude(s.column);
-      continue;
-    }
-    choose(s.column);
-    walk.chosen.push_back(s.member);
-    --walk.budget;
-  }
-  return !stopped_ && walk.budget == 0;
-}
-
-// Whether class column c lies in a line not yet hit.
-bool coverEngine::isOpen(std::int32_t c) const {
-  for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
-    if (hitBy_[colLines_[t]] == 0) return true;
-  }
-  return false;
-}
-
-// Undoes the latest decision of the walk.
-void coverEngine::undoListed(listWalk& walk) {
-  const listStep& step = walk.trail.back();
-  if (step.action == listAction::take) {
-    unchoose(step.column);
-    walk.chosen.pop_back();
-    ++walk.budget;
-  } else if (step.action == listAction::leave) {
-    unexclude(step.column);
-  }
-}
-
-// Undoes decisions back to the latest one whose other branch is untried and
-// holds a minimum cover, takes that branch and walks on to the first cover
-// after it: the next member of the class comes up later, or after the last
-// the class is excluded. False when every branch is tried.
-bool coverEngine::backtrackListed(listWalk& walk) {
-  while (!walk.trail.empty() && !stopped_) {
-    while (walk.frames.back().trailStart >= walk.trail.size()) walk.frames.pop_back();
-    const listFrame& frame = walk.frames.back();
-    if (static_cast<long double>(walk.listed - frame.listed) >= frame.count) {
-      // Every cover below this descent is listed: no branch of it is left.
-      for (; walk.trail.size() > frame.trailStart; walk.trail.pop_back()) undoListed(walk);
-      walk.frames.pop_back();
-      continue;
-    }
-    undoListed(walk);
-    listStep& step = walk.trail.back();
-    if (step.alternative) {
-      step.alternative = false;
-      walk.at = step.at + 1;
-      step.action = listAction::pass;
-      if (!walk.sweep[step.at].last) return descendListed(walk);
-      step.action = listAction::leave;
-      exclude(step.column);
-      if (descendListed(walk)) return true;
-      unexclude(step.column);
-    }
-    walk.trail.pop_back();
-  }
-  return false;
-}
-
-// The member columns of the part in ascending order, each with its class.
-std::vector<coverEngine::sweepMember> coverEngine::sweepOrder() const {
-  std::vector<sweepMember> sweep;
-  sweep.reserve(members_.size());
-  for (std::int32_t k = 0; k < columns_; ++k) {
-    for (std::int32_t i = memberStart_[k]; i < memberStart_[k + 1]; ++i)
-      sweep.push_back({members_[i], k, i + 1 == memberStart_[k + 1]});
-  }
-  std::sort(sweep.begin(), sweep.end(),
-            [](const sweepMember& a, const sweepMember& b) { return a.member < b.member; });
-  return sweep;
+  const slot* entry = lookup(makeKey(k));
+  const long double whole = entry != nullptr && entry->exact ? entry->count : -1;
+  const std::int32_t c = branchColumn(k);
+  choose(c);
+  lists.push_back(members(c));
+  long double in = -1;
+  if (spellResidual(k, rank - 1, lists, &in)) appendProducts(lists, covers);
+  unchoose(c);
+  // The branch without c holds none when the one through c has them all.
+  if (whole >= 0 && whole <= kExactCount && in >= 0 && !(whole > in * multiplicity_[c]))
+    return covers;
+  exclude(c);
+  lists.clear();
+  if (spellResidual(k, rank, lists, nullptr)) appendProducts(lists, covers);
+  unexclude(c);
+  return covers;
 }
 
 coverList coverEngine::list(std::size_t cap) {
   coverList covers;
   if (cap == 0) return covers;
-  listWalk walk;
-  walk.sweep = sweepOrder();
-  classOf_.assign(walk.sweep.empty() ? 0 : walk.sweep.back().member + 1, -1);
-  for (const sweepMember& s : walk.sweep) classOf_[s.member] = s.column;
-  walk.budget = rank_;
-  lineStack_.clear();
-  colStack_.clear();
-  for (bool more = descendListed(walk); more; more = backtrackListed(walk)) {
-    covers.push_back(walk.chosen);
-    ++walk.listed;
-    if (covers.size() >= cap) break;
+  classOf_.assign(members_.empty() ? 0 : *std::max_element(members_.begin(), members_.end()) + 1,
+                  -1);
+  for (std::int32_t k = 0; k < columns_; ++k) {
+    for (std::int32_t i = memberStart_[k]; i < memberStart_[k + 1]; ++i) classOf_[members_[i]] = k;
   }
-  for (; !walk.trail.empty(); walk.trail.pop_back()) undoListed(walk);
+  listRequired_.assign(static_cast<std::size_t>(columns_), -1);
+  listAbove_ = -1;
+  listed_ = {};
+  byLast_.resize(static_cast<std::size_t>(columns_));
+  for (std::int32_t k = 0; k < columns_; ++k) byLast_[k] = k;
+  std::sort(byLast_.begin(), byLast_.end(), [&](std::int32_t a, std::int32_t b) {
+    return members_[memberStart_[a + 1] - 1] < members_[memberStart_[b + 1] - 1];
+  });
+  // Few enough to spell them all out within the memory budget: each once,
+  // along the search's splits, and the first `cap` of them sorted; past
+  // that the walk below finds them one after another. The partial covers
+  // that the splits hold on the way are covers of disjoint sets of the
+  // part's covers, so twice the covers' bytes bound what the spelling holds.
+  const long double spelled =
+      2 * count_ * static_cast<long double>(kSpelledEntryBytes + sizeof(std::int32_t) * rank_);
+  if (count_ <= static_cast<long double>(cap) ||
+      (count_ <= kSpellPerListed * static_cast<long double>(cap) &&
+       spelled <=
+           static_cast<long double>(memory_->limit - std::min(memory_->limit, memory_->used)))) {
+    lineStack_.clear();
+    colStack_.clear();
+    for (std::int32_t l = 0; l < lineCount_; ++l) lineStack_.push_back(l);
+    const component all{0, lineStack_.size(), 0, 0};
+    std::vector<coverList> lists;
+    if (lineCount_ == 0 || spellResidual(all, rank_, lists, nullptr)) appendProducts(lists, covers);
+    lineStack_.clear();
+    for (std::vector<std::int32_t>& cover : covers) std::sort(cover.begin(), cover.end());
+    std::sort(covers.begin(), covers.end());
+    if (covers.size() > cap) covers.resize(cap);
+    if (stopped_) covers.clear();
+    return covers;
+  }
+  listWalk walk;
+  firstKept first = firstOfPart(0);
+  if (first.holds && !stopped_) {
+    walk.cover.swap(first.cover);
+    walk.frames.push_back({0, 0, first.count});
+    do {
+      covers.push_back(walk.cover);
+      ++walk.listed;
+    } while (covers.size() < cap && nextListed(walk));
+    for (std::size_t i = 0; i < walk.settled; ++i) {
+      listRequired_[classOf_[walk.cover[i]]] = -1;
+      settleListed(classOf_[walk.cover[i]]);
+    }
+    moveAbove(-1);
+  }
   dropFirsts();
   if (stopped_) covers.clear();
   return covers;

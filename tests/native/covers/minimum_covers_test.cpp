@@ -413,6 +413,43 @@ TEST(FindMinimumCovers, EveryCapListsTheFirstCovers) {
   }
 }
 
+// A part with many more covers than the cap is walked cover after cover
+// rather than spelled out whole: small caps list the start of the
+// exhaustive listing. Triangles that share one column over shuffled column
+// numbers: through the shared column, one more of each triangle, so 2^t
+// covers, or 3^t where each triangle holds a twin.
+TEST(FindMinimumCovers, SmallCapsOfPartsWithManyCoversListTheFirstCovers) {
+  std::mt19937 rng(99);
+  for (const auto& [triangles, twins] :
+       {std::pair{8, false}, std::pair{9, false}, std::pair{5, true}, std::pair{6, true}}) {
+    const int width = twins ? 3 : 2;
+    std::vector<std::int32_t> name(static_cast<std::size_t>(1 + width * triangles));
+    std::iota(name.begin(), name.end(), 0);
+    std::shuffle(name.begin(), name.end(), rng);
+    coverProblem H{static_cast<std::int32_t>(name.size()), {}};
+    for (int t = 0; t < triangles; ++t) {
+      const std::int32_t a = name[1 + width * t], b = name[2 + width * t];
+      std::vector<std::int32_t> centreA{name[0], a}, ab{a, b};
+      if (twins) {
+        centreA.push_back(name[3 + width * t]);
+        ab.push_back(name[3 + width * t]);
+      }
+      H.lines.insert(H.lines.end(), {centreA, {name[0], b}, ab});
+    }
+    const reference want = exhaustiveCovers(H);
+    ASSERT_EQ(want.covers.size(), twins ? std::pow(3, triangles) : std::pow(2, triangles));
+    for (std::size_t cap :
+         {std::size_t{1}, std::size_t{2}, std::size_t{3}, want.covers.size() / 65}) {
+      coverLimits limits;
+      limits.maxListed = cap;
+      EXPECT_EQ(
+          tarvex::findMinimumCovers(H, limits).listed,
+          coverList(want.covers.begin(), want.covers.begin() + static_cast<std::ptrdiff_t>(cap)))
+          << triangles << " triangles, cap " << cap;
+    }
+  }
+}
+
 // The whole listing of H holds `count` distinct minimum covers in
 // ascending order, so it is every one of them, and the listing at each cap
 // is its start; returns it.
