@@ -59,7 +59,7 @@ struct coverEngine::listStep {
 struct coverEngine::listFrame {
   std::size_t trailStart;
   std::size_t listed;
-  long double count;
+  wideCount count;
 };
 
 /// The state of one listing walk.
@@ -107,8 +107,8 @@ std::int32_t coverEngine::drawMember(std::int32_t c, const std::function<double(
 
 // The weighted count of the minimum covers of k (of the given rank) that
 // hold column c (take) or do not; 0 when there is none.
-long double coverEngine::branchWeight(const component& k, std::int32_t rank, std::int32_t c,
-                                      bool take) {
+wideCount coverEngine::branchWeight(const component& k, std::int32_t rank, std::int32_t c,
+                                    bool take) {
   if (take) choose(c);
   if (!take) exclude(c);
   coverValue v{false, 0, 0, 0};
@@ -144,7 +144,7 @@ void coverEngine::drawComponent(const component& k, std::int32_t rank,
     return;
   }
   const std::size_t mark = forcedStack_.size();
-  long double weight = 1, count = 1;
+  wideCount weight = 1, count = 1;
   const std::int32_t forced = chooseForced(k, weight, count);
   if (forced > 0) {
     for (std::size_t i = mark; i < forcedStack_.size(); ++i) {
@@ -156,8 +156,8 @@ void coverEngine::drawComponent(const component& k, std::int32_t rank,
     return;
   }
   const std::int32_t c = branchColumn(k);
-  const long double with = branchWeight(k, rank, c, true);
-  const long double without = branchWeight(k, rank, c, false);
+  const wideCount with = branchWeight(k, rank, c, true);
+  const wideCount without = branchWeight(k, rank, c, false);
   if (stopped_) return;
   if (with > 0 && (without <= 0 || static_cast<long double>(uniform()) * (with + without) < with)) {
     choose(c);
@@ -286,7 +286,7 @@ void coverEngine::appendFirsts(std::size_t first, std::size_t last, std::int32_t
 // when given, gets the number of its minimum covers. The cache answers
 // that for the splits the search made; a solve answers it for the others.
 bool coverEngine::firstOfResidual(const component& k, std::int32_t rank,
-                                  std::vector<std::int32_t>& cover, long double* count) {
+                                  std::vector<std::int32_t>& cover, wideCount* count) {
   if (emptied_ != 0) return false;
   const std::size_t lines = lineStack_.size(), cols = colStack_.size(), comps = compStack_.size();
   const std::size_t first = findComponents(k), last = compStack_.size();
@@ -369,7 +369,8 @@ std::vector<std::int32_t> coverEngine::firstCover(const component& k, std::int32
     return {least};
   }
   const slot* entry = lookup(makeKey(k));
-  const long double whole = entry != nullptr && entry->exact ? entry->count : -1;
+  const long double whole =
+      entry != nullptr && entry->exact ? static_cast<long double>(wideCount(entry->count)) : -1;
   const auto known = firsts_.find(key_);
   if (known != firsts_.end()) {
     if (known->second.floor <= listFloor_ && listFloor_ < known->second.until)
@@ -384,7 +385,7 @@ std::vector<std::int32_t> coverEngine::firstCover(const component& k, std::int32
   for (std::size_t i = k.colBegin; i < k.colEnd && !twins; ++i)
     twins = multiplicity_[colStack_[i]] > 1;
   const std::size_t mark = forcedStack_.size();
-  long double weight = 1, count = 1;
+  wideCount weight = 1, count = 1;
   const std::int32_t forced = chooseForced(k, weight, count);
   if (forced > 0) {
     for (std::size_t i = mark; i < forcedStack_.size(); ++i)
@@ -415,7 +416,7 @@ bool coverEngine::descendListed(listWalk& walk) {
   }
   const component all{lines, lineStack_.size(), 0, 0};
   std::vector<std::int32_t> first;
-  long double count = 1;
+  wideCount count = 1;
   const bool holds =
       all.lineEnd == all.lineBegin || firstOfResidual(all, walk.budget, first, &count);
   lineStack_.resize(lines);
