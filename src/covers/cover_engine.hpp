@@ -97,7 +97,8 @@ struct coverMemory {
   std::size_t used = 0;   ///< bytes held now
 };
 
-/// The value of a residual sub-problem under an upper bound on its rank.
+/// The value of a residual sub-problem under an upper bound on its rank; its
+/// counts and weights go on past the range of a long double (wide_count.hpp).
 struct coverValue {
   bool within = false;    ///< rank <= the bound asked; else only lower is known
   std::int32_t rank = 0;  ///< the rank when within, else a lower bound on it
