@@ -38,33 +38,42 @@ void wideCount::settle() {
   e_ += shift;
 }
 
-// The sum of two values of different exponents. When the smaller is below
-// half an ulp of the larger the sum rounds to the larger; otherwise the
-// smaller, brought to the larger's exponent, is a normal long double at
-// most 2^(LDBL_MANT_DIG + 1) times smaller than the larger's mantissa, so
-// the scaling is exact and the one addition rounds.
+// The sum of two values of different exponents. Of neighbouring exponents
+// (W apart) the one brought to the other's is a normal long double in
+// [2^-2W, 2^2W), exact, and the one addition rounds. Further apart, the
+// smaller is below half an ulp of the larger, and the sum rounds to the
+// larger, or else it is at most 2^(LDBL_MANT_DIG + 1) times smaller and
+// brought to the larger's exponent as exactly.
 wideCount& wideCount::addApart(const wideCount& b) {
   if (b.m_ == 0) return *this;
   if (m_ == 0) return *this = b;
-  const bool thisLarger = binaryExponent(m_, e_) >= binaryExponent(b.m_, b.e_);
-  const wideCount& large = thisLarger ? *this : b;
-  const wideCount& small = thisLarger ? b : *this;
-  const std::int64_t apart =
-      binaryExponent(large.m_, large.e_) - binaryExponent(small.m_, small.e_);
-  if (apart > LDBL_MANT_DIG) return *this = large;
-  const long double m = large.m_ + std::scalbn(small.m_, static_cast<int>(small.e_ - large.e_));
-  m_ = m;
-  e_ = large.e_;
+  const std::int64_t gap = b.e_ - e_;
+  if (gap >= -kWindow && gap <= kWindow) {
+    m_ += std::scalbn(b.m_, static_cast<int>(gap));
+  } else {
+    const std::int64_t ka = binaryExponent(m_, e_), kb = binaryExponent(b.m_, b.e_);
+    const wideCount& large = ka >= kb ? *this : b;
+    const wideCount& small = ka >= kb ? b : *this;
+    if ((ka >= kb ? ka - kb : kb - ka) > LDBL_MANT_DIG) return *this = large;
+    const long double m = large.m_ + std::scalbn(small.m_, static_cast<int>(small.e_ - large.e_));
+    m_ = m;
+    e_ = large.e_;
+  }
   if (!inWindow(m_)) settle();
   return *this;
 }
 
+// Of neighbouring exponents b at a's is exact (as in addApart); further
+// apart the powers of two decide unless they are equal, when b at a's
+// exponent is exact too.
 int wideCount::compareApart(const wideCount& a, const wideCount& b) {
   if (a.m_ == 0 || b.m_ == 0) return (a.m_ > b.m_) - (a.m_ < b.m_);
-  const std::int64_t ka = binaryExponent(a.m_, a.e_), kb = binaryExponent(b.m_, b.e_);
-  if (ka != kb) return ka < kb ? -1 : 1;
-  // Of the same power of two, b at a's exponent is exact.
-  const long double bm = std::scalbn(b.m_, static_cast<int>(b.e_ - a.e_));
+  const std::int64_t gap = b.e_ - a.e_;
+  if (gap < -kWindow || gap > kWindow) {
+    const std::int64_t ka = binaryExponent(a.m_, a.e_), kb = binaryExponent(b.m_, b.e_);
+    if (ka != kb) return ka < kb ? -1 : 1;
+  }
+  const long double bm = std::scalbn(b.m_, static_cast<int>(gap));
   return (a.m_ > bm) - (a.m_ < bm);
 }
 
