@@ -6,8 +6,10 @@
 #' of the weights of its columns. The set is never listed: the draw works
 #' part by part over the independent parts of `H` and within a part from
 #' the counts of its covers, so it also serves matrices whose covers number
-#' in the millions. The draws use R's own generator, so `set.seed()`
-#' reproduces them.
+#' in the millions. Those weighted counts keep an exponent of their own, so
+#' they neither overflow nor underflow, however many covers a part has and
+#' however large or small the products of its weights. The draws use R's own
+#' generator, so `set.seed()` reproduces them.
 #'
 #' @param res The hitting matrix: a result of
 #'   `findScenarios(H, method = "exact", project = FALSE)` (its `lines` and

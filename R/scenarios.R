@@ -36,10 +36,12 @@
 #' (connected through shared columns), each solved on its own; `count` is the
 #' product of the parts' counts, exact as a double up to 2^53, and is given
 #' even when the listing stops at `maxScenarios`; `logCount`, its natural
-#' log, stays exact to double precision where `count` passes the range of a
-#' double. With `count = FALSE` and `maxScenarios = 0` only the rank is
-#' proven, which is faster (ties are cut); `count` and `logCount` are then
-#' `NA`. Sparse input stays sparse on
+#' log, stays finite and exact to double precision where `count` passes the
+#' range of a double (`Inf`), also when a single part has more scenarios
+#' than a long double holds (about 1e4932): the engine counts with an
+#' exponent of its own. With `count = FALSE` and `maxScenarios = 0` only
+#' the rank is proven, which is faster (ties are cut); `count` and
+#' `logCount` are then `NA`. Sparse input stays sparse on
 #' this path: memory scales with the number of 1s. A line with no 1 cannot be
 #' hit, and is an error of class `"tarvexInfeasibleError"`. The library's own
 #' search has no such mode: `project = FALSE` with `method = "projection"` is
@@ -92,8 +94,9 @@
 #'   \item{count}{the number of scenarios of that rank, as a double: with
 #'     `project = FALSE` all of them, listed or not (`NA` with
 #'     `count = FALSE`); otherwise those listed;}
-#'   \item{logCount}{the natural log of `count`, exact to double precision
-#'     also for counts past the range of a double;}
+#'   \item{logCount}{the natural log of `count`, finite and exact to double
+#'     precision also for counts past the range of a double, however many
+#'     scenarios one independent part has;}
 #'   \item{complete}{whether every scenario of that rank is listed;}
 #'   \item{method, project}{the method that produced the result;}
 #'   \item{refused}{the combination count of the largest block the library's

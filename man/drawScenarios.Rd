@@ -37,8 +37,10 @@ groups), each independently with probability proportional to the product
 of the weights of its columns. The set is never listed: the draw works
 part by part over the independent parts of \code{H} and within a part from
 the counts of its covers, so it also serves matrices whose covers number
-in the millions. The draws use R's own generator, so \code{set.seed()}
-reproduces them.
+in the millions. Those weighted counts keep an exponent of their own, so
+they neither overflow nor underflow, however many covers a part has and
+however large or small the products of its weights. The draws use R's own
+generator, so \code{set.seed()} reproduces them.
 }
 \examples{
 # Three minimum covers: {1, 2}, {1, 3}, {2, 3}.

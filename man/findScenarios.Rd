@@ -123,8 +123,9 @@ with one row per column of \code{H} and one column per scenario;}
 \item{count}{the number of scenarios of that rank, as a double: with
 \code{project = FALSE} all of them, listed or not (\code{NA} with
 \code{count = FALSE}); otherwise those listed;}
-\item{logCount}{the natural log of \code{count}, exact to double precision
-also for counts past the range of a double;}
+\item{logCount}{the natural log of \code{count}, finite and exact to double
+precision also for counts past the range of a double, however many
+scenarios one independent part has;}
 \item{complete}{whether every scenario of that rank is listed;}
 \item{method, project}{the method that produced the result;}
 \item{refused}{the combination count of the largest block the library's
@@ -180,10 +181,12 @@ scenario hits every line of \code{H}. The lines are split into independent parts
 (connected through shared columns), each solved on its own; \code{count} is the
 product of the parts' counts, exact as a double up to 2^53, and is given
 even when the listing stops at \code{maxScenarios}; \code{logCount}, its natural
-log, stays exact to double precision where \code{count} passes the range of a
-double. With \code{count = FALSE} and \code{maxScenarios = 0} only the rank is
-proven, which is faster (ties are cut); \code{count} and \code{logCount} are then
-\code{NA}. Sparse input stays sparse on
+log, stays finite and exact to double precision where \code{count} passes the
+range of a double (\code{Inf}), also when a single part has more scenarios
+than a long double holds (about 1e4932): the engine counts with an
+exponent of its own. With \code{count = FALSE} and \code{maxScenarios = 0} only
+the rank is proven, which is faster (ties are cut); \code{count} and
+\code{logCount} are then \code{NA}. Sparse input stays sparse on
 this path: memory scales with the number of 1s. A line with no 1 cannot be
 hit, and is an error of class \code{"tarvexInfeasibleError"}. The library's own
 search has no such mode: \code{project = FALSE} with \code{method = "projection"} is

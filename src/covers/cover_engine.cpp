@@ -301,8 +301,7 @@ coverValue coverEngine::childrenAfter(const component& k, std::int32_t bound) {
 
 // Chooses every column that is the last undecided one of a line not yet hit.
 // Choosing only removes lines, so one pass finds them all. Returns how many.
-std::int32_t coverEngine::chooseForced(const component& k, long double& weight,
-                                       long double& count) {
+std::int32_t coverEngine::chooseForced(const component& k, wideCount& weight, wideCount& count) {
   std::int32_t forced = 0;
   for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) {
     const std::int32_t l = lineStack_[i];
@@ -320,7 +319,7 @@ std::int32_t coverEngine::chooseForced(const component& k, long double& weight,
 
 coverValue coverEngine::solveForced(const component& k, std::int32_t bound) {
   const std::size_t mark = forcedStack_.size();
-  long double weight = 1, count = 1;
+  wideCount weight = 1, count = 1;
   const std::int32_t forced = chooseForced(k, weight, count);
   coverValue v = childrenAfter(k, bound - forced);
   v.rank += forced;

@@ -65,6 +65,7 @@
 #include <vector>
 
 #include "covers/listing_unions.hpp"
+#include "covers/wide_count.hpp"
 
 namespace tarvex {
 
@@ -102,12 +103,13 @@ struct coverMemory {
   std::size_t used = 0;   ///< bytes held now
 };
 
-/// The value of a residual sub-problem under an upper bound on its rank.
+/// The value of a residual sub-problem under an upper bound on its rank; its
+/// counts and weights go on past the range of a long double (wide_count.hpp).
 struct coverValue {
-  bool within = false;     ///< rank <= the bound asked; else only lower is known
-  std::int32_t rank = 0;   ///< the rank when within, else a lower bound on it
-  long double count = 0;   ///< number of minimum covers, when within
-  long double weight = 0;  ///< sum over them of the product of column weights, when within
+  bool within = false;    ///< rank <= the bound asked; else only lower is known
+  std::int32_t rank = 0;  ///< the rank when within, else a lower bound on it
+  wideCount count = 0;    ///< number of minimum covers, when within
+  wideCount weight = 0;   ///< sum over them of the product of column weights, when within
 };
 
 class coverEngine {
@@ -126,8 +128,8 @@ class coverEngine {
   /// mean nothing and list() and draw() must not be called.
   bool solve(bool countCovers = true);
   std::int32_t rank() const { return rank_; }
-  long double count() const { return count_; }
-  long double weight() const { return weight_; }
+  wideCount count() const { return count_; }
+  wideCount weight() const { return weight_; }
   bool stopped() const { return stopped_; }
   /// Sub-problems visited so far.
   std::uint64_t nodes() const { return nodes_; }
@@ -153,7 +155,7 @@ class coverEngine {
     std::uint32_t keyLength = 0;  ///< 0 for an empty slot
     bool exact = false;
     std::int32_t rank = 0;
-    long double count = 0, weight = 0;
+    packedCount count, weight;
   };
 
   void nextEpoch();
@@ -199,13 +201,13 @@ class coverEngine {
                      std::vector<std::int32_t>& cover);
   template <typename Visit>
   void forEachChild(const component& k, std::int32_t rank, Visit&& visit);
-  long double branchWeight(const component& k, std::int32_t rank, std::int32_t c, bool take);
+  wideCount branchWeight(const component& k, std::int32_t rank, std::int32_t c, bool take);
   std::size_t findComponents(const component& parent);
   /// lower: a lower bound on the rank of k, or -1 to bound it after the cache look-up.
   coverValue solveComponent(component k, std::int32_t lower, std::int32_t bound);
   coverValue solveAll(std::size_t first, std::size_t last, std::int32_t bound);
   coverValue solveForced(const component& k, std::int32_t bound);
-  std::int32_t chooseForced(const component& k, long double& weight, long double& count);
+  std::int32_t chooseForced(const component& k, wideCount& weight, wideCount& count);
   std::int32_t drawMember(std::int32_t c, const std::function<double()>& uniform) const;
   coverValue branchOn(const component& k, std::int32_t c, std::int32_t bound);
   coverValue childrenAfter(const component& k, std::int32_t bound);
@@ -330,7 +332,7 @@ class coverEngine {
   coverMemory* memory_ = nullptr;
   std::size_t charged_ = 0;  ///< bytes of this cache counted in memory_
   std::int32_t rank_ = 0;
-  long double count_ = 0, weight_ = 0;
+  wideCount count_ = 0, weight_ = 0;
   bool stopped_ = false;
   bool rankOnly_ = false;  ///< solve() proves the rank alone
   std::uint64_t nodes_ = 0;

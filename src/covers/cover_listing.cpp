@@ -55,7 +55,7 @@ constexpr long double kExactCount = 9007199254740992.0L;
 struct coverEngine::listFrame {
   std::size_t start;
   std::size_t listed;
-  long double count;
+  wideCount count;
 };
 
 /// The state of one listing: the cover listed last, ascending members, and
@@ -101,8 +101,8 @@ std::int32_t coverEngine::drawMember(std::int32_t c, const std::function<double(
 
 // The weighted count of the minimum covers of k (of the given rank) that
 // hold column c (take) or do not; 0 when there is none.
-long double coverEngine::branchWeight(const component& k, std::int32_t rank, std::int32_t c,
-                                      bool take) {
+wideCount coverEngine::branchWeight(const component& k, std::int32_t rank, std::int32_t c,
+                                    bool take) {
   if (take) choose(c);
   if (!take) exclude(c);
   coverValue v{false, 0, 0, 0};
@@ -138,7 +138,7 @@ void coverEngine::drawComponent(const component& k, std::int32_t rank,
     return;
   }
   const std::size_t mark = forcedStack_.size();
-  long double weight = 1, count = 1;
+  wideCount weight = 1, count = 1;
   const std::int32_t forced = chooseForced(k, weight, count);
   if (forced > 0) {
     for (std::size_t i = mark; i < forcedStack_.size(); ++i) {
@@ -150,8 +150,8 @@ void coverEngine::drawComponent(const component& k, std::int32_t rank,
     return;
   }
   const std::int32_t c = branchColumn(k);
-  const long double with = branchWeight(k, rank, c, true);
-  const long double without = branchWeight(k, rank, c, false);
+  const wideCount with = branchWeight(k, rank, c, true);
+  const wideCount without = branchWeight(k, rank, c, false);
   if (stopped_) return;
   if (with > 0 && (without <= 0 || static_cast<long double>(uniform()) * (with + without) < with)) {
     choose(c);
@@ -336,7 +336,7 @@ coverEngine::firstKept coverEngine::firstOfBranches(const component& k, std::int
       outLast = compStack_.size();
       const coverValue out = cachedRank(outFirst, outLast);
       holdsOut = rankHeld(out, rank);
-      outCount = out.count;
+      outCount = static_cast<long double>(out.count);
     }
     unexclude(c);
     if (holdsIn == 0 || (holdsIn == 1 && holdsOut < 0 && exact))
@@ -415,7 +415,8 @@ coverEngine::firstKept coverEngine::firstCover(const component& k, std::int32_t 
     return first;
   }
   const slot* entry = lookup(makeKey(k));
-  const long double whole = entry != nullptr && entry->exact ? entry->count : -1;
+  const long double whole =
+      entry != nullptr && entry->exact ? static_cast<long double>(wideCount(entry->count)) : -1;
   std::vector<std::int32_t> key = key_;
   key.push_back(left);
   for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
@@ -424,7 +425,7 @@ coverEngine::firstKept coverEngine::firstCover(const component& k, std::int32_t 
   const auto known = firsts_.find(key);
   if (known != firsts_.end()) return known->second;
   const std::size_t mark = forcedStack_.size();
-  long double weight = 1, count = 1;
+  wideCount weight = 1, count = 1;
   const std::int32_t forced = chooseForced(k, weight, count);
   if (forced > 0) {
     first = {true, 1, {}};
@@ -625,7 +626,8 @@ bool coverEngine::spellResidual(const component& k, std::int32_t rank,
   const std::size_t lines = lineStack_.size(), cols = colStack_.size(), comps = compStack_.size();
   const std::size_t first = findComponents(k), last = compStack_.size();
   const coverValue known = cachedRank(first, last);
-  if (count != nullptr) *count = known.within && known.rank == rank ? known.count : -1;
+  if (count != nullptr)
+    *count = known.within && known.rank == rank ? static_cast<long double>(known.count) : -1;
   int held = rankHeld(known, rank);
   if (held < 0) held = solvedHolds(first, last, rank);
   for (std::size_t i = first; i < last && held == 1 && !stopped_; ++i) {
@@ -660,7 +662,7 @@ coverList coverEngine::spellCovers(const component& k, std::int32_t rank) {
   }
   std::vector<coverList> lists;
   const std::size_t mark = forcedStack_.size();
-  long double weight = 1, count = 1;
+  wideCount weight = 1, count = 1;
   const std::int32_t forced = chooseForced(k, weight, count);
   if (forced > 0) {
     for (std::size_t i = mark; i < forcedStack_.size(); ++i)
@@ -671,7 +673,8 @@ coverList coverEngine::spellCovers(const component& k, std::int32_t rank) {
     return covers;
   }
   const slot* entry = lookup(makeKey(k));
-  const long double whole = entry != nullptr && entry->exact ? entry->count : -1;
+  const long double whole =
+      entry != nullptr && entry->exact ? static_cast<long double>(wideCount(entry->count)) : -1;
   const std::int32_t c = branchColumn(k);
   choose(c);
   lists.push_back(members(c));
@@ -709,10 +712,11 @@ coverList coverEngine::list(std::size_t cap) {
   // that the walk below finds them one after another. The partial covers
   // that the splits hold on the way are covers of disjoint sets of the
   // part's covers, so twice the covers' bytes bound what the spelling holds.
+  const long double total = static_cast<long double>(count_);
   const long double spelled =
-      2 * count_ * static_cast<long double>(kSpelledEntryBytes + sizeof(std::int32_t) * rank_);
-  if (count_ <= static_cast<long double>(cap) ||
-      (count_ <= kSpellPerListed * static_cast<long double>(cap) &&
+      2 * total * static_cast<long double>(kSpelledEntryBytes + sizeof(std::int32_t) * rank_);
+  if (total <= static_cast<long double>(cap) ||
+      (total <= kSpellPerListed * static_cast<long double>(cap) &&
        spelled <=
            static_cast<long double>(memory_->limit - std::min(memory_->limit, memory_->used)))) {
     lineStack_.clear();

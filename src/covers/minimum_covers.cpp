@@ -171,8 +171,8 @@ void checkListing(long double covers, std::int32_t rank, std::size_t cap, std::s
 
 // Fills in the parts' columns, ranks and counts and the whole's rank and
 // count; returns the count unrounded.
-long double summariseParts(const solvedParts& solved, minimumCovers& result) {
-  long double count = 1;
+wideCount summariseParts(const solvedParts& solved, minimumCovers& result) {
+  wideCount count = 1;
   for (std::size_t i = 0; i < solved.inputs.size(); ++i) {
     const coverEngine& e = *solved.engines[i];
     coverPart part;
@@ -183,7 +183,7 @@ long double summariseParts(const solvedParts& solved, minimumCovers& result) {
     result.parts.push_back(std::move(part));
     count *= e.count();
     result.nodes += e.nodes();
-    result.logCount += static_cast<double>(std::log(e.count()));
+    result.logCount += static_cast<double>(e.count().log());
     result.rank += e.rank();
   }
   result.count = static_cast<double>(count);
@@ -192,7 +192,7 @@ long double summariseParts(const solvedParts& solved, minimumCovers& result) {
 
 // Throws unless the listings of the parts and of the whole fit in the half
 // of the memory budget that the caches leave.
-void checkListings(const minimumCovers& result, long double count, const coverLimits& limits) {
+void checkListings(const minimumCovers& result, const wideCount& count, const coverLimits& limits) {
   const std::size_t budget = limits.maxMemoryBytes - limits.maxMemoryBytes / 2;
   std::size_t listed = 0;
   for (const coverPart& part : result.parts) {
@@ -200,11 +200,11 @@ void checkListings(const minimumCovers& result, long double count, const coverLi
     listed += static_cast<std::size_t>(std::min<long double>(part.count, limits.maxListed)) *
               (kListedOverhead + sizeof(std::int32_t) * part.rank);
   }
-  checkListing(count, result.rank, limits.maxListed, budget - listed);
+  checkListing(static_cast<long double>(count), result.rank, limits.maxListed, budget - listed);
 }
 
 // Lists the first covers of each part and of the whole.
-void listCovers(solvedParts& solved, long double count, const coverLimits& limits,
+void listCovers(solvedParts& solved, const wideCount& count, const coverLimits& limits,
                 minimumCovers& result) {
   checkListings(result, count, limits);
   std::vector<coverList> partLists;
@@ -225,7 +225,7 @@ minimumCovers solveAndList(std::vector<partInput> inputs, const coverLimits& lim
   minimumCovers result;
   solvedParts solved;
   solveParts(std::move(inputs), nullptr, limits.maxMemoryBytes / 2, limits.countCovers, solved);
-  const long double count = summariseParts(solved, result);
+  const wideCount count = summariseParts(solved, result);
   result.stopped = solved.stopped;
   if (!limits.countCovers) {
     result.count = result.logCount = std::nan("");

@@ -45,7 +45,7 @@ struct minimumCovers {
   std::int32_t rank = 0;  ///< sum of the parts' ranks; 0 for no lines (the one cover is empty)
   double count = 1;       ///< product of the parts' counts (exact as a double up to 2^53)
   /// Natural log of the count, to double precision also past the range of a
-  /// double (while no one part has more than about 1e4932 covers).
+  /// double, and past that of a long double within one part.
   double logCount = 0;
   std::vector<coverPart> parts;  ///< factorised set; parts in ascending first column
   std::vector<std::vector<std::int32_t>> listed;  ///< product of the parts up to maxListed, each

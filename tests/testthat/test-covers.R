@@ -251,6 +251,43 @@ test_that("a comb too deep for the calling thread's stack is counted, listed and
   expect_identical(drawScenarios(res, n = 2), draws)
 })
 
+# The comb of n teeth of w columns: the line 1..n and the teeth of i and
+# w - 1 columns of their own. Its minimum covers take one column of each
+# tooth, not all of them above n: rank n and w^n - (w - 1)^n covers in one
+# part, for 2050 teeth of 256 columns about 10^4937, more than a long double
+# holds.
+wideCombH <- function(n, w) {
+  teeth <- lapply(seq_len(n), function(i) c(i, n + (i - 1L) * (w - 1L) + seq_len(w - 1L)))
+  structure(c(list(seq_len(n)), teeth), p = n * w)
+}
+
+# The tooth of each column of the wide comb.
+wideCombTooth <- function(column, n, w) {
+  ifelse(column <= n, column, (column - n - 1L) %/% (w - 1L) + 1L)
+}
+
+test_that("one part with more minimum covers than a long double holds is counted and drawn", {
+  n <- 2050L
+  w <- 256L
+  res <- findScenarios(wideCombH(n, w), method = "exact", project = FALSE, maxScenarios = 0)
+  expect_identical(res$rank, n)
+  expect_length(res$parts, 1L)
+  expect_identical(res$count, Inf)
+  expect_gt(res$logCount, 4933 * log(10))
+  expect_equal(res$logCount, n * log(w) + log1p(-exp(n * log1p(-1 / w))), tolerance = 1e-14)
+  # Columns 1..n weigh w - 1 and the others 1: a tooth takes its column up
+  # to n with probability 1/2, 1025 of them a draw (standard deviation 22.6).
+  set.seed(6)
+  draws <- drawScenarios(res, n = 8, weights = rep(c(w - 1, 1), c(n, n * (w - 1L))))
+  expect_identical(dim(draws), c(n, 8L))
+  for (k in 1:8) {
+    expect_identical(sort(wideCombTooth(draws[, k], n, w)), seq_len(n))
+    expect_true(any(draws[, k] <= n))
+  }
+  # Five standard deviations (64) either side of 8 times 1025.
+  expect_lt(abs(sum(draws <= n) - 8 * 1025), 320)
+})
+
 test_that("a deep search past the memory limit is refused with a text naming maxMemoryMB", {
   expect_error(findScenarios(combH(20000L), method = "exact", project = FALSE, maxScenarios = 0),
                "more component lists than the memory limit (maxMemoryMB) holds", fixed = TRUE)

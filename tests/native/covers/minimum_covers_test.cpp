@@ -788,4 +788,97 @@ TEST(FindMinimumCovers, DeepSearchPastTheMemoryLimitIsRefused) {
   }));
 }
 
+// The comb of n teeth of w columns: the line of columns 0..n-1 and the
+// teeth {i} and w - 1 columns of their own. Its minimum covers take one
+// column of each tooth, not all of them outside 0..n-1: rank n and
+// w^n - (w - 1)^n covers, one connected part. 2050 teeth of 256 columns
+// have about 10^4937 covers, past the range of a long double.
+coverProblem wideComb(int n, int w) {
+  coverProblem H{n * w, {{}}};
+  for (int i = 0; i < n; ++i) {
+    H.lines[0].push_back(i);
+    H.lines.push_back({i});
+    for (int j = 0; j < w - 1; ++j) H.lines.back().push_back(n + i * (w - 1) + j);
+  }
+  return H;
+}
+
+/// The wide comb whose count passes the long double range.
+constexpr int kWideTeeth = 2050, kWideWidth = 256;
+
+// log(w^n - (w - 1)^n) = n log w + log1p(-((w - 1) / w)^n).
+double wideCombLog(int n, int w) {
+  const long double fewer = std::exp(n * std::log1p(-1.0L / w));
+  return static_cast<double>(n * std::log(static_cast<long double>(w)) + std::log1p(-fewer));
+}
+
+TEST(FindMinimumCovers, OnePartPastTheLongDoubleRangeHasAFiniteLogCount) {
+  const coverProblem H = wideComb(kWideTeeth, kWideWidth);
+  coverLimits limits;
+  limits.maxListed = 2;
+  const minimumCovers got = tarvex::findMinimumCovers(H, limits);
+  ASSERT_FALSE(got.stopped);
+  ASSERT_EQ(got.parts.size(), 1u);
+  EXPECT_EQ(got.rank, kWideTeeth);
+  EXPECT_GT(got.logCount, 4933 * std::log(10.0));
+  EXPECT_NEAR(got.logCount, wideCombLog(kWideTeeth, kWideWidth), 4e-12);
+  EXPECT_EQ(got.count, HUGE_VAL);
+  EXPECT_EQ(got.parts[0].count, HUGE_VAL);
+  EXPECT_FALSE(got.complete);
+  std::vector<std::int32_t> first(kWideTeeth);
+  std::iota(first.begin(), first.end(), 0);
+  std::vector<std::int32_t> second(first.begin(), first.end() - 1);
+  second.push_back(kWideTeeth + (kWideTeeth - 1) * (kWideWidth - 1));
+  EXPECT_EQ(got.listed, (coverList{first, second}));
+}
+
+// Weights times a power of two far past the range multiply every weighted
+// count by a power of two exactly, so the same uniforms draw the same
+// covers as the weights themselves, whose weighted counts a long double
+// holds (4^200 for the comb of 200 teeth, upper columns weighing 3).
+TEST(DrawMinimumCovers, WeightsScaledPastTheRangeDrawTheSameCovers) {
+  const int n = 200;
+  const coverProblem H = comb(n);
+  std::vector<double> weights(2 * n, 1.0);
+  for (int i = 0; i < n; ++i) weights[i] = 3.0;
+  const auto drawWith = [&](double scale) {
+    std::vector<double> scaled = weights;
+    for (double& w : scaled) w *= scale;
+    std::mt19937_64 rng(3);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    return tarvex::drawMinimumCovers(H, scaled, 40, [&] { return unit(rng); });
+  };
+  const auto plain = drawWith(1.0);
+  ASSERT_EQ(plain.size(), 40u);
+  for (const auto& cover : plain) EXPECT_TRUE(hitsEveryLine(H, cover));
+  const struct {
+    const char* name;
+    double scale;
+  } cases[] = {{"times 2^1000: weighted counts near 2^200400", std::ldexp(1.0, 1000)},
+               {"times 2^-1000: weighted counts near 2^-199600", std::ldexp(1.0, -1000)}};
+  for (const auto& c : cases) EXPECT_EQ(drawWith(c.scale), plain) << c.name;
+}
+
+// Columns 0..n-1 weigh 255 and the others 1, so a tooth takes its column
+// below n with probability 1/2, each on its own but for the line of them
+// all: 1025 of them in a draw on average, with a standard deviation of
+// 22.6. Weighted counts that overflow (Inf against Inf) take about 900.
+TEST(DrawMinimumCovers, OnePartPastTheLongDoubleRangeIsDrawn) {
+  const coverProblem H = wideComb(kWideTeeth, kWideWidth);
+  std::vector<double> weights(H.columns, 1.0);
+  for (int i = 0; i < kWideTeeth; ++i) weights[i] = kWideWidth - 1;
+  std::mt19937_64 rng(12);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const auto draws = tarvex::drawMinimumCovers(H, weights, 8, [&] { return unit(rng); });
+  ASSERT_EQ(draws.size(), 8u);
+  std::ptrdiff_t below = 0;
+  for (const auto& cover : draws) {
+    EXPECT_EQ(cover.size(), static_cast<std::size_t>(kWideTeeth));
+    EXPECT_TRUE(hitsEveryLine(H, cover));
+    below += std::count_if(cover.begin(), cover.end(), [](int c) { return c < kWideTeeth; });
+  }
+  // Five standard deviations (64) either side of 8 times 1025.
+  EXPECT_NEAR(static_cast<double>(below), 8200, 320);
+}
+
 }  // namespace
