@@ -77,6 +77,7 @@ coverEngine::coverEngine(std::int32_t columns, const std::vector<std::vector<std
   lineLabel_.assign(static_cast<std::size_t>(lineCount_), 0);
   colLabel_.assign(p, 0);
   colParent_.assign(p, -1);
+  colPosition_.assign(p, 0);
   mateLeft_.assign(p, -1);
   mateRight_.assign(p, -1);
   rightSeen_.assign(p, 0);

@@ -213,8 +213,10 @@ class coverEngine {
   double relaxedValue(const component& k);
   std::int32_t relaxedBound(const component& k, std::int32_t budget);
   void lineGradients(const component& k);
+  std::int32_t pairGraph(const component& k);
+  void nextSeenStamp();
   bool augment(std::int32_t root);
-  std::int32_t matchingPieces(const component& k);
+  std::int32_t matchingPieces(std::int32_t columns);
   std::int32_t otherOpen(std::int32_t l, std::int32_t c) const;
   std::int32_t leastBlockingLine(std::int32_t c) const;
   void packLine(std::int32_t l);
@@ -280,9 +282,12 @@ class coverEngine {
   /// Scratch of packingBound: columns in buckets by degree, doubly linked.
   std::vector<std::int32_t> bucketHead_, bucketNext_, bucketPrev_;
   std::int32_t lowest_ = 0;
-  /// Scratch of pairBound: a matching of the bipartite double cover of the
-  /// two-column lines (column as left end, column as right end), the right
-  /// ends met by the current search, and its explicit stack.
+  /// Scratch of pairBound: the graph of the two-column lines over the
+  /// positions of the component's columns (position of each column, and the
+  /// neighbours of each position), a matching of its bipartite double cover
+  /// (position as left end, position as right end), the right ends met by
+  /// the current search, and its explicit stack.
+  std::vector<std::int32_t> colPosition_, pairStart_, pairAdjacent_;
   std::vector<std::int32_t> mateLeft_, mateRight_;
   std::vector<std::uint32_t> rightSeen_;
   std::uint32_t seenStamp_ = 0;
