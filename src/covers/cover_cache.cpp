@@ -23,34 +23,80 @@ std::uint64_t mixHash(std::uint64_t h, std::uint64_t x) {
 
 }  // namespace
 
-// Writes the cache key of component k into key_ and returns its hash. The
-// key is its line count, lines and undecided columns, or, when shorter, a
-// -1 followed by a bitset of its lines and then its columns over the whole
-// part: a large component thus costs (lines + columns) / 32 words, not one
-// word per line and column. Which form a component takes depends on its
-// sizes only, so equal components always have equal keys.
+// Writes the cache key of component k into key_ and returns its hash. A
+// component is its lines and its undecided columns; its undecided columns
+// are the columns of its lines less those excluded, so the lines and the
+// excluded columns met in them (its missing columns) name it as well. The
+// key takes the shortest of four forms, each opened by a word that tells
+// them apart:
+//   n, its n lines, its columns                      (n >= 1)
+//   -1, a bitset of its lines, then its columns over the whole part
+//   -2, a bitset of its lines, its missing columns
+//   -3, n, its n lines, its missing columns
+// Lines and columns ascending, bitsets of 32 bits a word. Where no column
+// of its lines is excluded, as in most components of two-column lines once
+// their forced columns are chosen, a large component thus costs one bit per
+// line of the part. Which form a component takes depends on the component
+// alone (ties go to the earlier form), so equal components always have
+// equal keys.
 std::uint64_t coverEngine::makeKey(const component& k) {
   const std::size_t lines = k.lineEnd - k.lineBegin, cols = k.colEnd - k.colBegin;
-  const std::size_t bits =
-      static_cast<std::size_t>(lineCount_) + static_cast<std::size_t>(columns_);
-  const std::size_t words = (bits + 31) / 32;
+  const std::size_t lineWords = (static_cast<std::size_t>(lineCount_) + 31) / 32;
+  const std::size_t allWords =
+      (static_cast<std::size_t>(lineCount_) + static_cast<std::size_t>(columns_) + 31) / 32;
+  const std::size_t listed = 1 + lines + cols, bitset = 1 + allWords;
+  const std::size_t shortest = std::min(listed, bitset);
+  const std::size_t head = std::min(1 + lineWords, 2 + lines);
+  // The missing columns, while they can still make a shorter key.
+  missing_.clear();
+  bool fewMissing = head < shortest;
+  if (fewMissing) {
+    const std::size_t most = shortest - head - 1;
+    nextEpoch();
+    for (std::size_t i = k.lineBegin; i < k.lineEnd && fewMissing; ++i) {
+      const std::int32_t l = lineStack_[i];
+      for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
+        const std::int32_t c = lineCols_[j];
+        if (decided_[c] != 2 || colMark_[c] == epoch_) continue;
+        colMark_[c] = epoch_;
+        missing_.push_back(c);
+      }
+      fewMissing = missing_.size() <= most;
+    }
+    std::sort(missing_.begin(), missing_.end());
+  }
   key_.clear();
-  if (words < lines + cols) {
-    key_.assign(words + 1, 0);
+  const auto setBit = [&](std::size_t bit) {
+    key_[1 + bit / 32] = static_cast<std::int32_t>(static_cast<std::uint32_t>(key_[1 + bit / 32]) |
+                                                   (std::uint32_t{1} << (bit % 32)));
+  };
+  const auto appendLines = [&] {
+    key_.insert(key_.end(), lineStack_.begin() + static_cast<std::ptrdiff_t>(k.lineBegin),
+                lineStack_.begin() + static_cast<std::ptrdiff_t>(k.lineEnd));
+  };
+  if (fewMissing) {
+    if (1 + lineWords <= 2 + lines) {
+      key_.assign(1 + lineWords, 0);
+      key_[0] = -2;
+      for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i)
+        setBit(static_cast<std::size_t>(lineStack_[i]));
+    } else {
+      key_.push_back(-3);
+      key_.push_back(static_cast<std::int32_t>(lines));
+      appendLines();
+    }
+    key_.insert(key_.end(), missing_.begin(), missing_.end());
+  } else if (bitset < listed) {
+    key_.assign(bitset, 0);
     key_[0] = -1;
-    const auto set = [&](std::size_t bit) {
-      key_[1 + bit / 32] = static_cast<std::int32_t>(
-          static_cast<std::uint32_t>(key_[1 + bit / 32]) | (std::uint32_t{1} << (bit % 32)));
-    };
     for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i)
-      set(static_cast<std::size_t>(lineStack_[i]));
+      setBit(static_cast<std::size_t>(lineStack_[i]));
     for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
-      set(static_cast<std::size_t>(lineCount_) + static_cast<std::size_t>(colStack_[i]));
+      setBit(static_cast<std::size_t>(lineCount_) + static_cast<std::size_t>(colStack_[i]));
     }
   } else {
     key_.push_back(static_cast<std::int32_t>(lines));
-    key_.insert(key_.end(), lineStack_.begin() + static_cast<std::ptrdiff_t>(k.lineBegin),
-                lineStack_.begin() + static_cast<std::ptrdiff_t>(k.lineEnd));
+    appendLines();
     key_.insert(key_.end(), colStack_.begin() + static_cast<std::ptrdiff_t>(k.colBegin),
                 colStack_.begin() + static_cast<std::ptrdiff_t>(k.colEnd));
   }

@@ -304,6 +304,7 @@ class coverEngine {
   std::size_t tableUsed_ = 0;
   std::vector<std::int32_t> keys_;      ///< the keys of the slots, one after another
   std::vector<std::int32_t> key_;       ///< the key being looked up or stored
+  std::vector<std::int32_t> missing_;   ///< scratch of makeKey: the missing columns
   std::vector<std::int32_t> keyStack_;  ///< keys of the components being solved, innermost last
   /// Hash of a cache key, for the first covers kept by the listing.
   struct keyHash {
