@@ -275,8 +275,9 @@ class coverEngine {
   /// The Lagrangian multiplier of each line, kept from one bound to the
   /// next as a warm start, and the reduced cost of each column (scratch).
   std::vector<double> multiplier_, reduced_, gradient_;
-  /// Scratch of findComponents: component of each line and column, and the walk.
-  std::vector<std::int32_t> lineLabel_, colLabel_, queue_;
+  /// Scratch of findComponents: component of each line and column, and the
+  /// walk over lines (one slot a line); queue_ is the walk of middleColumn.
+  std::vector<std::int32_t> lineLabel_, colLabel_, lineQueue_, queue_;
   std::vector<std::int32_t> colParent_;  ///< scratch of middleColumn
   std::int32_t depth_ = 0;               ///< current nesting, see depthGuard
   /// Scratch of packingBound: columns in buckets by degree, doubly linked.
