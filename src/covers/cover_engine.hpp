@@ -144,7 +144,7 @@ class coverEngine {
   struct slot {
     std::uint64_t hash = 0;
     std::size_t keyAt = 0;
-    std::uint32_t keyLength = 0;  ///< 0 for an empty slot
+    std::uint32_t keyLength = 0;
     bool exact = false;
     std::int32_t rank = 0;
     long double count = 0, weight = 0;
@@ -301,9 +301,9 @@ class coverEngine {
   std::int32_t emptied_ = 0;  ///< lines not hit with no undecided column left
   std::vector<std::int32_t> lineStack_, colStack_, forcedStack_, lowerStack_, dominatedStack_;
   std::vector<component> compStack_;
-  std::vector<slot> table_;
-  std::size_t tableUsed_ = 0;
-  std::vector<std::int32_t> keys_;      ///< the keys of the slots, one after another
+  std::vector<slot> entries_;           ///< the cache's entries, in the order stored
+  std::vector<std::uint32_t> table_;    ///< 1 + the position of an entry, or 0 for none
+  std::vector<std::int32_t> keys_;      ///< the keys of the entries, one after another
   std::vector<std::int32_t> key_;       ///< the key being looked up or stored
   std::vector<std::int32_t> missing_;   ///< scratch of makeKey: the missing columns
   std::vector<std::int32_t> keyStack_;  ///< keys of the components being solved, innermost last
