@@ -58,7 +58,10 @@ std::uint64_t coverEngine::makeKey(const component& k) {
     const std::size_t most = shortest - head - 1;
     nextEpoch();
     for (std::size_t i = k.lineBegin; i < k.lineEnd && fewMissing; ++i) {
+      // A line not yet hit has chosen no column, so it holds an excluded
+      // one exactly when some of its columns are no longer open.
       const std::int32_t l = lineStack_[i];
+      if (open_[l] == lineStart_[l + 1] - lineStart_[l]) continue;
       for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
         const std::int32_t c = lineCols_[j];
         if (decided_[c] != 2 || colMark_[c] == epoch_) continue;
