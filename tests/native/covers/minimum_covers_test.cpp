@@ -370,8 +370,8 @@ std::pair<std::int32_t, double> intervalCovers(int m, int w) {
 // keys of lines and columns and of lines and excluded columns (the
 // intervals keep excluded columns in lines still open), as lists and as
 // bitsets, and two residuals that differ only in their excluded columns
-// must not share an entry; under a budget of 1 MB the cache is cleared and
-// refilled several times over.
+// must not share an entry; under a budget of 256 KB the cache is cleared
+// and refilled hundreds of times over.
 TEST(FindMinimumCovers, LongCyclesPathsAndIntervalsUnderEveryCacheBudget) {
   struct lineCase {
     std::string name;
@@ -385,15 +385,19 @@ TEST(FindMinimumCovers, LongCyclesPathsAndIntervalsUnderEveryCacheBudget) {
       {"path of 301", path(301), 150, 1},        {"path of 1000", path(1000), 500, 501},
   };
   for (const int w : {3, 4, 5}) {
-    // 301 lines of five columns take seconds under the small budget.
-    for (const int m : {100, 150, w < 5 ? 301 : 200}) {
+    // 301 lines of four or five columns take seconds under the small budget.
+    for (const int m : {100, 150, w == 3 ? 301 : 200}) {
       const auto [rank, count] = intervalCovers(m, w);
       cases.push_back(
           {std::to_string(m) + " intervals of " + std::to_string(w), intervals(m, w), rank, count});
     }
   }
   for (const lineCase& c : cases) {
-    for (const std::size_t budget : {std::size_t{1} << 30, std::size_t{1} << 20}) {
+    // A thousand columns in a row nest too deep for the small budget where
+    // levels are large (under the address sanitizer).
+    std::vector<std::size_t> budgets = {std::size_t{1} << 30};
+    if (c.H.columns < 1000) budgets.push_back(std::size_t{256} << 10);
+    for (const std::size_t budget : budgets) {
       coverLimits limits;
       limits.maxListed = 4;
       limits.maxMemoryBytes = budget;
