@@ -96,38 +96,60 @@ std::int32_t coverEngine::otherOpen(std::int32_t l, std::int32_t c) const {
 // u-v and v-u), since the relaxation is half-integral; the rank is at least
 // its ceiling. A largest matching of the double cover is found (greedy,
 // then augmenting paths) and read as vertex-disjoint pieces of the graph
-// (matchingPieces), which bound the rank at least as well.
+// (matchingPieces), which bound the rank at least as well. The graph is
+// first copied into compact arrays over k's own column positions (pairGraph),
+// so the rounds of augmenting paths read one list per column rather than the
+// lines and their decisions again and again.
 std::int32_t coverEngine::pairBound(const component& k) {
-  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
-    mateLeft_[colStack_[i]] = mateRight_[colStack_[i]] = -1;
-  }
-  bool any = false;
-  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
-    const std::int32_t c = colStack_[i];
-    for (std::int32_t t = colStart_[c]; t < colStart_[c + 1] && mateLeft_[c] < 0; ++t) {
-      const std::int32_t l = colLines_[t];
-      if (hitBy_[l] != 0 || open_[l] != 2) continue;
-      any = true;
-      const std::int32_t d = otherOpen(l, c);
+  const std::int32_t n = pairGraph(k);
+  if (pairAdjacent_.empty()) return 0;
+  std::fill(mateLeft_.begin(), mateLeft_.begin() + n, -1);
+  std::fill(mateRight_.begin(), mateRight_.begin() + n, -1);
+  for (std::int32_t c = 0; c < n; ++c) {
+    for (std::int32_t t = pairStart_[c]; t < pairStart_[c + 1] && mateLeft_[c] < 0; ++t) {
+      const std::int32_t d = pairAdjacent_[t];
       if (mateRight_[d] < 0) {
         mateLeft_[c] = d;
         mateRight_[d] = c;
       }
     }
   }
-  if (!any) return 0;
   for (bool grew = true; grew;) {
     grew = false;
-    if (++seenStamp_ == 0) {
-      std::fill(rightSeen_.begin(), rightSeen_.end(), 0);
-      seenStamp_ = 1;
-    }
-    for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
-      const std::int32_t c = colStack_[i];
+    nextSeenStamp();
+    for (std::int32_t c = 0; c < n; ++c) {
       if (mateLeft_[c] < 0 && augment(c)) grew = true;
     }
   }
-  return matchingPieces(k);
+  return matchingPieces(n);
+}
+
+// The graph of the two-column lines of k over the positions of k's columns
+// (0 for colStack_[k.colBegin], and so on): the neighbours of each column in
+// the order of its lines, in pairStart_ and pairAdjacent_. Returns the
+// number of columns. Every open line through a column of k is a line of k,
+// so its other column is one of k's.
+std::int32_t coverEngine::pairGraph(const component& k) {
+  const std::int32_t n = static_cast<std::int32_t>(k.colEnd - k.colBegin);
+  for (std::int32_t i = 0; i < n; ++i) colPosition_[colStack_[k.colBegin + i]] = i;
+  pairStart_.resize(static_cast<std::size_t>(n) + 1);
+  pairAdjacent_.clear();
+  for (std::int32_t i = 0; i < n; ++i) {
+    const std::int32_t c = colStack_[k.colBegin + i];
+    pairStart_[i] = static_cast<std::int32_t>(pairAdjacent_.size());
+    for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
+      const std::int32_t l = colLines_[t];
+      if (hitBy_[l] == 0 && open_[l] == 2) pairAdjacent_.push_back(colPosition_[otherOpen(l, c)]);
+    }
+  }
+  pairStart_[n] = static_cast<std::int32_t>(pairAdjacent_.size());
+  return n;
+}
+
+void coverEngine::nextSeenStamp() {
+  if (++seenStamp_ != 0) return;
+  std::fill(rightSeen_.begin(), rightSeen_.end(), 0);
+  seenStamp_ = 1;
 }
 
 // The matching of the double cover read as a map from each column to the
@@ -136,26 +158,24 @@ std::int32_t coverEngine::pairBound(const component& k) {
 // floor(n / 2) columns on a path of n columns and ceil(n / 2) on a cycle of
 // n, and the pieces share no column, so the sum bounds the rank. It is at
 // least half the matching's size, and half a column more for every odd
-// cycle.
-std::int32_t coverEngine::matchingPieces(const component& k) {
-  nextEpoch();
+// cycle. Reads the first `columns` positions of pairGraph.
+std::int32_t coverEngine::matchingPieces(std::int32_t columns) {
+  nextSeenStamp();
   std::int32_t bound = 0;
-  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
-    std::int32_t c = colStack_[i];
+  for (std::int32_t c = 0; c < columns; ++c) {
     if (mateRight_[c] >= 0) continue;
     std::int32_t n = 0;
-    for (; c >= 0; c = mateLeft_[c]) {
-      colMark_[c] = epoch_;
+    for (std::int32_t d = c; d >= 0; d = mateLeft_[d]) {
+      rightSeen_[d] = seenStamp_;
       ++n;
     }
     bound += n / 2;
   }
-  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
-    std::int32_t c = colStack_[i];
-    if (colMark_[c] == epoch_) continue;
+  for (std::int32_t c = 0; c < columns; ++c) {
+    if (rightSeen_[c] == seenStamp_) continue;
     std::int32_t n = 0;
-    for (; colMark_[c] != epoch_; c = mateLeft_[c]) {
-      colMark_[c] = epoch_;
+    for (std::int32_t d = c; rightSeen_[d] != seenStamp_; d = mateLeft_[d]) {
+      rightSeen_[d] = seenStamp_;
       ++n;
     }
     bound += (n + 1) / 2;
@@ -166,33 +186,32 @@ std::int32_t coverEngine::matchingPieces(const component& k) {
 // Looks for an alternating path from the unmatched left end `root` to an
 // unmatched right end, among right ends not yet seen in this round, and
 // flips it; a depth-first walk on an explicit stack, so long paths cost no
-// call stack.
+// call stack. Columns are positions of pairGraph.
 bool coverEngine::augment(std::int32_t root) {
   augmentStack_.clear();
-  augmentStack_.push_back({root, colStart_[root], -1});
+  augmentStack_.push_back({root, pairStart_[root], -1});
   while (!augmentStack_.empty()) {
     augmentFrame& f = augmentStack_.back();
     const std::int32_t c = f.column;
+    const std::int32_t end = pairStart_[c + 1];
     std::int32_t next = -1;
-    if (f.at == colStart_[c] && f.via >= 0) {
+    if (f.at == pairStart_[c] && f.via >= 0) {
       // A free right end next to a column just reached ends the path at
       // once: looking for one first keeps the walks short.
-      for (std::int32_t t = colStart_[c]; t < colStart_[c + 1] && next < 0; ++t) {
-        const std::int32_t l = colLines_[t];
-        if (hitBy_[l] != 0 || open_[l] != 2) continue;
-        const std::int32_t d = otherOpen(l, c);
-        if (mateRight_[d] < 0 && rightSeen_[d] != seenStamp_) next = d;
+      for (std::int32_t t = f.at; t < end; ++t) {
+        const std::int32_t d = pairAdjacent_[t];
+        if (mateRight_[d] < 0 && rightSeen_[d] != seenStamp_) {
+          next = d;
+          rightSeen_[next] = seenStamp_;
+          break;
+        }
       }
-      if (next >= 0) rightSeen_[next] = seenStamp_;
     }
-    while (next < 0 && f.at < colStart_[c + 1]) {
-      const std::int32_t l = colLines_[f.at++];
-      if (hitBy_[l] != 0 || open_[l] != 2) continue;
-      const std::int32_t d = otherOpen(l, c);
+    while (next < 0 && f.at < end) {
+      const std::int32_t d = pairAdjacent_[f.at++];
       if (rightSeen_[d] == seenStamp_) continue;
       rightSeen_[d] = seenStamp_;
       next = d;
-      break;
     }
     if (next < 0) {
       augmentStack_.pop_back();
@@ -211,7 +230,7 @@ bool coverEngine::augment(std::int32_t root) {
       return true;
     }
     const std::int32_t m = mateRight_[next];
-    augmentStack_.push_back({m, colStart_[m], next});
+    augmentStack_.push_back({m, pairStart_[m], next});
   }
   return false;
 }

@@ -77,10 +77,12 @@ coverEngine::coverEngine(std::int32_t columns, const std::vector<std::vector<std
   lineLabel_.assign(static_cast<std::size_t>(lineCount_), 0);
   colLabel_.assign(p, 0);
   colParent_.assign(p, -1);
+  colPosition_.assign(p, 0);
   mateLeft_.assign(p, -1);
   mateRight_.assign(p, -1);
   rightSeen_.assign(p, 0);
   queue_.reserve(static_cast<std::size_t>(lineCount_));
+  lineQueue_.assign(static_cast<std::size_t>(lineCount_), 0);
   bucketHead_.assign(static_cast<std::size_t>(lineCount_) + 1, -1);
   bucketNext_.assign(p, -1);
   bucketPrev_.assign(p, -1);
@@ -154,33 +156,46 @@ void coverEngine::unexclude(std::int32_t c) {
 std::size_t coverEngine::findComponents(const component& parent) {
   const std::size_t first = compStack_.size();
   nextEpoch();
+  // The walk reads the arrays through plain pointers, which the compiler
+  // need not reload after every store: it is a fifth of the search's time.
+  const std::int32_t* const lineStart = lineStart_.data();
+  const std::int32_t* const lineCols = lineCols_.data();
+  const std::int32_t* const colStart = colStart_.data();
+  const std::int32_t* const colLines = colLines_.data();
+  const std::int32_t* const hitBy = hitBy_.data();
+  const std::uint8_t* const decided = decided_.data();
+  std::uint32_t* const lineMark = lineMark_.data();
+  std::uint32_t* const colMark = colMark_.data();
+  std::int32_t* const lineLabel = lineLabel_.data();
+  std::int32_t* const colLabel = colLabel_.data();
+  std::int32_t* const queue = lineQueue_.data();
+  const std::uint32_t epoch = epoch_;
   std::int32_t label = 0;
   for (std::size_t i = parent.lineBegin; i < parent.lineEnd; ++i) {
     const std::int32_t root = lineStack_[i];
-    if (hitBy_[root] != 0 || lineMark_[root] == epoch_) continue;
-    component counts{0, 0, 0, 0};
-    lineMark_[root] = epoch_;
-    lineLabel_[root] = label;
-    queue_.assign(1, root);
-    for (std::size_t at = 0; at < queue_.size(); ++at) {
-      const std::int32_t l = queue_[at];
-      for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
-        const std::int32_t c = lineCols_[j];
-        if (decided_[c] != 0 || colMark_[c] == epoch_) continue;
-        colMark_[c] = epoch_;
-        colLabel_[c] = label;
-        ++counts.colEnd;
-        for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
-          const std::int32_t m = colLines_[t];
-          if (hitBy_[m] != 0 || lineMark_[m] == epoch_) continue;
-          lineMark_[m] = epoch_;
-          lineLabel_[m] = label;
-          queue_.push_back(m);
+    if (hitBy[root] != 0 || lineMark[root] == epoch) continue;
+    std::size_t tail = 0, cols = 0;
+    lineMark[root] = epoch;
+    lineLabel[root] = label;
+    queue[tail++] = root;
+    for (std::size_t at = 0; at < tail; ++at) {
+      const std::int32_t l = queue[at];
+      for (std::int32_t j = lineStart[l]; j < lineStart[l + 1]; ++j) {
+        const std::int32_t c = lineCols[j];
+        if (decided[c] != 0 || colMark[c] == epoch) continue;
+        colMark[c] = epoch;
+        colLabel[c] = label;
+        ++cols;
+        for (std::int32_t t = colStart[c]; t < colStart[c + 1]; ++t) {
+          const std::int32_t m = colLines[t];
+          if (hitBy[m] != 0 || lineMark[m] == epoch) continue;
+          lineMark[m] = epoch;
+          lineLabel[m] = label;
+          queue[tail++] = m;
         }
       }
     }
-    counts.lineEnd = queue_.size();
-    compStack_.push_back(counts);
+    compStack_.push_back({0, tail, 0, cols});
     ++label;
   }
   std::size_t lineAt = lineStack_.size(), colAt = colStack_.size();

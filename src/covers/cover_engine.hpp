@@ -152,7 +152,7 @@ class coverEngine {
   struct slot {
     std::uint64_t hash = 0;
     std::size_t keyAt = 0;
-    std::uint32_t keyLength = 0;  ///< 0 for an empty slot
+    std::uint32_t keyLength = 0;
     bool exact = false;
     std::int32_t rank = 0;
     packedCount count, weight;
@@ -223,8 +223,10 @@ class coverEngine {
   double relaxedValue(const component& k);
   std::int32_t relaxedBound(const component& k, std::int32_t budget);
   void lineGradients(const component& k);
+  std::int32_t pairGraph(const component& k);
+  void nextSeenStamp();
   bool augment(std::int32_t root);
-  std::int32_t matchingPieces(const component& k);
+  std::int32_t matchingPieces(std::int32_t columns);
   std::int32_t otherOpen(std::int32_t l, std::int32_t c) const;
   std::int32_t leastBlockingLine(std::int32_t c) const;
   void packLine(std::int32_t l);
@@ -283,16 +285,20 @@ class coverEngine {
   /// The Lagrangian multiplier of each line, kept from one bound to the
   /// next as a warm start, and the reduced cost of each column (scratch).
   std::vector<double> multiplier_, reduced_, gradient_;
-  /// Scratch of findComponents: component of each line and column, and the walk.
-  std::vector<std::int32_t> lineLabel_, colLabel_, queue_;
+  /// Scratch of findComponents: component of each line and column, and the
+  /// walk over lines (one slot a line); queue_ is the walk of middleColumn.
+  std::vector<std::int32_t> lineLabel_, colLabel_, lineQueue_, queue_;
   std::vector<std::int32_t> colParent_;  ///< scratch of middleColumn
   std::int32_t depth_ = 0;               ///< current nesting, see depthGuard
   /// Scratch of packingBound: columns in buckets by degree, doubly linked.
   std::vector<std::int32_t> bucketHead_, bucketNext_, bucketPrev_;
   std::int32_t lowest_ = 0;
-  /// Scratch of pairBound: a matching of the bipartite double cover of the
-  /// two-column lines (column as left end, column as right end), the right
-  /// ends met by the current search, and its explicit stack.
+  /// Scratch of pairBound: the graph of the two-column lines over the
+  /// positions of the component's columns (position of each column, and the
+  /// neighbours of each position), a matching of its bipartite double cover
+  /// (position as left end, position as right end), the right ends met by
+  /// the current search, and its explicit stack.
+  std::vector<std::int32_t> colPosition_, pairStart_, pairAdjacent_;
   std::vector<std::int32_t> mateLeft_, mateRight_;
   std::vector<std::uint32_t> rightSeen_;
   std::uint32_t seenStamp_ = 0;
@@ -305,10 +311,11 @@ class coverEngine {
   std::int32_t emptied_ = 0;  ///< lines not hit with no undecided column left
   std::vector<std::int32_t> lineStack_, colStack_, forcedStack_, lowerStack_, dominatedStack_;
   std::vector<component> compStack_;
-  std::vector<slot> table_;
-  std::size_t tableUsed_ = 0;
-  std::vector<std::int32_t> keys_;      ///< the keys of the slots, one after another
+  std::vector<slot> entries_;           ///< the cache's entries, in the order stored
+  std::vector<std::uint32_t> table_;    ///< 1 + the position of an entry, or 0 for none
+  std::vector<std::int32_t> keys_;      ///< the keys of the entries, one after another
   std::vector<std::int32_t> key_;       ///< the key being looked up or stored
+  std::vector<std::int32_t> missing_;   ///< scratch of makeKey: the missing columns
   std::vector<std::int32_t> keyStack_;  ///< keys of the components being solved, innermost last
   /// Hash of a cache key, for the first covers kept by the listing.
   struct keyHash {

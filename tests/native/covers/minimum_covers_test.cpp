@@ -312,6 +312,105 @@ TEST(FindMinimumCovers, CountsOfBlocksMultiply) {
   }
 }
 
+coverProblem path(int n) {
+  coverProblem H{n, {}};
+  for (int i = 0; i + 1 < n; ++i) H.lines.push_back({i, i + 1});
+  return H;
+}
+
+// The m lines {i, ..., i + w - 1} over m + w - 1 columns.
+coverProblem intervals(int m, int w) {
+  coverProblem H{m + w - 1, {}};
+  for (int i = 0; i < m; ++i) {
+    std::vector<std::int32_t> line;
+    for (int j = 0; j < w; ++j) line.push_back(i + j);
+    H.lines.push_back(line);
+  }
+  return H;
+}
+
+// The rank and the count of intervals(m, w) by a walk along the columns
+// whose state is the number of columns passed since the last one taken
+// (fewer than w, or a line would be missed).
+std::pair<std::int32_t, double> intervalCovers(int m, int w) {
+  constexpr std::int32_t kNone = 1 << 29;
+  std::vector<std::int32_t> rank(static_cast<std::size_t>(w), kNone);
+  std::vector<double> count(static_cast<std::size_t>(w), 0);
+  rank[0] = 0;
+  count[0] = 1;
+  for (int column = 0; column < m + w - 1; ++column) {
+    std::vector<std::int32_t> nextRank(static_cast<std::size_t>(w), kNone);
+    std::vector<double> nextCount(static_cast<std::size_t>(w), 0);
+    const auto reach = [&](int state, std::int32_t r, double n) {
+      if (r < nextRank[state]) {
+        nextRank[state] = r;
+        nextCount[state] = n;
+      } else if (r == nextRank[state]) {
+        nextCount[state] += n;
+      }
+    };
+    for (int state = 0; state < w; ++state) {
+      if (rank[state] == kNone) continue;
+      reach(0, rank[state] + 1, count[state]);
+      if (state + 1 < w) reach(state + 1, rank[state], count[state]);
+    }
+    rank = nextRank;
+    count = nextCount;
+  }
+  const std::int32_t best = *std::min_element(rank.begin(), rank.end());
+  double ways = 0;
+  for (int state = 0; state < w; ++state) ways += rank[state] == best ? count[state] : 0;
+  return {best, ways};
+}
+
+// Long cycles, paths and runs of intervals are one part each with counts
+// known apart from the engine (an odd cycle of n columns has n minimum
+// covers, an even one 2; a path of an even number n of columns has n / 2 + 1,
+// an odd one 1; intervals by intervalCovers). Their residuals take cache
+// keys of lines and columns and of lines and excluded columns (the
+// intervals keep excluded columns in lines still open), as lists and as
+// bitsets, and two residuals that differ only in their excluded columns
+// must not share an entry; under a budget of 256 KB the cache is cleared
+// and refilled hundreds of times over.
+TEST(FindMinimumCovers, LongCyclesPathsAndIntervalsUnderEveryCacheBudget) {
+  struct lineCase {
+    std::string name;
+    coverProblem H;
+    std::int32_t rank;
+    double count;
+  };
+  std::vector<lineCase> cases = {
+      {"cycle of 301", cycle(301), 151, 301},    {"cycle of 400", cycle(400), 200, 2},
+      {"cycle of 1001", cycle(1001), 501, 1001}, {"path of 300", path(300), 150, 151},
+      {"path of 301", path(301), 150, 1},        {"path of 1000", path(1000), 500, 501},
+  };
+  for (const int w : {3, 4, 5}) {
+    // 301 lines of four or five columns take seconds under the small budget.
+    for (const int m : {100, 150, w == 3 ? 301 : 200}) {
+      const auto [rank, count] = intervalCovers(m, w);
+      cases.push_back(
+          {std::to_string(m) + " intervals of " + std::to_string(w), intervals(m, w), rank, count});
+    }
+  }
+  for (const lineCase& c : cases) {
+    // A thousand columns in a row nest too deep for the small budget where
+    // levels are large (under the address sanitizer).
+    std::vector<std::size_t> budgets = {std::size_t{1} << 30};
+    if (c.H.columns < 1000) budgets.push_back(std::size_t{256} << 10);
+    for (const std::size_t budget : budgets) {
+      coverLimits limits;
+      limits.maxListed = 4;
+      limits.maxMemoryBytes = budget;
+      const minimumCovers got = tarvex::findMinimumCovers(c.H, limits);
+      const std::string name = c.name + ", budget " + std::to_string(budget);
+      EXPECT_EQ(got.rank, c.rank) << name;
+      EXPECT_EQ(got.count, c.count) << name;
+      ASSERT_EQ(got.parts.size(), 1U) << name;
+      for (const auto& cover : got.listed) EXPECT_TRUE(hitsEveryLine(c.H, cover)) << name;
+    }
+  }
+}
+
 // With a cap, the listing holds the lexicographically first covers.
 TEST(FindMinimumCovers, ListingCapKeepsTheFirstCovers) {
   std::mt19937 rng(99);
