@@ -210,9 +210,10 @@ class coverEngine {
   std::int32_t packingBound(const component& k, std::int32_t budget);
   std::int32_t lowerBound(const component& k, std::int32_t budget);
   std::int32_t pairBound(const component& k);
-  double relaxedValue(const component& k);
+  void relaxationLayout(const component& k);
+  double relaxedValue(std::size_t columns);
   std::int32_t relaxedBound(const component& k, std::int32_t budget);
-  void lineGradients(const component& k);
+  void lineGradients();
   bool augment(std::int32_t root);
   std::int32_t matchingPieces(const component& k);
   std::int32_t otherOpen(std::int32_t l, std::int32_t c) const;
@@ -273,6 +274,11 @@ class coverEngine {
   /// The Lagrangian multiplier of each line, kept from one bound to the
   /// next as a warm start, and the reduced cost of each column (scratch).
   std::vector<double> multiplier_, reduced_, gradient_;
+  /// Scratch of the Lagrangian bound: the undecided columns of a
+  /// component's lines by position among its columns, the position of each
+  /// column, and the lines' multipliers in the order of the lines.
+  std::vector<std::int32_t> relaxStart_, relaxCols_, relaxLocal_;
+  std::vector<double> relaxMultiplier_;
   /// Scratch of findComponents: component of each line and column, and the walk.
   std::vector<std::int32_t> lineLabel_, colLabel_, queue_;
   std::vector<std::int32_t> colParent_;  ///< scratch of middleColumn
