@@ -4,13 +4,32 @@
 // larger. So some minimum cover avoids it, and the rank of the residual is
 // unchanged. The count is not: a dominated column can be in a minimum
 // cover, so the engine applies this only when it proves the rank alone,
-// whose cache holds ranks and no counts.
+// whose cache holds ranks and no counts. Counting uses it in probes: a
+// short search for the rank alone that may prove a component's rank too
+// large for its bound, which cuts the component (probedSearch).
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "covers/cover_engine.hpp"
 
 namespace tarvex {
+namespace {
+
+/// Nodes a probe of the rank may visit before it gives up: most probes that
+/// prove a rank too large do so in a few nodes.
+constexpr std::uint64_t kProbeNodes = 64;
+/// Components of a size met between two samples (each both probed and
+/// counted): kProbeSample while probing pays, else twice as many after
+/// each sample up to kProbeSampleMost.
+constexpr std::uint64_t kProbeSample = 16, kProbeSampleMost = 1024;
+/// Probing pays where the nodes it saves pass its nodes by this factor.
+constexpr double kProbeMargin = 1.25;
+/// Where probing does not pay, the samples' probes take at most this
+/// fraction of the nodes (one in kProbeLearning).
+constexpr std::uint64_t kProbeLearning = 32;
+
+}  // namespace
 
 // Lines not yet hit through column c.
 std::int32_t coverEngine::openDegree(std::int32_t c) const {
@@ -121,6 +140,82 @@ coverValue coverEngine::withoutDominated(const component& k, std::int32_t bound)
   for (std::size_t i = dominatedStack_.size(); i > mark; --i) unexclude(dominatedStack_[i - 1]);
   dominatedStack_.resize(mark);
   return v;
+}
+
+// Whether the probe under way has spent its nodes: it then stops as a stop
+// request would, and probedSearch clears the stop.
+bool coverEngine::probeSpent() {
+  if (!probing_ || nodes_ <= probeUntil_) return false;
+  stopped_ = abandoned_ = true;
+  return true;
+}
+
+// The rank of k proved as the rank alone proves it (with its dominated
+// columns dropped), within kProbeNodes nodes: a value not within the bound
+// when the rank passes it, else within (its count unknown) when the rank is
+// found or the nodes run out. What the probe proves goes to the cache as
+// lower bounds on the rank, which counting may use.
+coverValue coverEngine::rankProbe(const component& k, std::int32_t bound, std::uint64_t nodes) {
+  probing_ = rankOnly_ = true;
+  probeUntil_ = nodes_ + nodes;
+  const coverValue r = withoutDominated(k, bound);
+  probing_ = rankOnly_ = false;
+  if (abandoned_) {
+    stopped_ = abandoned_ = false;
+    return {true, bound, 0, 0};
+  }
+  if (stopped_ || !r.within) return {false, r.rank, 0, 0};
+  return r;
+}
+
+// Counting a component k whose rank passes the bound visits every branch
+// that its bounds cannot cut, where the rank alone, dropping dominated
+// columns, would often prove at once that no cover fits (on dominating sets
+// of road grids, by thousands of nodes). So a probe of the rank alone may
+// go first, and a probe that proves the rank too large cuts k. Whether it
+// pays is learnt per size of component (lines, by powers of two): every
+// kProbeSample-th component of a size is probed and then counted all the
+// same, which measures what a cut would have saved; the others are probed
+// while the nodes saved on average pass the nodes a probe costs. The
+// learning reads only node counts, so the search stays the same on every
+// machine, and a probe only cuts what the bound would have cut below, so
+// every value found is the same.
+coverValue coverEngine::probedSearch(const component& k, std::int32_t bound) {
+  if (rankOnly_) return withoutDominated(k, bound);
+  std::size_t size = 0;
+  for (std::size_t lines = k.lineEnd - k.lineBegin; lines > 1; lines >>= 1) ++size;
+  probeSize& p = probeSizes_[std::min(size, probeSizes_.size() - 1)];
+  const auto pays = [&p] {
+    return p.samples > 0 && p.saved * static_cast<double>(p.probes) >
+                                kProbeMargin * p.cost * static_cast<double>(p.samples);
+  };
+  const bool paid = pays();
+  // Where probing does not pay, samples go on while they cost less than a
+  // kProbeLearning-th of the nodes.
+  const bool sample = ++p.turn >= p.next && (paid || learning_ * kProbeLearning <= nodes_);
+  if (!sample && !paid) return withoutDominated(k, bound);
+  // The next sample is set before the search below, which meets components
+  // of the same size. A probe may take as many nodes as counting took on
+  // average, never more: past that it cannot pay.
+  if (sample) p.next = p.turn + p.interval;
+  const std::uint64_t nodes =
+      p.samples == 0 ? kProbeNodes
+                     : std::clamp<std::uint64_t>(p.searched / p.samples, 1, kProbeNodes);
+  const std::uint64_t start = nodes_;
+  const coverValue r = rankProbe(k, bound, nodes);
+  const std::uint64_t counted = nodes_;
+  // The work of a probe beside its nodes: one for the dominated columns.
+  p.cost += static_cast<double>(counted - start + 1);
+  ++p.probes;
+  if (!sample) return r.within ? withoutDominated(k, bound) : r;
+  if (!paid) learning_ += counted - start;
+  const coverValue v = withoutDominated(k, bound);
+  p.searched += nodes_ - counted;
+  if (!r.within) p.saved += static_cast<double>(nodes_ - counted);
+  ++p.samples;
+  p.interval = pays() ? kProbeSample : std::min(2 * p.interval, kProbeSampleMost);
+  if (v.within || stopped_) return v;
+  return {false, std::max(v.rank, r.rank), 0, 0};
 }
 
 }  // namespace tarvex

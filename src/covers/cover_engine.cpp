@@ -362,7 +362,7 @@ coverValue coverEngine::branchOn(const component& k, std::int32_t c, std::int32_
 coverValue coverEngine::solveComponent(component k, std::int32_t lower, std::int32_t bound) {
   const depthGuard guard(*this);
   ++nodes_;
-  if (pollStop()) return {false, bound + 1, 0, 0};
+  if (pollStop() || probeSpent()) return {false, bound + 1, 0, 0};
   if (k.lineEnd - k.lineBegin == 1) {
     if (bound < 1) return {false, 1, 0, 0};
     long double weight = 0, count = 0;
@@ -394,7 +394,7 @@ coverValue coverEngine::solveComponent(component k, std::int32_t lower, std::int
   // than built and hashed again for the store.
   const std::size_t mark = keyStack_.size();
   keyStack_.insert(keyStack_.end(), key_.begin(), key_.end());
-  const coverValue v = forced ? solveForced(k, bound) : withoutDominated(k, bound);
+  const coverValue v = forced ? solveForced(k, bound) : probedSearch(k, bound);
   key_.assign(keyStack_.begin() + static_cast<std::ptrdiff_t>(mark), keyStack_.end());
   keyStack_.resize(mark);
   if (!stopped_) store(hash, v);

@@ -51,6 +51,7 @@
 // bounded by a shared memory budget and cleared when it would pass it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -207,6 +208,9 @@ class coverEngine {
   std::size_t excludeDominated(const component& k);
   std::int32_t followDominance(std::size_t from);
   coverValue withoutDominated(const component& k, std::int32_t bound);
+  bool probeSpent();
+  coverValue rankProbe(const component& k, std::int32_t bound, std::uint64_t nodes);
+  coverValue probedSearch(const component& k, std::int32_t bound);
   std::int32_t packingBound(const component& k, std::int32_t budget);
   std::int32_t lowerBound(const component& k, std::int32_t budget);
   std::int32_t pairBound(const component& k);
@@ -321,6 +325,18 @@ class coverEngine {
   long double count_ = 0, weight_ = 0;
   bool stopped_ = false;
   bool rankOnly_ = false;  ///< solve() proves the rank alone
+  /// A probe of the rank alone is under way (see probedSearch), and it ran
+  /// out of nodes past probeUntil_.
+  bool probing_ = false, abandoned_ = false;
+  std::uint64_t probeUntil_ = 0;
+  /// What probing is learnt to cost and save, in nodes, per size of component.
+  struct probeSize {
+    std::uint64_t turn = 0, next = 1, interval = 16;      ///< components met; next sample
+    std::uint64_t probes = 0, samples = 0, searched = 0;  ///< nodes counting took at samples
+    double cost = 0, saved = 0;                           ///< nodes in all probes; saved at samples
+  };
+  std::array<probeSize, 24> probeSizes_{};
+  std::uint64_t learning_ = 0;  ///< nodes of the probes that sampled
   std::uint64_t nodes_ = 0;
 };
 
