@@ -228,9 +228,9 @@ class coverEngine {
   std::int32_t shortestFirstPacking(const component& k);
   std::int32_t branchColumn(const component& k);
   std::int32_t middleColumn(const component& k);
-  /// Components of more lines than this branch on separators first (see
-  /// eliminationOrder), smaller ones on the column of most short lines: on
-  /// small ones the bound prunes more than splitting saves.
+  /// Components of more lines than this branch on separators first when
+  /// counting (see eliminationOrder), smaller ones on the column of most
+  /// short lines: on small ones the bound prunes more than splitting saves.
   static constexpr std::size_t kSplitLines = 200;
   /// Counts one level of nesting while alive; throws std::length_error
   /// past kCoverInlineDepth levels, or on a large stack once less than
