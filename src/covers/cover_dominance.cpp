@@ -129,9 +129,10 @@ std::int32_t coverEngine::followDominance(std::size_t from) {
 // The residual of k solved for its rank without its dominated columns and
 // what they force, or by branching where none is dominated or the count is
 // wanted.
-coverValue coverEngine::withoutDominated(const component& k, std::int32_t bound) {
+coverValue coverEngine::withoutDominated(const component& k, std::int32_t lower,
+                                         std::int32_t bound) {
   const std::size_t mark = dominatedStack_.size(), forcedMark = forcedStack_.size();
-  if (!rankOnly_ || excludeDominated(k) == 0) return branchOn(k, branchColumn(k), bound);
+  if (!rankOnly_ || excludeDominated(k) == 0) return branchOn(k, branchColumn(k), lower, bound);
   const std::int32_t forced = followDominance(mark);
   coverValue v = childrenAfter(k, bound - forced);
   v.rank += forced;
@@ -155,10 +156,11 @@ bool coverEngine::probeSpent() {
 // when the rank passes it, else within (its count unknown) when the rank is
 // found or the nodes run out. What the probe proves goes to the cache as
 // lower bounds on the rank, which counting may use.
-coverValue coverEngine::rankProbe(const component& k, std::int32_t bound, std::uint64_t nodes) {
+coverValue coverEngine::rankProbe(const component& k, std::int32_t lower, std::int32_t bound,
+                                  std::uint64_t nodes) {
   probing_ = rankOnly_ = true;
   probeUntil_ = nodes_ + nodes;
-  const coverValue r = withoutDominated(k, bound);
+  const coverValue r = withoutDominated(k, lower, bound);
   probing_ = rankOnly_ = false;
   if (abandoned_) {
     stopped_ = abandoned_ = false;
@@ -180,8 +182,8 @@ coverValue coverEngine::rankProbe(const component& k, std::int32_t bound, std::u
 // learning reads only node counts, so the search stays the same on every
 // machine, and a probe only cuts what the bound would have cut below, so
 // every value found is the same.
-coverValue coverEngine::probedSearch(const component& k, std::int32_t bound) {
-  if (rankOnly_) return withoutDominated(k, bound);
+coverValue coverEngine::probedSearch(const component& k, std::int32_t lower, std::int32_t bound) {
+  if (rankOnly_) return withoutDominated(k, lower, bound);
   std::size_t size = 0;
   for (std::size_t lines = k.lineEnd - k.lineBegin; lines > 1; lines >>= 1) ++size;
   probeSize& p = probeSizes_[std::min(size, probeSizes_.size() - 1)];
@@ -193,7 +195,7 @@ coverValue coverEngine::probedSearch(const component& k, std::int32_t bound) {
   // Where probing does not pay, samples go on while they cost less than a
   // kProbeLearning-th of the nodes.
   const bool sample = ++p.turn >= p.next && (paid || learning_ * kProbeLearning <= nodes_);
-  if (!sample && !paid) return withoutDominated(k, bound);
+  if (!sample && !paid) return withoutDominated(k, lower, bound);
   // The next sample is set before the search below, which meets components
   // of the same size. A probe may take as many nodes as counting took on
   // average, never more: past that it cannot pay.
@@ -202,14 +204,14 @@ coverValue coverEngine::probedSearch(const component& k, std::int32_t bound) {
       p.samples == 0 ? kProbeNodes
                      : std::clamp<std::uint64_t>(p.searched / p.samples, 1, kProbeNodes);
   const std::uint64_t start = nodes_;
-  const coverValue r = rankProbe(k, bound, nodes);
+  const coverValue r = rankProbe(k, lower, bound, nodes);
   const std::uint64_t counted = nodes_;
   // The work of a probe beside its nodes: one for the dominated columns.
   p.cost += static_cast<double>(counted - start + 1);
   ++p.probes;
-  if (!sample) return r.within ? withoutDominated(k, bound) : r;
+  if (!sample) return r.within ? withoutDominated(k, lower, bound) : r;
   if (!paid) learning_ += counted - start;
-  const coverValue v = withoutDominated(k, bound);
+  const coverValue v = withoutDominated(k, lower, bound);
   p.searched += nodes_ - counted;
   if (!r.within) p.saved += static_cast<double>(nodes_ - counted);
   ++p.samples;

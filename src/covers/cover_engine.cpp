@@ -333,7 +333,8 @@ coverValue coverEngine::solveForced(const component& k, std::int32_t bound) {
 
 // Both branches on column c: the covers through c, then those without it
 // under the best rank found through c, so ties are kept.
-coverValue coverEngine::branchOn(const component& k, std::int32_t c, std::int32_t bound) {
+coverValue coverEngine::branchOn(const component& k, std::int32_t c, std::int32_t least,
+                                 std::int32_t bound) {
   choose(c);
   const coverValue in = childrenAfter(k, bound - 1);
   unchoose(c);
@@ -341,10 +342,12 @@ coverValue coverEngine::branchOn(const component& k, std::int32_t c, std::int32_
   coverValue best{in.within, in.rank + 1, in.count * multiplicity_[c], in.weight * weights_[c]};
   std::int32_t lower = in.rank + 1;
   exclude(c);
-  if (emptied_ == 0) {
-    // Counting keeps the ties of the best rank; the rank alone needs better.
-    const std::int32_t tie = rankOnly_ ? 1 : 0;
-    const coverValue out = childrenAfter(k, best.within ? std::min(bound, best.rank - tie) : bound);
+  // Counting keeps the ties of the best rank; the rank alone needs better,
+  // which no cover below the lower bound of k gives.
+  const std::int32_t tie = rankOnly_ ? 1 : 0;
+  const std::int32_t outBound = best.within ? std::min(bound, best.rank - tie) : bound;
+  if (emptied_ == 0 && outBound >= least) {
+    const coverValue out = childrenAfter(k, outBound);
     if (out.within && (!best.within || out.rank < best.rank)) {
       best = out;
     } else if (out.within) {
@@ -394,7 +397,7 @@ coverValue coverEngine::solveComponent(component k, std::int32_t lower, std::int
   // than built and hashed again for the store.
   const std::size_t mark = keyStack_.size();
   keyStack_.insert(keyStack_.end(), key_.begin(), key_.end());
-  const coverValue v = forced ? solveForced(k, bound) : probedSearch(k, bound);
+  const coverValue v = forced ? solveForced(k, bound) : probedSearch(k, lower, bound);
   key_.assign(keyStack_.begin() + static_cast<std::ptrdiff_t>(mark), keyStack_.end());
   keyStack_.resize(mark);
   if (!stopped_) store(hash, v);

@@ -200,17 +200,19 @@ class coverEngine {
   coverValue solveForced(const component& k, std::int32_t bound);
   std::int32_t chooseForced(const component& k, long double& weight, long double& count);
   std::int32_t drawMember(std::int32_t c, const std::function<double()>& uniform) const;
-  coverValue branchOn(const component& k, std::int32_t c, std::int32_t bound);
+  /// least: a lower bound on the rank of k.
+  coverValue branchOn(const component& k, std::int32_t c, std::int32_t least, std::int32_t bound);
   coverValue childrenAfter(const component& k, std::int32_t bound);
   std::int32_t openDegree(std::int32_t c) const;
   bool linesHold(std::int32_t c, std::int32_t d) const;
   bool dominated(std::int32_t c) const;
   std::size_t excludeDominated(const component& k);
   std::int32_t followDominance(std::size_t from);
-  coverValue withoutDominated(const component& k, std::int32_t bound);
+  coverValue withoutDominated(const component& k, std::int32_t lower, std::int32_t bound);
   bool probeSpent();
-  coverValue rankProbe(const component& k, std::int32_t bound, std::uint64_t nodes);
-  coverValue probedSearch(const component& k, std::int32_t bound);
+  coverValue rankProbe(const component& k, std::int32_t lower, std::int32_t bound,
+                       std::uint64_t nodes);
+  coverValue probedSearch(const component& k, std::int32_t lower, std::int32_t bound);
   std::int32_t packingBound(const component& k, std::int32_t budget);
   std::int32_t lowerBound(const component& k, std::int32_t budget);
   std::int32_t pairBound(const component& k);
