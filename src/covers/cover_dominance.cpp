@@ -28,6 +28,10 @@ constexpr double kProbeMargin = 1.25;
 /// Where probing does not pay, the samples' probes take at most this
 /// fraction of the nodes (one in kProbeLearning).
 constexpr std::uint64_t kProbeLearning = 32;
+/// A probe of the whole part may take this many times the nodes of the
+/// last one: where the rank alone is quick, its searches under rising
+/// bounds grow by 1.3-1.6 times a step.
+constexpr std::uint64_t kWholeGrowth = 3;
 
 }  // namespace
 
@@ -218,6 +222,32 @@ coverValue coverEngine::probedSearch(const component& k, std::int32_t lower, std
   p.interval = pays() ? kProbeSample : std::min(2 * p.interval, kProbeSampleMost);
   if (v.within || stopped_) return v;
   return {false, std::max(v.rank, r.rank), 0, 0};
+}
+
+// Counting searches the whole part under rising bounds, and each bound
+// below the rank is a search that finds no cover; the rank alone proves
+// that too, on long thin grids and random lines of three columns in a
+// fraction of the nodes. So under each bound the part is first searched
+// for its rank alone, within kWholeGrowth times the nodes the last such
+// search took: one that proves the rank past the bound replaces the count
+// under it, one that finds the rank gives the bound to count under. Once
+// one runs out of nodes (the rank alone grows faster, as on cubic graphs),
+// counting goes on alone.
+coverValue coverEngine::probedWhole(const component& all, std::int32_t bound) {
+  if (wholeProbes_ == 0) return childrenAfter(all, bound);
+  const std::uint64_t start = nodes_;
+  probing_ = rankOnly_ = true;
+  probeUntil_ = nodes_ + wholeProbes_;
+  const coverValue r = childrenAfter(all, bound);
+  probing_ = rankOnly_ = false;
+  if (abandoned_) {
+    stopped_ = abandoned_ = false;
+    wholeProbes_ = 0;
+    return childrenAfter(all, bound);
+  }
+  wholeProbes_ = std::max(kProbeNodes, kWholeGrowth * (nodes_ - start));
+  if (stopped_ || !r.within) return {false, r.rank, 0, 0};
+  return childrenAfter(all, r.rank);
 }
 
 }  // namespace tarvex

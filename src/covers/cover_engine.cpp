@@ -440,7 +440,8 @@ bool coverEngine::solve(bool countCovers) {
   const std::int32_t upper = greedyBound();
   coverValue v{false, 0, 0, 0};
   while (!v.within && !stopped_) {
-    v = childrenAfter(all, std::min(std::max(v.rank, 0), upper));
+    const std::int32_t bound = std::min(std::max(v.rank, 0), upper);
+    v = rankOnly_ ? childrenAfter(all, bound) : probedWhole(all, bound);
   }
   lineStack_.clear();
   if (stopped_) return false;

@@ -213,6 +213,7 @@ class coverEngine {
   coverValue rankProbe(const component& k, std::int32_t lower, std::int32_t bound,
                        std::uint64_t nodes);
   coverValue probedSearch(const component& k, std::int32_t lower, std::int32_t bound);
+  coverValue probedWhole(const component& all, std::int32_t bound);
   std::int32_t packingBound(const component& k, std::int32_t budget);
   std::int32_t lowerBound(const component& k, std::int32_t budget);
   std::int32_t pairBound(const component& k);
@@ -339,6 +340,10 @@ class coverEngine {
   };
   std::array<probeSize, 24> probeSizes_{};
   std::uint64_t learning_ = 0;  ///< nodes of the probes that sampled
+  /// Nodes the next probe of the whole part may take (see probeWhole); 0
+  /// once one ran out.
+  std::uint64_t wholeProbes_ = 64;
+  bool wholeLearnt_ = false;  ///< whether probing the whole part was learnt to pay
   std::uint64_t nodes_ = 0;
 };
 
