@@ -245,7 +245,7 @@ coverValue coverEngine::probedWhole(const component& all, std::int32_t bound) {
     wholeProbes_ = 0;
     return childrenAfter(all, bound);
   }
-  wholeProbes_ = std::max(kProbeNodes, kWholeGrowth * (nodes_ - start));
+  wholeProbes_ = std::max(wholeFloor_, kWholeGrowth * (nodes_ - start));
   if (stopped_ || !r.within) return {false, r.rank, 0, 0};
   return childrenAfter(all, r.rank);
 }

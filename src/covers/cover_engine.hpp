@@ -340,9 +340,9 @@ class coverEngine {
   };
   std::array<probeSize, 24> probeSizes_{};
   std::uint64_t learning_ = 0;  ///< nodes of the probes that sampled
-  /// Nodes the next probe of the whole part may take (see probeWhole); 0
-  /// once one ran out.
-  std::uint64_t wholeProbes_ = 64;
+  /// Nodes the next probe of the whole part may take (see probedWhole), 0
+  /// once one ran out, and the fewest it is ever allowed.
+  std::uint64_t wholeProbes_ = 64, wholeFloor_ = 64;
   bool wholeLearnt_ = false;  ///< whether probing the whole part was learnt to pay
   std::uint64_t nodes_ = 0;
 };

@@ -67,6 +67,14 @@ class coverEngineProbe {
     undo(chosen, excluded);
     return got;
   }
+  /// Solves the whole engine, counting, with the searches of the whole
+  /// part for its rank alone allowed `nodes` nodes at least (and at first);
+  /// false when it stopped.
+  bool solveWithWholeProbes(std::uint64_t nodes) {
+    engine_->wholeProbes_ = engine_->wholeFloor_ = nodes;
+    return engine_->solve(true);
+  }
+  const coverEngine& engine() const { return *engine_; }
   /// The columns that the rank alone drops as dominated in the first
   /// component of that residual, those that the drops force, and the
   /// columns of that component.
@@ -261,6 +269,28 @@ TEST(CoverBounds, ProbesOfTheRankKeepItOnRandomH) {
     const int p = 5 + trial % 4, lines = 4 + trial % 7;
     const coverProblem H = tarvex_test::randomProblem(rng, p, lines, 0.25 + 0.05 * (trial % 5));
     expectProbesKeepTheRank(H, "trial " + std::to_string(trial));
+  }
+}
+
+// Counting with the searches of the whole part for its rank alone allowed
+// as few as 1, 2, 4 or 8 nodes, or any number: whether they run out under
+// the first bound, a later one or none, the rank and the count are those
+// of the exhaustive walk.
+TEST(CoverBounds, CountsWhereSearchesOfTheRankRunOut) {
+  std::mt19937 rng(515);
+  for (int trial = 0; trial < 150; ++trial) {
+    const int p = 6 + trial % 9;
+    const coverProblem H =
+        tarvex_test::randomProblem(rng, p, 6 + trial % 11, 0.15 + 0.05 * (trial % 4));
+    const tarvex_test::reference want = tarvex_test::exhaustiveCovers(H);
+    if (want.rank < 0) continue;
+    for (const std::uint64_t nodes : {1, 2, 4, 8, 1000000}) {
+      coverEngineProbe probe(H);
+      const std::string at = "trial " + std::to_string(trial) + " nodes " + std::to_string(nodes);
+      ASSERT_TRUE(probe.solveWithWholeProbes(nodes)) << at;
+      EXPECT_EQ(probe.engine().rank(), want.rank) << at;
+      EXPECT_EQ(probe.engine().count(), static_cast<long double>(want.covers.size())) << at;
+    }
   }
 }
 
