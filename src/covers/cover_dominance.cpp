@@ -32,6 +32,8 @@ constexpr std::uint64_t kProbeLearning = 32;
 /// last one: where the rank alone is quick, its searches under rising
 /// bounds grow by 1.3-1.6 times a step.
 constexpr std::uint64_t kWholeGrowth = 3;
+/// The allowance of probes of the whole part once one ran out.
+constexpr std::uint64_t kWholeOff = ~std::uint64_t{0};
 
 }  // namespace
 
@@ -227,22 +229,29 @@ coverValue coverEngine::probedSearch(const component& k, std::int32_t lower, std
 // Counting searches the whole part under rising bounds, and each bound
 // below the rank is a search that finds no cover; the rank alone proves
 // that too, on long thin grids and random lines of three columns in a
-// fraction of the nodes. So under each bound the part is first searched
-// for its rank alone, within kWholeGrowth times the nodes the last such
-// search took: one that proves the rank past the bound replaces the count
-// under it, one that finds the rank gives the bound to count under. Once
-// one runs out of nodes (the rank alone grows faster, as on cubic graphs),
-// counting goes on alone.
+// fraction of the nodes. So once a count under one bound took
+// wholeFloor_ nodes or more, the part is first searched for its rank
+// alone under each next bound, within kWholeGrowth times the nodes the
+// last search took: one that proves the rank past the bound replaces the
+// count under it, one that finds the rank gives the bound to count under.
+// Once one runs out of nodes (the rank alone grows faster, as on cubic
+// graphs), counting goes on alone. Parts counted in a few nodes under each
+// bound are never probed, which would only add to them.
 coverValue coverEngine::probedWhole(const component& all, std::int32_t bound) {
-  if (wholeProbes_ == 0) return childrenAfter(all, bound);
   const std::uint64_t start = nodes_;
+  if (wholeProbes_ == 0 || wholeProbes_ == kWholeOff) {
+    const coverValue v = childrenAfter(all, bound);
+    if (wholeProbes_ == 0 && nodes_ - start >= wholeFloor_)
+      wholeProbes_ = kWholeGrowth * (nodes_ - start);
+    return v;
+  }
   probing_ = rankOnly_ = true;
   probeUntil_ = nodes_ + wholeProbes_;
   const coverValue r = childrenAfter(all, bound);
   probing_ = rankOnly_ = false;
   if (abandoned_) {
     stopped_ = abandoned_ = false;
-    wholeProbes_ = 0;
+    wholeProbes_ = kWholeOff;
     return childrenAfter(all, bound);
   }
   wholeProbes_ = std::max(wholeFloor_, kWholeGrowth * (nodes_ - start));

@@ -340,9 +340,10 @@ class coverEngine {
   };
   std::array<probeSize, 24> probeSizes_{};
   std::uint64_t learning_ = 0;  ///< nodes of the probes that sampled
-  /// Nodes the next probe of the whole part may take (see probedWhole), 0
-  /// once one ran out, and the fewest it is ever allowed.
-  std::uint64_t wholeProbes_ = 64, wholeFloor_ = 64;
+  /// Nodes the next probe of the whole part may take (see probedWhole): 0
+  /// before the first, all ones once one ran out; and the nodes of a count
+  /// under one bound that start them, the fewest they are allowed.
+  std::uint64_t wholeProbes_ = 0, wholeFloor_ = 64;
   bool wholeLearnt_ = false;  ///< whether probing the whole part was learnt to pay
   std::uint64_t nodes_ = 0;
 };

@@ -68,10 +68,10 @@ class coverEngineProbe {
     return got;
   }
   /// Solves the whole engine, counting, with the searches of the whole
-  /// part for its rank alone allowed `nodes` nodes at least (and at first);
-  /// false when it stopped.
+  /// part for its rank alone started by a count of `nodes` nodes and
+  /// allowed that many at least; false when it stopped.
   bool solveWithWholeProbes(std::uint64_t nodes) {
-    engine_->wholeProbes_ = engine_->wholeFloor_ = nodes;
+    engine_->wholeFloor_ = nodes;
     return engine_->solve(true);
   }
   const coverEngine& engine() const { return *engine_; }
@@ -272,10 +272,10 @@ TEST(CoverBounds, ProbesOfTheRankKeepItOnRandomH) {
   }
 }
 
-// Counting with the searches of the whole part for its rank alone allowed
-// as few as 1, 2, 4 or 8 nodes, or any number: whether they run out under
-// the first bound, a later one or none, the rank and the count are those
-// of the exhaustive walk.
+// Counting with the searches of the whole part for its rank alone started
+// after a count of 1, 2, 4 or 8 nodes and allowed as few, or never
+// started: whether they run out under the first bound, a later one or
+// none, the rank and the count are those of the exhaustive walk.
 TEST(CoverBounds, CountsWhereSearchesOfTheRankRunOut) {
   std::mt19937 rng(515);
   for (int trial = 0; trial < 150; ++trial) {
