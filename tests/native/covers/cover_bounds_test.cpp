@@ -163,6 +163,45 @@ int residualRank(const std::vector<std::uint32_t>& masks, int columns, std::uint
   return best;
 }
 
+// Calls check(H, name) on every H of four lines over four columns, lines
+// in ascending order of their masks (the order of the lines does not
+// matter to a bound or a probe); returns how many.
+template <typename Check>
+int forEverySmallH(Check check) {
+  int problems = 0;
+  for (std::uint32_t a = 1; a < 16; ++a) {
+    for (std::uint32_t b = a; b < 16; ++b) {
+      for (std::uint32_t c = b; c < 16; ++c) {
+        for (std::uint32_t d = c; d < 16; ++d) {
+          coverProblem H{4, {}};
+          for (std::uint32_t m : {a, b, c, d}) {
+            std::vector<std::int32_t> line;
+            for (int j = 0; j < 4; ++j) {
+              if (m >> j & 1U) line.push_back(j);
+            }
+            H.lines.push_back(line);
+          }
+          check(H, "lines " + std::to_string(a) + " " + std::to_string(b) + " " +
+                       std::to_string(c) + " " + std::to_string(d));
+          ++problems;
+        }
+      }
+    }
+  }
+  return problems;
+}
+
+// Calls check(H, name) on `trials` random H of 5-8 columns and 4-10 lines.
+template <typename Check>
+void forRandomH(unsigned seed, int trials, Check check) {
+  std::mt19937 rng(seed);
+  for (int trial = 0; trial < trials; ++trial) {
+    const int p = 5 + trial % 4, lines = 4 + trial % 7;
+    const coverProblem H = tarvex_test::randomProblem(rng, p, lines, 0.25 + 0.05 * (trial % 5));
+    check(H, "trial " + std::to_string(trial));
+  }
+}
+
 // Every bound of every residual of H under every budget up to past its
 // rank, and the rank of every residual without its dominated columns.
 void expectBoundsBelowRank(const coverProblem& H, const std::string& name) {
@@ -240,37 +279,10 @@ void expectProbesKeepTheRank(const coverProblem& H, const std::string& name) {
 }
 
 TEST(CoverBounds, ProbesOfTheRankKeepItOnEverySmallH) {
-  int problems = 0;
-  for (std::uint32_t a = 1; a < 16; ++a) {
-    for (std::uint32_t b = a; b < 16; ++b) {
-      for (std::uint32_t c = b; c < 16; ++c) {
-        for (std::uint32_t d = c; d < 16; ++d) {
-          coverProblem H{4, {}};
-          for (std::uint32_t m : {a, b, c, d}) {
-            std::vector<std::int32_t> line;
-            for (int j = 0; j < 4; ++j) {
-              if (m >> j & 1U) line.push_back(j);
-            }
-            H.lines.push_back(line);
-          }
-          expectProbesKeepTheRank(H, "lines " + std::to_string(a) + " " + std::to_string(b) + " " +
-                                         std::to_string(c) + " " + std::to_string(d));
-          ++problems;
-        }
-      }
-    }
-  }
-  EXPECT_EQ(problems, 3060);
+  EXPECT_EQ(forEverySmallH(expectProbesKeepTheRank), 3060);
 }
 
-TEST(CoverBounds, ProbesOfTheRankKeepItOnRandomH) {
-  std::mt19937 rng(72);
-  for (int trial = 0; trial < 200; ++trial) {
-    const int p = 5 + trial % 4, lines = 4 + trial % 7;
-    const coverProblem H = tarvex_test::randomProblem(rng, p, lines, 0.25 + 0.05 * (trial % 5));
-    expectProbesKeepTheRank(H, "trial " + std::to_string(trial));
-  }
-}
+TEST(CoverBounds, ProbesOfTheRankKeepItOnRandomH) { forRandomH(72, 200, expectProbesKeepTheRank); }
 
 // Counting with the searches of the whole part for its rank alone started
 // after a count of 1, 2, 4 or 8 nodes and allowed as few, or never
@@ -295,38 +307,11 @@ TEST(CoverBounds, CountsWhereSearchesOfTheRankRunOut) {
 }
 
 TEST(CoverBounds, BoundsAndDominanceKeepTheRankOnEverySmallH) {
-  // Every H of four lines over four columns, lines in ascending order of
-  // their masks (the order of the lines does not matter to a bound).
-  int problems = 0;
-  for (std::uint32_t a = 1; a < 16; ++a) {
-    for (std::uint32_t b = a; b < 16; ++b) {
-      for (std::uint32_t c = b; c < 16; ++c) {
-        for (std::uint32_t d = c; d < 16; ++d) {
-          coverProblem H{4, {}};
-          for (std::uint32_t m : {a, b, c, d}) {
-            std::vector<std::int32_t> line;
-            for (int j = 0; j < 4; ++j) {
-              if (m >> j & 1U) line.push_back(j);
-            }
-            H.lines.push_back(line);
-          }
-          expectBoundsBelowRank(H, "lines " + std::to_string(a) + " " + std::to_string(b) + " " +
-                                       std::to_string(c) + " " + std::to_string(d));
-          ++problems;
-        }
-      }
-    }
-  }
-  EXPECT_EQ(problems, 3060);
+  EXPECT_EQ(forEverySmallH(expectBoundsBelowRank), 3060);
 }
 
 TEST(CoverBounds, BoundsAndDominanceKeepTheRankOnRandomH) {
-  std::mt19937 rng(71);
-  for (int trial = 0; trial < 300; ++trial) {
-    const int p = 5 + trial % 4, lines = 4 + trial % 7;
-    const coverProblem H = tarvex_test::randomProblem(rng, p, lines, 0.25 + 0.05 * (trial % 5));
-    expectBoundsBelowRank(H, "trial " + std::to_string(trial));
-  }
+  forRandomH(71, 300, expectBoundsBelowRank);
 }
 
 struct tightCase {
@@ -403,15 +388,7 @@ TEST(CoverBounds, RankAloneOfLargeComponentsIsTheCountedRank) {
   std::vector<std::pair<std::string, coverProblem>> cases;
   for (int trial = 0; trial < 2; ++trial) {
     // A random cubic multigraph of 136 columns: about 204 lines of two.
-    const int p = 136;
-    std::vector<std::int32_t> stubs;
-    for (int v = 0; v < p; ++v) stubs.insert(stubs.end(), {v, v, v});
-    std::shuffle(stubs.begin(), stubs.end(), rng);
-    coverProblem H{p, {}};
-    for (std::size_t i = 0; i + 1 < stubs.size(); i += 2) {
-      if (stubs[i] != stubs[i + 1]) H.lines.push_back({stubs[i], stubs[i + 1]});
-    }
-    cases.push_back({"cubic " + std::to_string(trial), H});
+    cases.push_back({"cubic " + std::to_string(trial), tarvex_test::randomCubic(rng, 136)});
   }
   for (int trial = 0; trial < 2; ++trial) {
     const int p = 50;
