@@ -31,7 +31,12 @@
 // undecided column), since it can be in a minimum cover; proving the rank
 // alone does, at every node, with the columns that the drops force, which
 // keeps the rank and turns long paths and closed neighbourhoods into short
-// searches.
+// searches. Counting borrows that search as a probe: before a component is
+// branched on, a search of its rank alone of a few dozen nodes may prove
+// the rank past the bound and cut it, where sampled components show that
+// this saves more nodes than it costs; and the whole part, under each
+// rising bound, is first searched for its rank alone while that stays
+// cheap. What a probe proves is kept in the cache as lower bounds only.
 //
 // Listing walks the member columns in ascending order, each taken before
 // left out (among covers that agree below column c, those holding c come
