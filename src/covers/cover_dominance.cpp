@@ -37,25 +37,32 @@ constexpr std::uint64_t kWholeOff = ~std::uint64_t{0};
 
 }  // namespace
 
-// Lines not yet hit through column c.
-std::int32_t coverEngine::openDegree(std::int32_t c) const {
+// Lines not yet hit through column c, counted once for each value of
+// degreeEpoch_, which the callers of dominated() move on whenever a
+// column is chosen: a column met by many (the middle of a star) is
+// counted once, not once for each column it dominates.
+std::int32_t coverEngine::openDegree(std::int32_t c) {
+  if (degreeStamp_[c] == degreeEpoch_) return degreeCache_[c];
   std::int32_t degree = 0;
   for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t)
     degree += hitBy_[colLines_[t]] == 0;
+  degreeStamp_[c] = degreeEpoch_;
+  degreeCache_[c] = degree;
   return degree;
 }
 
-// Whether every line not yet hit through c holds column d.
-bool coverEngine::linesHold(std::int32_t c, std::int32_t d) const {
-  for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
-    const std::int32_t l = colLines_[t];
-    if (hitBy_[l] != 0) continue;
-    bool holds = false;
-    for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1] && !holds; ++j)
-      holds = lineCols_[j] == d;
-    if (!holds) return false;
+void coverEngine::nextDegreeEpoch() {
+  const std::size_t p = static_cast<std::size_t>(columns_);
+  if (degreeStamp_.size() < p) {
+    degreeStamp_.assign(p, 0);
+    degreeCache_.assign(p, 0);
+    holdStamp_.assign(p, 0);
+    holdCount_.assign(p, 0);
   }
-  return true;
+  if (++degreeEpoch_ == 0) {
+    std::fill(degreeStamp_.begin(), degreeStamp_.end(), 0);
+    degreeEpoch_ = 1;
+  }
 }
 
 // Whether another undecided column dominates undecided column c: one
@@ -63,20 +70,31 @@ bool coverEngine::linesHold(std::int32_t c, std::int32_t d) const {
 // a smaller number; or c has no open line left at all. This order has no
 // cycle, so every excluded column has an undominated dominator that stays,
 // and no line loses its last column. A dominator lies in every open line
-// of c, so only the columns of its shortest open line are tried.
-bool coverEngine::dominated(std::int32_t c) const {
-  std::int32_t shortest = -1;
+// of c: the open lines of c count, for each column, how many of them hold
+// it, and a column that all of them hold is a candidate, so each line of c
+// is read once whatever the lengths.
+bool coverEngine::dominated(std::int32_t c) {
+  const std::int32_t degree = openDegree(c);
+  if (degree == 0) return true;
+  if (++holdEpoch_ == 0) {
+    std::fill(holdStamp_.begin(), holdStamp_.end(), 0);
+    holdEpoch_ = 1;
+  }
   for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
     const std::int32_t l = colLines_[t];
-    if (hitBy_[l] == 0 && (shortest < 0 || open_[l] < open_[shortest])) shortest = l;
-  }
-  if (shortest < 0) return true;
-  const std::int32_t degree = openDegree(c);
-  for (std::int32_t j = lineStart_[shortest]; j < lineStart_[shortest + 1]; ++j) {
-    const std::int32_t d = lineCols_[j];
-    if (d == c || decided_[d] != 0) continue;
-    const std::int32_t other = openDegree(d);
-    if ((other > degree || (other == degree && d < c)) && linesHold(c, d)) return true;
+    if (hitBy_[l] != 0) continue;
+    dominanceReads_ += static_cast<std::uint64_t>(lineStart_[l + 1] - lineStart_[l]);
+    for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
+      const std::int32_t d = lineCols_[j];
+      if (d == c || decided_[d] != 0) continue;
+      if (holdStamp_[d] != holdEpoch_) {
+        holdStamp_[d] = holdEpoch_;
+        holdCount_[d] = 0;
+      }
+      if (++holdCount_[d] < degree) continue;
+      const std::int32_t other = openDegree(d);
+      if (other > degree || (other == degree && d < c)) return true;
+    }
   }
   return false;
 }
@@ -84,6 +102,7 @@ bool coverEngine::dominated(std::int32_t c) const {
 // Excludes every undecided column of k that is dominated, in order, onto
 // dominatedStack_; returns how many.
 std::size_t coverEngine::excludeDominated(const component& k) {
+  nextDegreeEpoch();
   const std::size_t mark = dominatedStack_.size();
   for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
     const std::int32_t c = colStack_[i];
@@ -113,6 +132,7 @@ std::int32_t coverEngine::followDominance(std::size_t from) {
       while (decided_[lineCols_[j]] != 0) ++j;
       const std::int32_t f = lineCols_[j];
       choose(f);
+      nextDegreeEpoch();
       forcedStack_.push_back(f);
       ++forced;
       for (std::int32_t u = colStart_[f]; u < colStart_[f + 1]; ++u) {
@@ -209,14 +229,21 @@ coverValue coverEngine::probedSearch(const component& k, std::int32_t lower, std
   const std::uint64_t nodes =
       p.samples == 0 ? kProbeNodes
                      : std::clamp<std::uint64_t>(p.searched / p.samples, 1, kProbeNodes);
-  const std::uint64_t start = nodes_;
+  const std::uint64_t start = nodes_, read = dominanceReads_;
   const coverValue r = rankProbe(k, lower, bound, nodes);
   const std::uint64_t counted = nodes_;
-  // The work of a probe beside its nodes: one for the dominated columns.
-  p.cost += static_cast<double>(counted - start + 1);
+  // Its work beside its nodes: looking for dominated columns reads the
+  // lines of every column, which on long lines costs the work of many
+  // nodes; a node is counted as one read of the component's open entries,
+  // less than its bounds read, so probes are priced high rather than low.
+  std::uint64_t entries = 1;
+  for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i)
+    entries += static_cast<std::uint64_t>(open_[lineStack_[i]]);
+  const std::uint64_t cost = counted - start + 1 + (dominanceReads_ - read) / entries;
+  p.cost += static_cast<double>(cost);
   ++p.probes;
   if (!sample) return r.within ? withoutDominated(k, lower, bound) : r;
-  if (!paid) learning_ += counted - start;
+  if (!paid) learning_ += cost;
   const coverValue v = withoutDominated(k, lower, bound);
   p.searched += nodes_ - counted;
   if (!r.within) p.saved += static_cast<double>(nodes_ - counted);

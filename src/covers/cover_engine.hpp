@@ -208,9 +208,9 @@ class coverEngine {
   /// least: a lower bound on the rank of k.
   coverValue branchOn(const component& k, std::int32_t c, std::int32_t least, std::int32_t bound);
   coverValue childrenAfter(const component& k, std::int32_t bound);
-  std::int32_t openDegree(std::int32_t c) const;
-  bool linesHold(std::int32_t c, std::int32_t d) const;
-  bool dominated(std::int32_t c) const;
+  std::int32_t openDegree(std::int32_t c);
+  void nextDegreeEpoch();
+  bool dominated(std::int32_t c);
   std::size_t excludeDominated(const component& k);
   std::int32_t followDominance(std::size_t from);
   coverValue withoutDominated(const component& k, std::int32_t lower, std::int32_t bound);
@@ -344,7 +344,13 @@ class coverEngine {
     double cost = 0, saved = 0;                           ///< nodes in all probes; saved at samples
   };
   std::array<probeSize, 24> probeSizes_{};
-  std::uint64_t learning_ = 0;  ///< nodes of the probes that sampled
+  /// Scratch of dominated(): open degrees counted in this degreeEpoch_, and
+  /// how many open lines of the column tried hold each column.
+  std::vector<std::uint32_t> degreeStamp_, holdStamp_;
+  std::vector<std::int32_t> degreeCache_, holdCount_;
+  std::uint32_t degreeEpoch_ = 0, holdEpoch_ = 0;
+  std::uint64_t dominanceReads_ = 0;  ///< entries of lines dominated() read
+  std::uint64_t learning_ = 0;        ///< nodes of the probes that sampled
   /// Nodes the next probe of the whole part may take (see probedWhole): 0
   /// before the first, all ones once one ran out; and the nodes of a count
   /// under one bound that start them, the fewest they are allowed.
