@@ -110,8 +110,8 @@ const coversBench::namedInstance* findInstance(const std::vector<coversBench::na
 // its own process under a time limit: "rank" proves the rank alone,
 // "count" counts without listing, "list" counts and lists the first 1000.
 // Prints the name, the rank, the count (nan for "rank") and the time in
-// milliseconds; a solve that throws (a memory limit) prints its message on
-// standard error and nothing on standard output.
+// milliseconds, and the engines' nodes on standard error; a solve that throws (a memory limit)
+// prints its message on standard error and nothing on standard output.
 int solveOnce(const std::string& name, const std::string& phase) {
   const auto all = coversBench::instances();
   const coversBench::namedInstance* instance = findInstance(all, name);
@@ -124,6 +124,8 @@ int solveOnce(const std::string& name, const std::string& phase) {
     const tarvex::minimumCovers result = tarvex::findMinimumCovers(instance->H, limits);
     const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - start;
     std::printf("%s %d %.17g %.3f\n", name.c_str(), result.rank, result.count, ms.count());
+    std::fprintf(stderr, "%s nodes %llu\n", name.c_str(),
+                 static_cast<unsigned long long>(result.nodes));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", name.c_str(), e.what());
     return 3;

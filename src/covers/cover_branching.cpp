@@ -1,5 +1,6 @@
 // The branching column of the cover engine (cover_engine.hpp): small
-// components branch on the column of most short lines, large ones on
+// components, and every component when the rank alone is proved, branch on
+// the column of most short lines; large ones, when counting, on
 // separators first (a minimum-degree elimination of the column graph puts
 // them late), so the residual splits into components that the cache solves
 // apart, and deep in the search on the middle of a longest path, which
@@ -169,12 +170,18 @@ std::int32_t coverEngine::middleColumn(const component& k) {
 }
 
 // The undecided column of the component that hits most of its lines, short
-// lines counting more; the smallest of equals. Large components rank by
-// the elimination order first, and deep in the search by the middle of a
-// longest path.
+// lines counting more; the smallest of equals. When counting, large
+// components rank by the elimination order first, and deep in the search
+// by the middle of a longest path: counting must visit every branch that
+// holds a minimum cover, and components split apart are counted once each.
+// The rank alone keeps to the column of most short lines everywhere: its
+// cuts under the best rank found prune more than splitting saves (a tenth
+// of the nodes on random lines of 2-5 columns at 2-4 lines a column, a
+// quarter on long thin grids).
 std::int32_t coverEngine::branchColumn(const component& k) {
-  if (depth_ > kDeepSplit && k.lineEnd - k.lineBegin > kSplitLines) return middleColumn(k);
-  const bool splitFirst = k.lineEnd - k.lineBegin > kSplitLines;
+  const bool large = !rankOnly_ && k.lineEnd - k.lineBegin > kSplitLines;
+  if (large && depth_ > kDeepSplit) return middleColumn(k);
+  const bool splitFirst = large;
   std::int32_t best = -1;
   std::int64_t bestScore = -1;
   for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {

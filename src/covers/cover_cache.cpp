@@ -199,7 +199,9 @@ void coverEngine::rehash(std::size_t slots) {
   }
 }
 
-void coverEngine::store(std::uint64_t hash, const coverValue& v) {
+void coverEngine::store(std::uint64_t hash, const coverValue& given) {
+  // A probe's ranks carry no count: kept as lower bounds, valid for both.
+  const coverValue v = probing_ ? coverValue{false, given.rank, 0, 0} : given;
   if (slot* s = lookup(hash)) {
     s->exact = v.within;
     s->rank = v.rank;

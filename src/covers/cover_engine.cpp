@@ -347,7 +347,8 @@ coverValue coverEngine::solveForced(const component& k, std::int32_t bound) {
 
 // Both branches on column c: the covers through c, then those without it
 // under the best rank found through c, so ties are kept.
-coverValue coverEngine::branchOn(const component& k, std::int32_t c, std::int32_t bound) {
+coverValue coverEngine::branchOn(const component& k, std::int32_t c, std::int32_t least,
+                                 std::int32_t bound) {
   choose(c);
   const coverValue in = childrenAfter(k, bound - 1);
   unchoose(c);
@@ -355,10 +356,12 @@ coverValue coverEngine::branchOn(const component& k, std::int32_t c, std::int32_
   coverValue best{in.within, in.rank + 1, in.count * multiplicity_[c], in.weight * weights_[c]};
   std::int32_t lower = in.rank + 1;
   exclude(c);
-  if (emptied_ == 0) {
-    // Counting keeps the ties of the best rank; the rank alone needs better.
-    const std::int32_t tie = rankOnly_ ? 1 : 0;
-    const coverValue out = childrenAfter(k, best.within ? std::min(bound, best.rank - tie) : bound);
+  // Counting keeps the ties of the best rank; the rank alone needs better,
+  // which no cover below the lower bound of k gives.
+  const std::int32_t tie = rankOnly_ ? 1 : 0;
+  const std::int32_t outBound = best.within ? std::min(bound, best.rank - tie) : bound;
+  if (emptied_ == 0 && outBound >= least) {
+    const coverValue out = childrenAfter(k, outBound);
     if (out.within && (!best.within || out.rank < best.rank)) {
       best = out;
     } else if (out.within) {
@@ -376,7 +379,7 @@ coverValue coverEngine::branchOn(const component& k, std::int32_t c, std::int32_
 coverValue coverEngine::solveComponent(component k, std::int32_t lower, std::int32_t bound) {
   const depthGuard guard(*this);
   ++nodes_;
-  if (pollStop()) return {false, bound + 1, 0, 0};
+  if (pollStop() || probeSpent()) return {false, bound + 1, 0, 0};
   if (k.lineEnd - k.lineBegin == 1) {
     if (bound < 1) return {false, 1, 0, 0};
     long double weight = 0, count = 0;
@@ -408,7 +411,7 @@ coverValue coverEngine::solveComponent(component k, std::int32_t lower, std::int
   // than built and hashed again for the store.
   const std::size_t mark = keyStack_.size();
   keyStack_.insert(keyStack_.end(), key_.begin(), key_.end());
-  const coverValue v = forced ? solveForced(k, bound) : withoutDominated(k, bound);
+  const coverValue v = forced ? solveForced(k, bound) : probedSearch(k, lower, bound);
   key_.assign(keyStack_.begin() + static_cast<std::ptrdiff_t>(mark), keyStack_.end());
   keyStack_.resize(mark);
   if (!stopped_) store(hash, v);
@@ -451,7 +454,8 @@ bool coverEngine::solve(bool countCovers) {
   const std::int32_t upper = greedyBound();
   coverValue v{false, 0, 0, 0};
   while (!v.within && !stopped_) {
-    v = childrenAfter(all, std::min(std::max(v.rank, 0), upper));
+    const std::int32_t bound = std::min(std::max(v.rank, 0), upper);
+    v = rankOnly_ ? childrenAfter(all, bound) : probedWhole(all, bound);
   }
   lineStack_.clear();
   if (stopped_) return false;

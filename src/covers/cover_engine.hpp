@@ -31,7 +31,12 @@
 // undecided column), since it can be in a minimum cover; proving the rank
 // alone does, at every node, with the columns that the drops force, which
 // keeps the rank and turns long paths and closed neighbourhoods into short
-// searches.
+// searches. Counting borrows that search as a probe: before a component is
+// branched on, a search of its rank alone of a few dozen nodes may prove
+// the rank past the bound and cut it, where sampled components show that
+// this saves more nodes than it costs; and the whole part, under each
+// rising bound, is first searched for its rank alone while that stays
+// cheap. What a probe proves is kept in the cache as lower bounds only.
 //
 // Listing puts the covers in ascending lexicographic order of their
 // member columns. A part with few enough covers (up to 16 times the cap,
@@ -57,6 +62,7 @@
 // bounded by a shared memory budget and cleared when it would pass it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -209,20 +215,27 @@ class coverEngine {
   coverValue solveForced(const component& k, std::int32_t bound);
   std::int32_t chooseForced(const component& k, wideCount& weight, wideCount& count);
   std::int32_t drawMember(std::int32_t c, const std::function<double()>& uniform) const;
-  coverValue branchOn(const component& k, std::int32_t c, std::int32_t bound);
+  /// least: a lower bound on the rank of k.
+  coverValue branchOn(const component& k, std::int32_t c, std::int32_t least, std::int32_t bound);
   coverValue childrenAfter(const component& k, std::int32_t bound);
-  std::int32_t openDegree(std::int32_t c) const;
-  bool linesHold(std::int32_t c, std::int32_t d) const;
-  bool dominated(std::int32_t c) const;
+  std::int32_t openDegree(std::int32_t c);
+  void nextDegreeEpoch();
+  bool dominated(std::int32_t c);
   std::size_t excludeDominated(const component& k);
   std::int32_t followDominance(std::size_t from);
-  coverValue withoutDominated(const component& k, std::int32_t bound);
+  coverValue withoutDominated(const component& k, std::int32_t lower, std::int32_t bound);
+  bool probeSpent();
+  coverValue rankProbe(const component& k, std::int32_t lower, std::int32_t bound,
+                       std::uint64_t nodes);
+  coverValue probedSearch(const component& k, std::int32_t lower, std::int32_t bound);
+  coverValue probedWhole(const component& all, std::int32_t bound);
   std::int32_t packingBound(const component& k, std::int32_t budget);
   std::int32_t lowerBound(const component& k, std::int32_t budget);
   std::int32_t pairBound(const component& k);
-  double relaxedValue(const component& k);
+  void relaxationLayout(const component& k);
+  double relaxedValue(std::size_t columns);
   std::int32_t relaxedBound(const component& k, std::int32_t budget);
-  void lineGradients(const component& k);
+  void lineGradients();
   std::int32_t pairGraph(const component& k);
   void nextSeenStamp();
   bool augment(std::int32_t root);
@@ -235,9 +248,9 @@ class coverEngine {
   std::int32_t shortestFirstPacking(const component& k);
   std::int32_t branchColumn(const component& k);
   std::int32_t middleColumn(const component& k);
-  /// Components of more lines than this branch on separators first (see
-  /// eliminationOrder), smaller ones on the column of most short lines: on
-  /// small ones the bound prunes more than splitting saves.
+  /// Components of more lines than this branch on separators first when
+  /// counting (see eliminationOrder), smaller ones on the column of most
+  /// short lines: on small ones the bound prunes more than splitting saves.
   static constexpr std::size_t kSplitLines = 200;
   /// Counts one level of nesting while alive; throws std::length_error
   /// past kCoverInlineDepth levels, or on a large stack once less than
@@ -285,6 +298,11 @@ class coverEngine {
   /// The Lagrangian multiplier of each line, kept from one bound to the
   /// next as a warm start, and the reduced cost of each column (scratch).
   std::vector<double> multiplier_, reduced_, gradient_;
+  /// Scratch of the Lagrangian bound: the undecided columns of a
+  /// component's lines by position among its columns, the position of each
+  /// column, and the lines' multipliers in the order of the lines.
+  std::vector<std::int32_t> relaxStart_, relaxCols_, relaxLocal_;
+  std::vector<double> relaxMultiplier_;
   /// Scratch of findComponents: component of each line and column, and the
   /// walk over lines (one slot a line); queue_ is the walk of middleColumn.
   std::vector<std::int32_t> lineLabel_, colLabel_, lineQueue_, queue_;
@@ -342,6 +360,29 @@ class coverEngine {
   wideCount count_ = 0, weight_ = 0;
   bool stopped_ = false;
   bool rankOnly_ = false;  ///< solve() proves the rank alone
+  /// A probe of the rank alone is under way (see probedSearch), and it ran
+  /// out of nodes past probeUntil_.
+  bool probing_ = false, abandoned_ = false;
+  std::uint64_t probeUntil_ = 0;
+  /// What probing is learnt to cost and save, in nodes, per size of component.
+  struct probeSize {
+    std::uint64_t turn = 0, next = 1, interval = 16;      ///< components met; next sample
+    std::uint64_t probes = 0, samples = 0, searched = 0;  ///< nodes counting took at samples
+    double cost = 0, saved = 0;                           ///< nodes in all probes; saved at samples
+  };
+  std::array<probeSize, 24> probeSizes_{};
+  /// Scratch of dominated(): open degrees counted in this degreeEpoch_, and
+  /// how many open lines of the column tried hold each column.
+  std::vector<std::uint32_t> degreeStamp_, holdStamp_;
+  std::vector<std::int32_t> degreeCache_, holdCount_;
+  std::uint32_t degreeEpoch_ = 0, holdEpoch_ = 0;
+  std::uint64_t dominanceReads_ = 0;  ///< entries of lines dominated() read
+  std::uint64_t learning_ = 0;        ///< nodes of the probes that sampled
+  /// Nodes the next probe of the whole part may take (see probedWhole): 0
+  /// before the first, all ones once one ran out; and the nodes of a count
+  /// under one bound that start them, the fewest they are allowed.
+  std::uint64_t wholeProbes_ = 0, wholeFloor_ = 64;
+  bool wholeLearnt_ = false;  ///< whether probing the whole part was learnt to pay
   std::uint64_t nodes_ = 0;
 };
 

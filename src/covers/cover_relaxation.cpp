@@ -34,21 +34,40 @@ constexpr double kMargin = 1e-6;
 
 }  // namespace
 
-// The value of the Lagrangian at the current multipliers of k's lines, with
-// the reduced cost of each undecided column of k left in reduced_.
-double coverEngine::relaxedValue(const component& k) {
-  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) reduced_[colStack_[i]] = 1;
-  double value = 0;
+// Lays out the undecided columns of k's lines by their position among k's
+// columns (relaxStart_, relaxCols_) and copies the lines' multipliers
+// (relaxMultiplier_), so that each step of the relaxation reads two
+// contiguous arrays rather than the whole lines and the decisions.
+void coverEngine::relaxationLayout(const component& k) {
+  relaxLocal_.resize(static_cast<std::size_t>(columns_));
+  for (std::size_t i = k.colBegin; i < k.colEnd; ++i)
+    relaxLocal_[colStack_[i]] = static_cast<std::int32_t>(i - k.colBegin);
+  relaxStart_.clear();
+  relaxCols_.clear();
+  relaxMultiplier_.clear();
+  relaxStart_.push_back(0);
   for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) {
     const std::int32_t l = lineStack_[i];
-    const double u = multiplier_[l];
-    value += u;
     for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
-      if (decided_[lineCols_[j]] == 0) reduced_[lineCols_[j]] -= u;
+      if (decided_[lineCols_[j]] == 0) relaxCols_.push_back(relaxLocal_[lineCols_[j]]);
     }
+    relaxStart_.push_back(static_cast<std::int32_t>(relaxCols_.size()));
+    relaxMultiplier_.push_back(multiplier_[l]);
   }
-  for (std::size_t i = k.colBegin; i < k.colEnd; ++i)
-    value += std::min(0.0, reduced_[colStack_[i]]);
+}
+
+// The value of the Lagrangian at the multipliers in relaxMultiplier_, with
+// the reduced cost of each column of the layout left in reduced_.
+double coverEngine::relaxedValue(std::size_t columns) {
+  std::fill(reduced_.begin(), reduced_.begin() + static_cast<std::ptrdiff_t>(columns), 1.0);
+  double value = 0;
+  const std::size_t lines = relaxMultiplier_.size();
+  for (std::size_t i = 0; i < lines; ++i) {
+    const double u = relaxMultiplier_[i];
+    value += u;
+    for (std::int32_t j = relaxStart_[i]; j < relaxStart_[i + 1]; ++j) reduced_[relaxCols_[j]] -= u;
+  }
+  for (std::size_t c = 0; c < columns; ++c) value += std::min(0.0, reduced_[c]);
   return value;
 }
 
@@ -58,13 +77,15 @@ double coverEngine::relaxedValue(const component& k) {
 // line it misses gains, a line it hits twice or more loses. Stops once the
 // bound passes the budget, once the relaxed cover hits every line exactly
 // once (then it is a minimum cover and the value its size), or after
-// kRelaxationSteps.
+// kRelaxationSteps. The tuned multipliers go back to the lines.
 std::int32_t coverEngine::relaxedBound(const component& k, std::int32_t budget) {
+  relaxationLayout(k);
+  const std::size_t columns = k.colEnd - k.colBegin, lines = relaxMultiplier_.size();
   const double target = static_cast<double>(budget) + 1;
   double best = 0, scale = 1;
   int idle = 0;
   for (int step = 0; step < kRelaxationSteps; ++step) {
-    const double value = relaxedValue(k);
+    const double value = relaxedValue(columns);
     if (value > best + kMargin) {
       best = value;
       idle = 0;
@@ -73,31 +94,31 @@ std::int32_t coverEngine::relaxedBound(const component& k, std::int32_t budget) 
       idle = 0;
     }
     if (best > target - 1 + kMargin) break;
-    lineGradients(k);
+    lineGradients();
     double norm = 0;
-    for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) {
-      const std::int32_t l = lineStack_[i];
-      const double g = gradient_[l];
-      if (g > 0 || multiplier_[l] > 0) norm += g * g;
+    for (std::size_t i = 0; i < lines; ++i) {
+      const double g = gradient_[i];
+      if (g > 0 || relaxMultiplier_[i] > 0) norm += g * g;
     }
     if (norm == 0) break;
     const double length = scale * (target - value) / norm;
-    for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) {
-      const std::int32_t l = lineStack_[i];
-      multiplier_[l] = std::max(0.0, multiplier_[l] + length * gradient_[l]);
-    }
+    for (std::size_t i = 0; i < lines; ++i)
+      relaxMultiplier_[i] = std::max(0.0, relaxMultiplier_[i] + length * gradient_[i]);
   }
+  for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i)
+    multiplier_[lineStack_[i]] = relaxMultiplier_[i - k.lineBegin];
   return static_cast<std::int32_t>(std::ceil(best - kMargin));
 }
 
-// The subgradient of each line of k: one less the columns of the line in
-// the relaxed cover (those of negative reduced cost), into gradient_.
-void coverEngine::lineGradients(const component& k) {
-  for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) gradient_[lineStack_[i]] = 1;
-  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
-    const std::int32_t c = colStack_[i];
-    if (reduced_[c] >= 0) continue;
-    for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) gradient_[colLines_[t]] -= 1;
+// The subgradient of each line of the layout: one less the columns of the
+// line in the relaxed cover (those of negative reduced cost), into gradient_.
+void coverEngine::lineGradients() {
+  const std::size_t lines = relaxMultiplier_.size();
+  for (std::size_t i = 0; i < lines; ++i) {
+    std::int32_t in = 0;
+    for (std::int32_t j = relaxStart_[i]; j < relaxStart_[i + 1]; ++j)
+      in += reduced_[relaxCols_[j]] < 0;
+    gradient_[i] = 1 - in;
   }
 }
 

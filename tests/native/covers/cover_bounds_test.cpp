@@ -53,6 +53,28 @@ class coverEngineProbe {
     undo(chosen, excluded);
     return got;
   }
+  /// A probe of the rank alone (as counting runs one) of the residual after
+  /// those decisions, under `bound` and within `nodes` nodes; the engine
+  /// must be left unstopped.
+  coverValue probe(std::uint32_t chosen, std::uint32_t excluded, std::int32_t bound,
+                   std::uint64_t nodes, bool* stopped) {
+    coverEngine& e = *engine_;
+    const coverEngine::component k = residual(chosen, excluded);
+    coverValue got{true, 0, 1, 1};
+    if (!e.lineStack_.empty()) got = e.rankProbe(k, 0, bound, nodes);
+    *stopped = e.stopped_ || e.rankOnly_ || e.probing_;
+    e.compStack_.clear();
+    undo(chosen, excluded);
+    return got;
+  }
+  /// Solves the whole engine, counting, with the searches of the whole
+  /// part for its rank alone started by a count of `nodes` nodes and
+  /// allowed that many at least; false when it stopped.
+  bool solveWithWholeProbes(std::uint64_t nodes) {
+    engine_->wholeFloor_ = nodes;
+    return engine_->solve(true);
+  }
+  const coverEngine& engine() const { return *engine_; }
   /// The columns that the rank alone drops as dominated in the first
   /// component of that residual, those that the drops force, and the
   /// columns of that component.
@@ -141,6 +163,45 @@ int residualRank(const std::vector<std::uint32_t>& masks, int columns, std::uint
   return best;
 }
 
+// Calls check(H, name) on every H of four lines over four columns, lines
+// in ascending order of their masks (the order of the lines does not
+// matter to a bound or a probe); returns how many.
+template <typename Check>
+int forEverySmallH(Check check) {
+  int problems = 0;
+  for (std::uint32_t a = 1; a < 16; ++a) {
+    for (std::uint32_t b = a; b < 16; ++b) {
+      for (std::uint32_t c = b; c < 16; ++c) {
+        for (std::uint32_t d = c; d < 16; ++d) {
+          coverProblem H{4, {}};
+          for (std::uint32_t m : {a, b, c, d}) {
+            std::vector<std::int32_t> line;
+            for (int j = 0; j < 4; ++j) {
+              if (m >> j & 1U) line.push_back(j);
+            }
+            H.lines.push_back(line);
+          }
+          check(H, "lines " + std::to_string(a) + " " + std::to_string(b) + " " +
+                       std::to_string(c) + " " + std::to_string(d));
+          ++problems;
+        }
+      }
+    }
+  }
+  return problems;
+}
+
+// Calls check(H, name) on `trials` random H of 5-8 columns and 4-10 lines.
+template <typename Check>
+void forRandomH(unsigned seed, int trials, Check check) {
+  std::mt19937 rng(seed);
+  for (int trial = 0; trial < trials; ++trial) {
+    const int p = 5 + trial % 4, lines = 4 + trial % 7;
+    const coverProblem H = tarvex_test::randomProblem(rng, p, lines, 0.25 + 0.05 * (trial % 5));
+    check(H, "trial " + std::to_string(trial));
+  }
+}
+
 // Every bound of every residual of H under every budget up to past its
 // rank, and the rank of every residual without its dominated columns.
 void expectBoundsBelowRank(const coverProblem& H, const std::string& name) {
@@ -177,39 +238,80 @@ void expectBoundsBelowRank(const coverProblem& H, const std::string& name) {
   }
 }
 
-TEST(CoverBounds, BoundsAndDominanceKeepTheRankOnEverySmallH) {
-  // Every H of four lines over four columns, lines in ascending order of
-  // their masks (the order of the lines does not matter to a bound).
-  int problems = 0;
-  for (std::uint32_t a = 1; a < 16; ++a) {
-    for (std::uint32_t b = a; b < 16; ++b) {
-      for (std::uint32_t c = b; c < 16; ++c) {
-        for (std::uint32_t d = c; d < 16; ++d) {
-          coverProblem H{4, {}};
-          for (std::uint32_t m : {a, b, c, d}) {
-            std::vector<std::int32_t> line;
-            for (int j = 0; j < 4; ++j) {
-              if (m >> j & 1U) line.push_back(j);
-            }
-            H.lines.push_back(line);
+// Every probe of the rank alone of every residual of H, under every bound
+// up to past its rank and every allowance of nodes: a probe that cuts has
+// met a rank past the bound and gives a lower bound on it, one that is
+// allowed enough nodes finds the rank itself, and none leaves the engine
+// stopped. The probes of one H share its cache, as those of a search do.
+void expectProbesKeepTheRank(const coverProblem& H, const std::string& name) {
+  coverEngineProbe probe(H);
+  const std::vector<std::uint32_t> masks = probe.lineMasks();
+  const int p = probe.columns();
+  for (std::uint32_t decided = 0; decided < (1U << p); ++decided) {
+    for (std::uint32_t chosen = decided;; chosen = (chosen - 1) & decided) {
+      const std::uint32_t excluded = decided & ~chosen;
+      const int rank = residualRank(masks, p, chosen, excluded);
+      for (int bound = 0; rank >= 0 && bound <= rank + 1; ++bound) {
+        for (const std::uint64_t nodes : {1, 2, 3, 1000}) {
+          bool stopped = true;
+          const tarvex::coverValue got = probe.probe(chosen, excluded, bound, nodes, &stopped);
+          const std::string at = name + " chosen " + std::to_string(chosen) + " excluded " +
+                                 std::to_string(excluded) + " bound " + std::to_string(bound) +
+                                 " nodes " + std::to_string(nodes);
+          ASSERT_FALSE(stopped) << at;
+          if (!got.within) {
+            ASSERT_GT(rank, bound) << at;
+            ASSERT_GT(got.rank, bound) << at;
+            ASSERT_LE(got.rank, rank) << at;
+          } else if (nodes == 1000) {
+            ASSERT_EQ(got.rank, rank) << at;
+          } else {
+            ASSERT_LE(got.rank, bound) << at;
           }
-          expectBoundsBelowRank(H, "lines " + std::to_string(a) + " " + std::to_string(b) + " " +
-                                       std::to_string(c) + " " + std::to_string(d));
-          ++problems;
+          if (nodes == 1000) {
+            ASSERT_EQ(got.within, rank <= bound) << at;
+          }
         }
       }
+      if (chosen == 0) break;
     }
   }
-  EXPECT_EQ(problems, 3060);
+}
+
+TEST(CoverBounds, ProbesOfTheRankKeepItOnEverySmallH) {
+  EXPECT_EQ(forEverySmallH(expectProbesKeepTheRank), 3060);
+}
+
+TEST(CoverBounds, ProbesOfTheRankKeepItOnRandomH) { forRandomH(72, 200, expectProbesKeepTheRank); }
+
+// Counting with the searches of the whole part for its rank alone started
+// after a count of 1, 2, 4 or 8 nodes and allowed as few, or never
+// started: whether they run out under the first bound, a later one or
+// none, the rank and the count are those of the exhaustive walk.
+TEST(CoverBounds, CountsWhereSearchesOfTheRankRunOut) {
+  std::mt19937 rng(515);
+  for (int trial = 0; trial < 150; ++trial) {
+    const int p = 6 + trial % 9;
+    const coverProblem H =
+        tarvex_test::randomProblem(rng, p, 6 + trial % 11, 0.15 + 0.05 * (trial % 4));
+    const tarvex_test::reference want = tarvex_test::exhaustiveCovers(H);
+    if (want.rank < 0) continue;
+    for (const std::uint64_t nodes : {1, 2, 4, 8, 1000000}) {
+      coverEngineProbe probe(H);
+      const std::string at = "trial " + std::to_string(trial) + " nodes " + std::to_string(nodes);
+      ASSERT_TRUE(probe.solveWithWholeProbes(nodes)) << at;
+      EXPECT_EQ(probe.engine().rank(), want.rank) << at;
+      EXPECT_EQ(probe.engine().count(), static_cast<long double>(want.covers.size())) << at;
+    }
+  }
+}
+
+TEST(CoverBounds, BoundsAndDominanceKeepTheRankOnEverySmallH) {
+  EXPECT_EQ(forEverySmallH(expectBoundsBelowRank), 3060);
 }
 
 TEST(CoverBounds, BoundsAndDominanceKeepTheRankOnRandomH) {
-  std::mt19937 rng(71);
-  for (int trial = 0; trial < 300; ++trial) {
-    const int p = 5 + trial % 4, lines = 4 + trial % 7;
-    const coverProblem H = tarvex_test::randomProblem(rng, p, lines, 0.25 + 0.05 * (trial % 5));
-    expectBoundsBelowRank(H, "trial " + std::to_string(trial));
-  }
+  forRandomH(71, 300, expectBoundsBelowRank);
 }
 
 struct tightCase {
@@ -272,6 +374,36 @@ TEST(CoverBounds, RankAloneOfALongCycleStaysShallow) {
   rankOnly.countCovers = false;
   const tarvex::minimumCovers got = tarvex::findMinimumCovers(H, rankOnly);
   EXPECT_EQ(got.rank, 10000);
+}
+
+}  // namespace
+
+namespace {
+
+// Components of more lines than counting splits by separators: the rank
+// alone, which branches on the column of most short lines in them too,
+// proves the rank that counting proves.
+TEST(CoverBounds, RankAloneOfLargeComponentsIsTheCountedRank) {
+  std::mt19937 rng(9);
+  std::vector<std::pair<std::string, coverProblem>> cases;
+  for (int trial = 0; trial < 2; ++trial) {
+    // A random cubic multigraph of 136 columns: about 204 lines of two.
+    cases.push_back({"cubic " + std::to_string(trial), tarvex_test::randomCubic(rng, 136)});
+  }
+  for (int trial = 0; trial < 2; ++trial) {
+    const int p = 50;
+    std::uniform_int_distribution<int> column(0, p - 1);
+    coverProblem H{p, {}};
+    for (int l = 0; l < 205; ++l) H.lines.push_back({column(rng), column(rng), column(rng)});
+    cases.push_back({"three-column lines " + std::to_string(trial), H});
+  }
+  tarvex::coverLimits rankOnly;
+  rankOnly.countCovers = false;
+  for (const auto& [name, H] : cases) {
+    const tarvex::minimumCovers counted = tarvex::findMinimumCovers(H);
+    EXPECT_GT(counted.count, 0) << name;
+    EXPECT_EQ(tarvex::findMinimumCovers(H, rankOnly).rank, counted.rank) << name;
+  }
 }
 
 }  // namespace

@@ -110,6 +110,19 @@ inline void expectSameAsExhaustive(const coverProblem& H, const std::string& nam
   EXPECT_EQ(productOfParts(got), want.covers) << name;
 }
 
+// A random cubic multigraph over p columns (p even): three stubs a column,
+// paired at random, each pair a line of two; pairs of one column dropped.
+inline coverProblem randomCubic(std::mt19937& rng, int p) {
+  std::vector<std::int32_t> stubs;
+  for (int v = 0; v < p; ++v) stubs.insert(stubs.end(), {v, v, v});
+  std::shuffle(stubs.begin(), stubs.end(), rng);
+  coverProblem H{p, {}};
+  for (std::size_t i = 0; i + 1 < stubs.size(); i += 2) {
+    if (stubs[i] != stubs[i + 1]) H.lines.push_back({stubs[i], stubs[i + 1]});
+  }
+  return H;
+}
+
 inline coverProblem randomProblem(std::mt19937& rng, int p, int count, double density) {
   std::bernoulli_distribution in(density);
   std::uniform_int_distribution<int> column(0, p - 1);

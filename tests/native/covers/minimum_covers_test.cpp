@@ -194,14 +194,7 @@ TEST(FindMinimumCovers, MatchesExhaustiveWhereOddCyclesBound) {
 TEST(FindMinimumCovers, MatchesExhaustiveOnCubicAndMixedLines) {
   std::mt19937 rng(31);
   for (int trial = 0; trial < 60; ++trial) {
-    const int p = 2 * (3 + trial % 7);
-    std::vector<std::int32_t> stubs;
-    for (int v = 0; v < p; ++v) stubs.insert(stubs.end(), {v, v, v});
-    std::shuffle(stubs.begin(), stubs.end(), rng);
-    coverProblem H{p, {}};
-    for (std::size_t i = 0; i + 1 < stubs.size(); i += 2) {
-      if (stubs[i] != stubs[i + 1]) H.lines.push_back({stubs[i], stubs[i + 1]});
-    }
+    const coverProblem H = tarvex_test::randomCubic(rng, 2 * (3 + trial % 7));
     expectSameAsExhaustive(H, "cubic " + std::to_string(trial));
   }
   for (int trial = 0; trial < 120; ++trial) {
