@@ -581,9 +581,10 @@ bool coverEngine::nextListed(listWalk& walk) {
     firstKept next = firstOfResidualListed(required, rank_ - required);
     if (!next.holds) continue;
     // A residual's first cover takes only members above the threshold, so
-    // it follows the members required; an ask of the part gives all.
+    // it follows the members required; an ask of the part gives all, in the
+    // order its splits met them.
+    std::sort(next.cover.begin(), next.cover.end());
     if (static_cast<std::int32_t>(next.cover.size()) < rank_) {
-      std::sort(next.cover.begin(), next.cover.end());
       cover.resize(at);
       cover.insert(cover.end(), next.cover.begin(), next.cover.end());
     } else {
@@ -735,6 +736,7 @@ coverList coverEngine::list(std::size_t cap) {
   listWalk walk;
   firstKept first = firstOfPart(0);
   if (first.holds && !stopped_) {
+    std::sort(first.cover.begin(), first.cover.end());
     walk.cover.swap(first.cover);
     walk.frames.push_back({0, 0, first.count});
     do {

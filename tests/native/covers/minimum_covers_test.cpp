@@ -542,6 +542,39 @@ TEST(FindMinimumCovers, SmallCapsOfPartsWithManyCoversListTheFirstCovers) {
   }
 }
 
+// A part whose walk asks the whole part for a next cover: the answer comes
+// in the order the part's splits meet its members, and the listed cover
+// must still be ascending, like every other. 230 covers of rank 8 (from a
+// random instance, columns renumbered), walked at caps below 230 / 16.
+TEST(FindMinimumCovers, CoversFromAnAskOfThePartAreAscending) {
+  coverProblem H{26,
+                 {{13, 16},
+                  {2, 10, 21},
+                  {2, 5, 6, 15, 17, 20, 21, 23},
+                  {1, 11, 12, 14, 22, 25},
+                  {3, 7},
+                  {9, 12, 22},
+                  {0, 5, 7, 15, 17, 23},
+                  {19, 20},
+                  {6, 12, 13, 22, 24},
+                  {4, 8, 9},
+                  {16, 18, 24},
+                  {4, 5, 8, 15, 17, 23},
+                  {10, 24},
+                  {14},
+                  {3, 19}}};
+  const reference want = exhaustiveCovers(H);
+  ASSERT_EQ(want.covers.size(), 230U);
+  for (std::size_t cap = 1; cap < 15; ++cap) {
+    coverLimits limits;
+    limits.maxListed = cap;
+    EXPECT_EQ(
+        tarvex::findMinimumCovers(H, limits).listed,
+        coverList(want.covers.begin(), want.covers.begin() + static_cast<std::ptrdiff_t>(cap)))
+        << "cap " << cap;
+  }
+}
+
 // The whole listing of H holds `count` distinct minimum covers in
 // ascending order, so it is every one of them, and the listing at each cap
 // is its start; returns it.
