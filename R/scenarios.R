@@ -192,6 +192,8 @@ findProjectedCovers <- function(H, maxScenarios, maxMemoryMB) {
   raw <- .Call(tarvex_findScenariosExactLines, columns, sizes, p,
                floor(as.double(maxScenarios)), as.double(maxMemoryMB))
   warnEmptyLines(which(sizes == 0L))
+  # The copy that setting them makes shares the lines: the cells stay unbuilt.
+  dimnames(raw[[4L]]) <- lineDimnames(H)
   newScenarios(raw, raw[[4L]], "exact")
 }
 

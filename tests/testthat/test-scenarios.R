@@ -249,6 +249,39 @@ test_that("the exact method with the projection gives one result for every form 
                    exactOutcome(structure(list(1:2), p = 3e5), maxMemoryMB = 1)$value)
 })
 
+test_that("the names of H reach the result alike from every form of H", {
+  skip_if_not_installed("Matrix")
+  H <- exampleH
+  dimnames(H) <- list(paste0("line", 1:4), c("a", "b", "c", "d", "e"))
+  lines <- stats::setNames(linesOf(H), rownames(H))
+  sparse <- Matrix::Matrix(H, sparse = TRUE)
+  # What a result shows of the names: its column names, the dimnames of its
+  # H, its groups (named vectors) and the texts of its scenarios.
+  shown <- function(res) {
+    list(columnNames = res$columnNames, dimnames = dimnames(res$H), groups = res$groups,
+         text = format(res), frame = as.data.frame(res)$columns)
+  }
+  forms <- list("dgCMatrix" = sparse, "lgCMatrix" = Matrix::Matrix(H == 1, sparse = TRUE),
+                "ngCMatrix" = methods::as(sparse, "nMatrix"),
+                "dgTMatrix" = methods::as(sparse, "TsparseMatrix"),
+                "data frame" = as.data.frame(H))
+  # A list has no column names: the names of its lines are the row names.
+  listH <- H
+  colnames(listH) <- NULL
+  calls <- list("projection" = list(method = "projection"), "exact" = list(method = "exact"),
+                "exact, project = FALSE" = list(method = "exact", project = FALSE))
+  for (call in names(calls)) {
+    solve <- function(x) shown(do.call(findScenarios, c(list(x), calls[[call]])))
+    want <- solve(H)
+    for (form in names(forms)) {
+      expect_identical(solve(forms[[form]]), want, label = sprintf("%s, %s", form, call))
+    }
+    expect_identical(solve(lines), solve(listH), label = sprintf("list of lines, %s", call))
+  }
+  expect_identical(dimnames(findScenarios(lines, method = "exact")$H), list(rownames(H), NULL))
+  expect_identical(colnames(findScenarios(sparse, method = "exact")$H), colnames(H))
+})
+
 test_that("the logical H of a result from lines reads as the matrix before and after its cells", {
   H <- rbind(c(1, 1, 0, 0, 0), c(0, 1, 1, 0, 0), c(1, 0, 1, 0, 0), c(0, 0, 0, 1, 1))
   lines <- structure(list(1:2, 2:3, c(1L, 3L), 4:5), p = 5L)
