@@ -235,13 +235,15 @@ familyName <- function(family) {
   kFamilies[found]
 }
 
-checkModelMatrix <- function(A) {
-  checkCells(A, "A")
+# arg is the name the caller gave the matrix (feasible() takes it as
+# 'model', predict() as 'newA').
+checkModelMatrix <- function(A, arg = "A") {
+  checkCells(A, arg)
   if (!is.matrix(A) || !(is.numeric(A) || is.logical(A)) || anyNA(A) ||
       any(!is.finite(A)) || any(A < 0)) {
-    stopArg("A", "must be a nonnegative numeric matrix without NA or infinite entries")
+    stopArg(arg, "must be a nonnegative numeric matrix without NA or infinite entries")
   }
-  if (nrow(A) < 1L || ncol(A) < 1L) stopArg("A", "must have at least one row and one column")
+  if (nrow(A) < 1L || ncol(A) < 1L) stopArg(arg, "must have at least one row and one column")
   if (is.double(A)) {
     A
   } else {
@@ -265,9 +267,11 @@ checkObservations <- function(x, d, allowMatrix) {
   as.double(x)
 }
 
+# The length is tested first: a long vector (1:1e9) of the wrong length is
+# refused before a scan of its values allocates.
 checkLawParameter <- function(value, arg, p) {
-  if (!is.numeric(value) || anyNA(value) || any(!is.finite(value)) || any(value <= 0) ||
-      !(length(value) %in% c(1L, p))) {
+  if (!is.numeric(value) || !(length(value) %in% c(1L, p)) || anyNA(value) ||
+      any(!is.finite(value)) || any(value <= 0)) {
     stopArg(arg, "must be positive finite numbers, one or one per column of 'A'")
   }
   rep_len(as.double(value), p)

@@ -80,7 +80,7 @@ predictionTarget <- function(model, newsites, newA) {
   checkModel(model)
   if (is.null(newsites) == is.null(newA)) stopArg("newsites", "or 'newA' must be given, not both")
   if (!is.null(newA)) {
-    A <- checkModelMatrix(newA)
+    A <- checkModelMatrix(newA, "newA")
     if (ncol(A) != ncol(model$A)) stopArg("newA", "must have one column per factor of the model")
     return(list(A = A, nugget = 0, sites = NULL))
   }
@@ -133,7 +133,8 @@ print.tarvexPrediction <- function(x, ...) {
 #' plot(p)
 #' @export
 plot.tarvexPrediction <- function(x, type = c("auto", "bands", "map"), log = TRUE, ...) {
-  type <- match.arg(type)
+  type <- checkChoice(type, c("auto", "bands", "map"), "type")
+  checkFlag(log, "log")
   planar <- !is.null(x$newsites) && nrow(x$newsites) > 2L &&
     qr(scale(x$newsites, scale = FALSE))$rank == 2L
   if (type == "auto") type <- if (planar) "map" else "bands"

@@ -198,6 +198,7 @@ as.data.frame.tarvexScenarios <- function(x, row.names = NULL, optional = FALSE,
 #' @export
 print.tarvexScenarios <- function(x, max = 5L, ...) {
   checkResult(x)
+  max <- checkShown(max, "max")
   dims <- hittingDims(x)
   cat(sprintf("Hitting scenarios (%s) of a %d x %d hitting matrix\n", methodLabel(x),
               dims[1L], dims[2L]))

@@ -134,7 +134,7 @@
 findScenarios <- function(H, method = c("projection", "exact"), project = TRUE,
                           maxScenarios = 1e5, maxMemoryMB = 1024, verbose = FALSE,
                           quiet = !verbose, count = TRUE) {
-  method <- match.arg(method)
+  method <- checkChoice(method, c("projection", "exact"), "method")
   checkFlag(project, "project")
   checkFlag(count, "count")
   if (!count && (project || method != "exact" || !identical(as.double(maxScenarios), 0))) {

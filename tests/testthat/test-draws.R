@@ -38,6 +38,15 @@ test_that("print, summary and as.data.frame report the draws and scenarios", {
     "Factors ever at their bounds: 3 of 3; share of draws:\n",
     "   2    1    3 \n",
     "1.00 0.75 0.25 \n"))
+  expect_identical(consoleText(print(draws, columns = Inf)),
+                   consoleText(print(draws, columns = 4L)))
+  expect_identical(summary(draws, top = Inf), s)
+  shownError <- function(arg) sprintf("Argument '%s' must be a single number of at least 0", arg)
+  for (bad in list(NA, -1, "a", 1:2, NULL)) {
+    expect_error(print(draws, rows = bad), shownError("rows"), fixed = TRUE)
+    expect_error(print(draws, columns = bad), shownError("columns"), fixed = TRUE)
+    expect_error(summary(draws, top = bad), shownError("top"), fixed = TRUE)
+  }
   frame <- as.data.frame(draws)
   expect_identical(nrow(frame), 12L)
   expect_identical(frame$value, as.vector(unclass(draws)))

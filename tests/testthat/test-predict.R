@@ -108,7 +108,19 @@ test_that("bad predictions are refused with an error naming the argument", {
                                      probsError),
     "map without new sites" = list(
       quote(plot(predict(plain, c(1, 1), newA = diag(2), n = 2), type = "map")),
-      "Argument 'type' \"map\" needs new sites")
+      "Argument 'type' \"map\" needs new sites"),
+    "negative newA" = list(quote(predict(plain, c(1, 1), newA = -diag(2))),
+      "Argument 'newA' must be a nonnegative numeric matrix without NA or infinite entries"),
+    "newA without rows" = list(quote(predict(plain, c(1, 1), newA = matrix(0, 0, 2))),
+                               "Argument 'newA' must have at least one row and one column"),
+    "type that is no string" = list(
+      quote(plot(predict(plain, c(1, 1), newA = diag(2), n = 2), type = NA)),
+      "Argument 'type' must be one of \"auto\", \"bands\", \"map\""),
+    "log of NA" = list(quote(plot(predict(plain, c(1, 1), newA = diag(2), n = 2), log = NA)),
+                       "Argument 'log' must be TRUE or FALSE"),
+    "log of two" = list(
+      quote(plot(predict(plain, c(1, 1), newA = diag(2), n = 2), log = c(TRUE, FALSE))),
+      "Argument 'log' must be TRUE or FALSE")
   )
   for (name in names(cases)) {
     expect_error(eval(cases[[name]][[1]]), cases[[name]][[2]], fixed = TRUE, label = name)

@@ -14,6 +14,14 @@ test_that("print shows a few scenarios, then how many more", {
   expect_identical(sum(grepl("^  scenario ", text)), 5L)
   expect_identical(sum(grepl("^  scenario ", capture.output(print(res, max = 7)))), 7L)
   expect_false(any(grepl("more", capture.output(print(res, max = 7)))))
+  # Inf shows everything, a fraction is rounded down, and anything else is
+  # refused by name.
+  expect_identical(capture.output(print(res, max = Inf)), capture.output(print(res, max = 7)))
+  expect_identical(capture.output(print(res, max = 2.5)), capture.output(print(res, max = 2)))
+  for (max in list(NA, -1, "a", c(1, 2), NULL, factor("a"), list(1))) {
+    expect_error(print(res, max = max), "Argument 'max' must be a single number of at least 0",
+                 fixed = TRUE, label = deparse(max))
+  }
 })
 
 test_that("format, as.data.frame, length and [ describe the scenarios", {

@@ -196,6 +196,12 @@ test_that("the exact method refuses to hand back more than maxScenarios", {
   expect_error(findScenarios(H, method = "exact", maxScenarios = 0),
                "Argument 'maxScenarios' must be a single number in [1, 2^53]", fixed = TRUE)
   expect_error(findScenarios(H, method = "fast"), "'arg' should be one of")
+  expect_identical(findScenarios(H, method = "ex"), findScenarios(H, method = "exact"))
+  for (method in list(NA, NA_character_, 1, c("exact", "exact"), character(0), list("exact"))) {
+    expect_error(findScenarios(H, method = method),
+                 "Argument 'method' must be one of \"projection\", \"exact\"", fixed = TRUE,
+                 label = deparse(method))
+  }
 })
 
 # findScenarios(method = "exact") of one form of H, with the texts of its
