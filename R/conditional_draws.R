@@ -22,7 +22,9 @@
 #'
 #' @param A The d x p coefficient matrix: nonnegative, finite, no NA; or a
 #'   model of [maxLinearModel()].
-#' @param x The observation: d positive finite numbers.
+#' @param x The observation: d positive finite numbers. A data frame of one
+#'   row of numeric columns (one year of a data frame of station maxima) is
+#'   read as its vector.
 #' @param tol Relative tolerance of the attainment test, a single number in
 #'   \[0, 1).
 #' @return A list with `H`, a d x p logical matrix (with the dimnames of
@@ -42,7 +44,7 @@
 hittingMatrix <- function(A, x, tol = 1e-12) {
   if (inherits(A, "tarvexModel")) A <- A$A
   A <- checkModelMatrix(A)
-  x <- checkObservations(x, nrow(A), allowMatrix = FALSE)
+  x <- checkObservations(observationVector(x), nrow(A), allowMatrix = FALSE)
   tol <- checkTolerance(tol)
   reportProblem(.Call(tarvex_checkObservations, A, x, tol, 0L), matrixInput = FALSE, A, x, tol)
   out <- .Call(tarvex_hittingMatrix, A, x, tol)
@@ -102,7 +104,8 @@ hittingMatrix <- function(A, x, tol = 1e-12) {
 #'   model (class `"tarvexModel"`).
 #' @param x The observation, d positive finite numbers, or a d x m matrix of
 #'   m observations, one per column. With a model, NA marks a row not
-#'   observed.
+#'   observed. A data frame of one row of numeric columns (one year of a data
+#'   frame of station maxima) is read as its vector.
 #' @param n Number of draws per observation, a whole number of at least 0.
 #' @param family Law of the latent factors: `"frechet"` (the default),
 #'   `"exponential"` or `"pareto"`, or a unique abbreviation (`"exp"`).
@@ -152,6 +155,7 @@ conditionalSample <- function(A, x, n = 1, family = c("frechet", "exponential", 
     return(modelConditionalSample(A, x, n, tol))
   }
   A <- checkModelMatrix(A)
+  x <- observationVector(x)
   X <- checkObservations(x, nrow(A), allowMatrix = TRUE)
   n <- as.double(checkCount(n, "n", lower = 0))
   code <- familyCode(family)
@@ -253,6 +257,20 @@ checkModelMatrix <- function(A, arg = "A") {
   }
 }
 
+# One year of a data frame of station maxima (a data frame of one row of
+# numeric columns) as its named vector. A data frame of several rows holds
+# its years as rows, the transpose of the sites x observations matrix that x
+# may be, and is refused rather than read across.
+observationVector <- function(x) {
+  if (!is.data.frame(x)) return(x)
+  if (nrow(x) != 1L) {
+    stopArg("x", paste("must be a vector or a sites x observations matrix: a data frame of",
+                       "years x sites holds them as rows (t(as.matrix(x)) turns it)"))
+  }
+  stats::setNames(as.vector(frameMatrix(x, "x", "must hold positive finite numbers or NA")),
+                  names(x))
+}
+
 # x as a d x m double matrix (d x 1 for a vector), after checking it.
 checkObservations <- function(x, d, allowMatrix) {
   if (!is.numeric(x) || anyNA(x) || any(!is.finite(x)) || any(x <= 0)) {
@@ -330,6 +348,7 @@ stopInfeasible <- function(where, unattained, observed, observation) {
 # unless classed is FALSE.
 modelConditionalSample <- function(model, x, n, tol, classed = TRUE) {
   A <- model$A
+  x <- observationVector(x)
   X <- checkPartialObservations(x, nrow(A))
   n <- as.double(checkCount(n, "n", lower = 0))
   code <- familyCode(model$family)

@@ -260,7 +260,9 @@ latentDraws <- function(model, count, columns = seq_len(ncol(model$A))) {
 #'
 #' @param model A model of [maxLinearModel()], or a coefficient matrix.
 #' @param x An observation, d positive numbers or NA (not observed), or a
-#'   d x m matrix of them, one observation per column.
+#'   d x m matrix of them, one observation per column. A data frame of
+#'   one row of numeric columns (one year of a data frame of station maxima)
+#'   is read as its vector.
 #' @param tol Relative tolerance; see [hittingMatrix()].
 #' @return One logical per row of `x` (a vector, or a d x m matrix): `TRUE`
 #'   when a factor attains it given the other observed rows, `NA` where `x`
@@ -272,6 +274,7 @@ latentDraws <- function(model, count, columns = seq_len(ncol(model$A))) {
 #' @export
 feasible <- function(model, x, tol = 1e-12) {
   A <- if (inherits(model, "tarvexModel")) model$A else checkModelMatrix(model, "model")
+  x <- observationVector(x)
   X <- checkPartialObservations(x, nrow(A))
   tol <- checkTolerance(tol)
   out <- matrix(NA, nrow(X), ncol(X), dimnames = dimnames(X))

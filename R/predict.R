@@ -16,7 +16,9 @@ kMaxProbabilities <- 10000L
 #'
 #' @param object A model of [maxLinearModel()] or [spatialMaxLinear()].
 #' @param x The observation at the model's sites: d positive numbers or NA,
-#'   or a d x m matrix of m observations.
+#'   or a d x m matrix of m observations. A data frame of one row of numeric
+#'   columns (one year of a data frame of station maxima) is read as its
+#'   vector.
 #' @param newsites Coordinates of the new sites (n x 2 matrix or data
 #'   frame), for a model of [spatialMaxLinear()].
 #' @param newA Instead of `newsites`: the coefficients of the new sites on
@@ -49,6 +51,7 @@ kMaxProbabilities <- 10000L
 predict.tarvexModel <- function(object, x, newsites = NULL, newA = NULL, n = 1000,
                                 probs = c(0.05, 0.5, 0.95), tol = 1e-12, ...) {
   target <- predictionTarget(object, newsites, newA)
+  x <- observationVector(x)
   # The quantiles take memory in the number of probabilities per new site, a
   # few times over: a cap keeps a stray matrix from exhausting it.
   if (!is.numeric(probs) || !is.null(dim(probs)) || !length(probs) ||

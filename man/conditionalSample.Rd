@@ -20,7 +20,8 @@ model (class \code{"tarvexModel"}).}
 
 \item{x}{The observation, d positive finite numbers, or a d x m matrix of
 m observations, one per column. With a model, NA marks a row not
-observed.}
+observed. A data frame of one row of numeric columns (one year of a data
+frame of station maxima) is read as its vector.}
 
 \item{n}{Number of draws per observation, a whole number of at least 0.}
 
