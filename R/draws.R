@@ -128,6 +128,7 @@ as.data.frame.tarvexDraws <- function(x, row.names = NULL, optional = FALSE, ...
 #' @rdname tarvexDraws
 #' @export
 plot.tarvexDraws <- function(x, ...) {
+  if (!ncol(x)) stopArg("x", "holds no draws to plot (n = 0)")
   values <- unclass(x)
   attr(values, "scenarios") <- NULL
   p <- nrow(values)

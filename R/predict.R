@@ -138,6 +138,7 @@ print.tarvexPrediction <- function(x, ...) {
 plot.tarvexPrediction <- function(x, type = c("auto", "bands", "map"), log = TRUE, ...) {
   type <- checkChoice(type, c("auto", "bands", "map"), "type")
   checkFlag(log, "log")
+  if (!ncol(x$draws)) stopArg("x", "holds no draws to plot (n = 0)")
   planar <- !is.null(x$newsites) && nrow(x$newsites) > 2L &&
     qr(scale(x$newsites, scale = FALSE))$rank == 2L
   if (type == "auto") type <- if (planar) "map" else "bands"

@@ -264,7 +264,8 @@ print.summary.tarvexScenarios <- function(x, ...) {
 }
 
 columnFrequency <- function(x, p) {
-  frequency <- as.double(tabulate(unlist(scenarioList(x)), p))
+  # as.integer(): a result without scenarios unlists to NULL, which tabulate() refuses.
+  frequency <- as.double(tabulate(as.integer(unlist(scenarioList(x))), p))
   names(frequency) <- x$columnNames
   frequency
 }

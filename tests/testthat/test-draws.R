@@ -67,3 +67,14 @@ test_that("draws given nothing observed summarise as the empty scenario", {
   expect_identical(summary(prior)$atBound, c(0, 0))
   expect_false(any(as.data.frame(prior)$atBound))
 })
+
+test_that("no draws (n = 0) print and summarise, and refuse a plot by name", {
+  model <- maxLinearModel(rbind(c(1, 0.5, 0), c(0, 1, 2)))
+  none <- conditionalSample(model, c(2, 3), n = 0)
+  expect_identical(summary(none)$draws, 0L)
+  expect_identical(consoleText(print(none)),
+                   "Conditional draws: 3 factors x 0 draws, scenarios of rank 2 (0 distinct)\n")
+  expect_error(plot(none), "Argument 'x' holds no draws to plot (n = 0)", fixed = TRUE)
+  prediction <- predict(model, c(2, NA), newA = model$A, n = 0)
+  expect_error(plot(prediction), "Argument 'x' holds no draws to plot (n = 0)", fixed = TRUE)
+})

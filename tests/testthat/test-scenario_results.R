@@ -197,6 +197,22 @@ test_that("lines with no 1 warn with a class, and no shared line is the stated c
   expect_output(print(diagonal),
                 "no line is shared: a minimum scenario of H takes one column of each group",
                 fixed = TRUE)
+  # A summary of no scenario (the groups alone, or counted without a
+  # listing) or of the empty scenario alone (no line).
+  empty <- list("groups alone" = diagonal,
+                "groups alone, exact" = findScenarios(diag(2), method = "exact"),
+                "no line" = findScenarios(matrix(0, 0, 3), method = "exact", project = FALSE),
+                "counted only" = findScenarios(diag(2), method = "exact", project = FALSE,
+                                               maxScenarios = 0))
+  for (name in names(empty)) {
+    summarised <- summary(empty[[name]])
+    expect_identical(summarised$scenarios, length(empty[[name]]), label = name)
+    expect_identical(summarised$columnFrequency, double(empty[[name]]$p), label = name)
+  }
+  expect_identical(consoleText(print(summary(diagonal))), paste0(
+    "projection method: 2 lines, 2 columns\n",
+    "must-hit groups: 2 (sizes 1 1)\n",
+    "scenarios: 0 of rank NA\n"))
   cmp <- compareMethods(diag(2))
   expect_true(cmp$noSharedLines)
   expect_true(cmp$agree)
