@@ -119,7 +119,8 @@ hittingMatrix <- function(A, x, tol = 1e-12) {
 #'   of `Z` (row names the column names of `A`). Its attribute
 #'   `"scenarios"` is a rank x n integer matrix: column k holds the 1-based
 #'   factors of the scenario `J` of draw k, ascending. For a matrix `x`, a
-#'   list of m such matrices, one per observation.
+#'   list of m such matrices, one per observation, named by the columns of
+#'   `x`.
 #'
 #'   With a model, the draws are of class [tarvexDraws], and a matrix `x`
 #'   gives a list named by its columns.
@@ -166,7 +167,9 @@ conditionalSample <- function(A, x, n = 1, family = c("frechet", "exponential", 
                 A, X, tol)
   sampler <- observationSampler(A, n, code, rate, shape, tol)
   if (!is.matrix(x)) return(sampler(X))
-  eachObservation(lapply(seq_len(ncol(X)), function(k) X[, k]), sampler)
+  out <- eachObservation(lapply(seq_len(ncol(X)), function(k) X[, k]), sampler)
+  names(out) <- colnames(x)
+  out
 }
 
 # Parts of the hitting matrix with at most this many minimum covers are
