@@ -285,7 +285,16 @@ test_that("the names of H reach the result alike from every form of H", {
     expect_identical(solve(lines), solve(listH), label = sprintf("list of lines, %s", call))
   }
   expect_identical(dimnames(findScenarios(lines, method = "exact")$H), list(rownames(H), NULL))
-  expect_identical(colnames(findScenarios(sparse, method = "exact")$H), colnames(H))
+  # The named H of a result from lines reads, copies and is written as the
+  # dense one.
+  res <- findScenarios(sparse, method = "exact")
+  dense <- findScenarios(H, method = "exact")
+  expect_identical(res$H[2, ], dense$H[2, ])
+  copy <- res$H
+  copy["line1", "a"] <- FALSE
+  expect_true(res$H["line1", "a"])
+  expect_identical(unserialize(serialize(res, NULL)), dense)
+  expect_identical(res, dense)
 })
 
 test_that("the logical H of a result from lines reads as the matrix before and after its cells", {
