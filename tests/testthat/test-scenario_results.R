@@ -306,6 +306,32 @@ test_that("drawScenarios takes a result of project = FALSE", {
   expect_setequal(unique(keys), format(res))
 })
 
+test_that("drawScenarios takes every form of H that findScenarios takes, with the same draws", {
+  skip_if_not_installed("Matrix")
+  H <- rbind(c(1, 1, 0, 0), c(1, 1, 0, 0), c(0, 1, 1, 0), c(1, 0, 1, 1))
+  colnames(H) <- c("a", "b", "c", "d")
+  forms <- list("dgCMatrix" = Matrix::Matrix(H, sparse = TRUE),
+                "lgCMatrix" = Matrix::Matrix(H == 1, sparse = TRUE),
+                "dgTMatrix" = methods::as(Matrix::Matrix(H, sparse = TRUE), "TsparseMatrix"),
+                "data frame" = as.data.frame(H),
+                "result" = findScenarios(H, method = "exact", project = FALSE))
+  for (weights in list(NULL, c(1, 2, 3, 4))) {
+    set.seed(4)
+    want <- drawScenarios(H, 50, weights = weights)
+    for (form in names(forms)) {
+      set.seed(4)
+      expect_identical(drawScenarios(forms[[form]], 50, weights = weights), want, label = form)
+    }
+  }
+  expect_error(drawScenarios(Matrix::Matrix(H * 2, sparse = TRUE)),
+               "Argument 'res' must be a matrix of 0 and 1 (or TRUE and FALSE) without NA",
+               fixed = TRUE)
+  expect_error(drawScenarios(data.frame(a = "1")),
+               "Argument 'res' must be a data frame of 0/1 or logical columns", fixed = TRUE)
+  expect_error(drawScenarios(as.data.frame(H), weights = 1:3),
+               "Argument 'weights' must hold one positive finite weight per column", fixed = TRUE)
+})
+
 test_that("the citation has the package's own title, version and year, without warnings", {
   expect_silent(cite <- utils::citation("tarvex"))
   oneLine <- function(x) gsub("\\s+", " ", x)  # however the text and DESCRIPTION wrap
