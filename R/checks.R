@@ -36,6 +36,37 @@ checkMatrix <- function(x, arg, allowNaN = FALSE) {
   checkDouble(x, arg, allowNaN)
 }
 
+# One of choices, or a unique abbreviation, as match.arg() takes it (the
+# default vector of choices gives the first). A value that is no single
+# string is refused here, with the argument's name: match.arg() would name
+# only its own 'arg'.
+checkChoice <- function(x, choices, arg) {
+  if (!identical(x, choices) && !(is.character(x) && length(x) == 1L && !is.na(x))) {
+    stopArg(arg, paste("must be one of", paste0("\"", choices, "\"", collapse = ", ")))
+  }
+  match.arg(x, choices)
+}
+
+# A single number of at least 0 (Inf allowed) as a count of things to show,
+# rounded down.
+checkShown <- function(x, arg) {
+  if (!is.numeric(x) || length(x) != 1L || is.na(x) || x < 0) {
+    stopArg(arg, "must be a single number of at least 0")
+  }
+  floor(x)
+}
+
+# A data frame of numeric columns as a double matrix with its names (and
+# its row names, unless they are the automatic ones); otherwise an error
+# with the text what.
+frameMatrix <- function(x, arg, what) {
+  plain <- vapply(x, function(column) is.numeric(column) && is.null(dim(column)), logical(1))
+  if (!all(plain)) stopArg(arg, what)
+  rows <- if (.row_names_info(x) > 0) row.names(x) else NULL
+  matrix(as.double(unlist(x, use.names = FALSE)), nrow(x), ncol(x),
+         dimnames = list(rows, names(x)))
+}
+
 # A single whole number in [lower, upper].
 checkCount <- function(x, arg, lower = 0, upper = .Machine$integer.max) {
   if (!is.numeric(x) || length(x) != 1L || is.na(x) || x != round(x) ||

@@ -22,7 +22,9 @@
 #'
 #' @param A The d x p coefficient matrix: nonnegative, finite, no NA; or a
 #'   model of [maxLinearModel()].
-#' @param x The observation: d positive finite numbers.
+#' @param x The observation: d positive finite numbers. A data frame of one
+#'   row of numeric columns (one year of a data frame of station maxima) is
+#'   read as its vector.
 #' @param tol Relative tolerance of the attainment test, a single number in
 #'   \[0, 1).
 #' @return A list with `H`, a d x p logical matrix (with the dimnames of
@@ -42,7 +44,7 @@
 hittingMatrix <- function(A, x, tol = 1e-12) {
   if (inherits(A, "tarvexModel")) A <- A$A
   A <- checkModelMatrix(A)
-  x <- checkObservations(x, nrow(A), allowMatrix = FALSE)
+  x <- checkObservations(observationVector(x), nrow(A), allowMatrix = FALSE)
   tol <- checkTolerance(tol)
   reportProblem(.Call(tarvex_checkObservations, A, x, tol, 0L), matrixInput = FALSE, A, x, tol)
   out <- .Call(tarvex_hittingMatrix, A, x, tol)
@@ -102,7 +104,8 @@ hittingMatrix <- function(A, x, tol = 1e-12) {
 #'   model (class `"tarvexModel"`).
 #' @param x The observation, d positive finite numbers, or a d x m matrix of
 #'   m observations, one per column. With a model, NA marks a row not
-#'   observed.
+#'   observed. A data frame of one row of numeric columns (one year of a data
+#'   frame of station maxima) is read as its vector.
 #' @param n Number of draws per observation, a whole number of at least 0.
 #' @param family Law of the latent factors: `"frechet"` (the default),
 #'   `"exponential"` or `"pareto"`, or a unique abbreviation (`"exp"`).
@@ -116,7 +119,8 @@ hittingMatrix <- function(A, x, tol = 1e-12) {
 #'   of `Z` (row names the column names of `A`). Its attribute
 #'   `"scenarios"` is a rank x n integer matrix: column k holds the 1-based
 #'   factors of the scenario `J` of draw k, ascending. For a matrix `x`, a
-#'   list of m such matrices, one per observation.
+#'   list of m such matrices, one per observation, named by the columns of
+#'   `x`.
 #'
 #'   With a model, the draws are of class [tarvexDraws], and a matrix `x`
 #'   gives a list named by its columns.
@@ -152,6 +156,7 @@ conditionalSample <- function(A, x, n = 1, family = c("frechet", "exponential", 
     return(modelConditionalSample(A, x, n, tol))
   }
   A <- checkModelMatrix(A)
+  x <- observationVector(x)
   X <- checkObservations(x, nrow(A), allowMatrix = TRUE)
   n <- as.double(checkCount(n, "n", lower = 0))
   code <- familyCode(family)
@@ -162,7 +167,9 @@ conditionalSample <- function(A, x, n = 1, family = c("frechet", "exponential", 
                 A, X, tol)
   sampler <- observationSampler(A, n, code, rate, shape, tol)
   if (!is.matrix(x)) return(sampler(X))
-  eachObservation(lapply(seq_len(ncol(X)), function(k) X[, k]), sampler)
+  out <- eachObservation(lapply(seq_len(ncol(X)), function(k) X[, k]), sampler)
+  names(out) <- colnames(x)
+  out
 }
 
 # Parts of the hitting matrix with at most this many minimum covers are
@@ -235,13 +242,15 @@ familyName <- function(family) {
   kFamilies[found]
 }
 
-checkModelMatrix <- function(A) {
-  checkCells(A, "A")
+# arg is the name the caller gave the matrix (feasible() takes it as
+# 'model', predict() as 'newA').
+checkModelMatrix <- function(A, arg = "A") {
+  checkCells(A, arg)
   if (!is.matrix(A) || !(is.numeric(A) || is.logical(A)) || anyNA(A) ||
       any(!is.finite(A)) || any(A < 0)) {
-    stopArg("A", "must be a nonnegative numeric matrix without NA or infinite entries")
+    stopArg(arg, "must be a nonnegative numeric matrix without NA or infinite entries")
   }
-  if (nrow(A) < 1L || ncol(A) < 1L) stopArg("A", "must have at least one row and one column")
+  if (nrow(A) < 1L || ncol(A) < 1L) stopArg(arg, "must have at least one row and one column")
   if (is.double(A)) {
     A
   } else {
@@ -249,6 +258,20 @@ checkModelMatrix <- function(A) {
     dimnames(out) <- dimnames(A)
     out
   }
+}
+
+# One year of a data frame of station maxima (a data frame of one row of
+# numeric columns) as its named vector. A data frame of several rows holds
+# its years as rows, the transpose of the sites x observations matrix that x
+# may be, and is refused rather than read across.
+observationVector <- function(x) {
+  if (!is.data.frame(x)) return(x)
+  if (nrow(x) != 1L) {
+    stopArg("x", paste("must be a vector or a sites x observations matrix: a data frame of",
+                       "years x sites holds them as rows (t(as.matrix(x)) turns it)"))
+  }
+  stats::setNames(as.vector(frameMatrix(x, "x", "must hold positive finite numbers or NA")),
+                  names(x))
 }
 
 # x as a d x m double matrix (d x 1 for a vector), after checking it.
@@ -265,9 +288,11 @@ checkObservations <- function(x, d, allowMatrix) {
   as.double(x)
 }
 
+# The length is tested first: a long vector (1:1e9) of the wrong length is
+# refused before a scan of its values allocates.
 checkLawParameter <- function(value, arg, p) {
-  if (!is.numeric(value) || anyNA(value) || any(!is.finite(value)) || any(value <= 0) ||
-      !(length(value) %in% c(1L, p))) {
+  if (!is.numeric(value) || !(length(value) %in% c(1L, p)) || anyNA(value) ||
+      any(!is.finite(value)) || any(value <= 0)) {
     stopArg(arg, "must be positive finite numbers, one or one per column of 'A'")
   }
   rep_len(as.double(value), p)
@@ -326,6 +351,7 @@ stopInfeasible <- function(where, unattained, observed, observation) {
 # unless classed is FALSE.
 modelConditionalSample <- function(model, x, n, tol, classed = TRUE) {
   A <- model$A
+  x <- observationVector(x)
   X <- checkPartialObservations(x, nrow(A))
   n <- as.double(checkCount(n, "n", lower = 0))
   code <- familyCode(model$family)

@@ -16,7 +16,8 @@
 #'   `p` are used), a list of lines (integer vectors of 1-based column
 #'   numbers; the column count is then `length(weights)`, or the largest
 #'   column number when `weights` is `NULL`), or a logical or 0/1 matrix with
-#'   one row per line.
+#'   one row per line: a dense matrix, a sparse matrix of the Matrix package
+#'   or a data frame of 0/1 or logical columns.
 #' @param n Number of draws, a whole number of at least 0.
 #' @param weights One positive finite weight per column; `NULL` (the
 #'   default) weighs every column 1, which draws uniformly among the minimum
@@ -64,6 +65,13 @@ coverLines <- function(res, weights) {
     ones <- which(cells == 1L, arr.ind = TRUE)
     lines <- split(as.integer(ones[, 2L]), factor(ones[, 1L], levels = seq_len(nrow(cells))))
     return(list(lines = unname(lines), p = ncol(cells)))
+  }
+  if (isMatrixClass(res) || (is.data.frame(res) && !hasLinesMethod(res))) {
+    # A sparse matrix or a data frame, read as findScenarios() reads it.
+    lines <- hittingLines(res, "res")
+    p <- lineColumns(lines)
+    attributes(lines) <- NULL
+    return(list(lines = lines, p = p))
   }
   if (is.list(res) && !is.null(res$lines) && !is.null(res$p)) {
     p <- checkColumnCount(res$p, "res$p")

@@ -45,6 +45,8 @@ NULL
 #' @rdname tarvexDraws
 #' @export
 print.tarvexDraws <- function(x, rows = 6L, columns = 6L, ...) {
+  rows <- checkShown(rows, "rows")
+  columns <- checkShown(columns, "columns")
   J <- attr(x, "scenarios")
   cat(sprintf("Conditional draws: %d factors x %d draws, scenarios of rank %d (%d distinct)\n",
               nrow(x), ncol(x), nrow(J), distinctScenarios(J)))
@@ -67,6 +69,7 @@ distinctScenarios <- function(J) {
 #' @rdname tarvexDraws
 #' @export
 summary.tarvexDraws <- function(object, top = 10L, ...) {
+  top <- checkShown(top, "top")
   J <- attr(object, "scenarios")
   labels <- if (!nrow(J)) {
     rep("(none)", ncol(J))
@@ -125,6 +128,7 @@ as.data.frame.tarvexDraws <- function(x, row.names = NULL, optional = FALSE, ...
 #' @rdname tarvexDraws
 #' @export
 plot.tarvexDraws <- function(x, ...) {
+  if (!ncol(x)) stopArg("x", "holds no draws to plot (n = 0)")
   values <- unclass(x)
   attr(values, "scenarios") <- NULL
   p <- nrow(values)

@@ -21,9 +21,20 @@ denseHittingMatrix <- function(H, arg, maxMemoryMB) {
   if (isMatrixClass(H) || (is.list(H) && !is.object(H)) || hasLinesMethod(H)) {
     lines <- hittingLines(H, arg)
     checkDenseSize(length(lines), lineColumns(lines), arg, maxMemoryMB)
-    return(linesToMatrix(lines, lineColumns(lines), logical = TRUE))
+    M <- linesToMatrix(lines, lineColumns(lines), logical = TRUE)
+    dimnames(M) <- lineDimnames(H)
+    return(M)
   }
   H
+}
+
+# The names a sparse matrix or a list of lines gives its lines and columns,
+# as the dimnames of the dense matrix it stands for: a Matrix object's own,
+# and for a list the names of its elements as line names (a list has no
+# column names). NULL when there are none, as for a matrix without them.
+lineDimnames <- function(H) {
+  names <- if (isMatrixClass(H)) dimnames(H) else if (hasPlainLines(H)) list(names(H), NULL)
+  if (is.null(names[[1L]]) && is.null(names[[2L]])) NULL else names
 }
 
 dataFrameMatrix <- function(H, arg) {

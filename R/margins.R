@@ -21,13 +21,14 @@
 #' number, one per column (site) or a matrix of the size of `x`; for a
 #' vector they are one number or one per element.
 #'
-#' @param x Data on their own scale: a numeric vector or a matrix, one
-#'   column per site.
+#' @param x Data on their own scale: a numeric vector, a matrix or a data
+#'   frame of numeric columns, one column per site (a data frame is read as
+#'   its matrix).
 #' @param z Values on the unit Frechet scale, of the same forms.
 #' @param loc,scale,shape GEV location, scale (positive) and shape.
 #' @param method `"gev"` (the default) or `"rank"`, or a unique
 #'   abbreviation.
-#' @return A vector or matrix like `x` (or `z`), with its names.
+#' @return A vector, matrix or data frame like `x` (or `z`), with its names.
 #' @examples
 #' x <- c(10, 20, 35)
 #' z <- toFrechet(x, loc = 15, scale = 5, shape = 0.1)
@@ -39,7 +40,10 @@
 #' toFrechet(X, method = "rank")
 #' @export
 toFrechet <- function(x, loc = 0, scale = 1, shape = 0, method = c("gev", "rank")) {
-  method <- match.arg(method)
+  method <- checkChoice(method, c("gev", "rank"), "method")
+  if (is.data.frame(x)) {
+    return(byFrameMatrix(x, "x", function(M) toFrechet(M, loc, scale, shape, method)))
+  }
   checkMarginValues(x, "x")
   if (method == "rank") return(rankFrechet(x))
   parameters <- gevParameters(x, loc, scale, shape)
@@ -62,6 +66,7 @@ toFrechet <- function(x, loc = 0, scale = 1, shape = 0, method = c("gev", "rank"
 #' @rdname toFrechet
 #' @export
 fromFrechet <- function(z, loc = 0, scale = 1, shape = 0) {
+  if (is.data.frame(z)) return(byFrameMatrix(z, "z", function(M) fromFrechet(M, loc, scale, shape)))
   checkMarginValues(z, "z")
   if (any(z[!is.na(z)] < 0)) stopArg("z", "must hold values of at least 0 or NA")
   parameters <- gevParameters(z, loc, scale, shape)
@@ -73,6 +78,15 @@ fromFrechet <- function(z, loc = 0, scale = 1, shape = 0) {
   out <- parameters$loc + parameters$scale * t
   attributes(out) <- attributes(z)
   out
+}
+
+# f applied to the matrix of the data frame x, its columns written back into
+# x, so the result keeps the frame's names and row names.
+byFrameMatrix <- function(x, arg, f) {
+  out <- f(frameMatrix(x, arg, paste("must be a numeric vector or matrix, or a data frame of",
+                                     "numeric columns")))
+  x[] <- lapply(seq_len(ncol(out)), function(k) out[, k])
+  x
 }
 
 checkMarginValues <- function(x, arg) {

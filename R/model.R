@@ -208,7 +208,8 @@ simulate.tarvexModel <- function(object, nsim = 1, seed = NULL, ...) {
   nsim <- checkCount(nsim, "nsim", lower = 0)
   state <- streamState(seed)
   on.exit(restoreStream(state))
-  Z <- latentDraws(object, ncol(object$A) * nsim)
+  # In doubles: factors times draws may pass the integer range.
+  Z <- latentDraws(object, as.double(ncol(object$A)) * nsim)
   dim(Z) <- c(ncol(object$A), nsim)
   X <- maxTimesProduct(object$A, Z)
   dimnames(X) <- list(rownames(object$A), NULL)
@@ -221,6 +222,10 @@ streamState <- function(seed) {
   if (is.null(seed)) return(list(saved = NULL))
   if (!is.numeric(seed) || length(seed) != 1L || is.na(seed)) {
     stopArg("seed", "must be NULL or a single number")
+  }
+  # set.seed() takes integers: a number past their range would reach it as NA.
+  if (abs(seed) > .Machine$integer.max) {
+    stopArg("seed", "must lie in [-2147483647, 2147483647], the seeds of set.seed()")
   }
   if (!exists(".Random.seed", envir = globalenv(), inherits = FALSE)) stats::runif(1L)
   saved <- get(".Random.seed", envir = globalenv())
@@ -255,7 +260,9 @@ latentDraws <- function(model, count, columns = seq_len(ncol(model$A))) {
 #'
 #' @param model A model of [maxLinearModel()], or a coefficient matrix.
 #' @param x An observation, d positive numbers or NA (not observed), or a
-#'   d x m matrix of them, one observation per column.
+#'   d x m matrix of them, one observation per column. A data frame of
+#'   one row of numeric columns (one year of a data frame of station maxima)
+#'   is read as its vector.
 #' @param tol Relative tolerance; see [hittingMatrix()].
 #' @return One logical per row of `x` (a vector, or a d x m matrix): `TRUE`
 #'   when a factor attains it given the other observed rows, `NA` where `x`
@@ -266,7 +273,8 @@ latentDraws <- function(model, count, columns = seq_len(ncol(model$A))) {
 #' feasible(model, c(NA, 2))
 #' @export
 feasible <- function(model, x, tol = 1e-12) {
-  A <- if (inherits(model, "tarvexModel")) model$A else checkModelMatrix(model)
+  A <- if (inherits(model, "tarvexModel")) model$A else checkModelMatrix(model, "model")
+  x <- observationVector(x)
   X <- checkPartialObservations(x, nrow(A))
   tol <- checkTolerance(tol)
   out <- matrix(NA, nrow(X), ncol(X), dimnames = dimnames(X))

@@ -16,7 +16,9 @@ kMaxProbabilities <- 10000L
 #'
 #' @param object A model of [maxLinearModel()] or [spatialMaxLinear()].
 #' @param x The observation at the model's sites: d positive numbers or NA,
-#'   or a d x m matrix of m observations.
+#'   or a d x m matrix of m observations. A data frame of one row of numeric
+#'   columns (one year of a data frame of station maxima) is read as its
+#'   vector.
 #' @param newsites Coordinates of the new sites (n x 2 matrix or data
 #'   frame), for a model of [spatialMaxLinear()].
 #' @param newA Instead of `newsites`: the coefficients of the new sites on
@@ -49,6 +51,7 @@ kMaxProbabilities <- 10000L
 predict.tarvexModel <- function(object, x, newsites = NULL, newA = NULL, n = 1000,
                                 probs = c(0.05, 0.5, 0.95), tol = 1e-12, ...) {
   target <- predictionTarget(object, newsites, newA)
+  x <- observationVector(x)
   # The quantiles take memory in the number of probabilities per new site, a
   # few times over: a cap keeps a stray matrix from exhausting it.
   if (!is.numeric(probs) || !is.null(dim(probs)) || !length(probs) ||
@@ -80,7 +83,7 @@ predictionTarget <- function(model, newsites, newA) {
   checkModel(model)
   if (is.null(newsites) == is.null(newA)) stopArg("newsites", "or 'newA' must be given, not both")
   if (!is.null(newA)) {
-    A <- checkModelMatrix(newA)
+    A <- checkModelMatrix(newA, "newA")
     if (ncol(A) != ncol(model$A)) stopArg("newA", "must have one column per factor of the model")
     return(list(A = A, nugget = 0, sites = NULL))
   }
@@ -133,7 +136,9 @@ print.tarvexPrediction <- function(x, ...) {
 #' plot(p)
 #' @export
 plot.tarvexPrediction <- function(x, type = c("auto", "bands", "map"), log = TRUE, ...) {
-  type <- match.arg(type)
+  type <- checkChoice(type, c("auto", "bands", "map"), "type")
+  checkFlag(log, "log")
+  if (!ncol(x$draws)) stopArg("x", "holds no draws to plot (n = 0)")
   planar <- !is.null(x$newsites) && nrow(x$newsites) > 2L &&
     qr(scale(x$newsites, scale = FALSE))$rank == 2L
   if (type == "auto") type <- if (planar) "map" else "bands"

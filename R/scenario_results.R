@@ -198,6 +198,7 @@ as.data.frame.tarvexScenarios <- function(x, row.names = NULL, optional = FALSE,
 #' @export
 print.tarvexScenarios <- function(x, max = 5L, ...) {
   checkResult(x)
+  max <- checkShown(max, "max")
   dims <- hittingDims(x)
   cat(sprintf("Hitting scenarios (%s) of a %d x %d hitting matrix\n", methodLabel(x),
               dims[1L], dims[2L]))
@@ -263,7 +264,8 @@ print.summary.tarvexScenarios <- function(x, ...) {
 }
 
 columnFrequency <- function(x, p) {
-  frequency <- as.double(tabulate(unlist(scenarioList(x)), p))
+  # as.integer(): a result without scenarios unlists to NULL, which tabulate() refuses.
+  frequency <- as.double(tabulate(as.integer(unlist(scenarioList(x))), p))
   names(frequency) <- x$columnNames
   frequency
 }

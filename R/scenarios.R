@@ -134,7 +134,7 @@
 findScenarios <- function(H, method = c("projection", "exact"), project = TRUE,
                           maxScenarios = 1e5, maxMemoryMB = 1024, verbose = FALSE,
                           quiet = !verbose, count = TRUE) {
-  method <- match.arg(method)
+  method <- checkChoice(method, c("projection", "exact"), "method")
   checkFlag(project, "project")
   checkFlag(count, "count")
   if (!count && (project || method != "exact" || !identical(as.double(maxScenarios), 0))) {
@@ -192,6 +192,8 @@ findProjectedCovers <- function(H, maxScenarios, maxMemoryMB) {
   raw <- .Call(tarvex_findScenariosExactLines, columns, sizes, p,
                floor(as.double(maxScenarios)), as.double(maxMemoryMB))
   warnEmptyLines(which(sizes == 0L))
+  # The copy that setting them makes shares the lines: the cells stay unbuilt.
+  dimnames(raw[[4L]]) <- lineDimnames(H)
   newScenarios(raw, raw[[4L]], "exact")
 }
 

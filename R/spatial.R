@@ -131,7 +131,8 @@ normalisedKernel <- function(kernel, b, points, arg) {
 #' bandwidths are searched on the log scale ([stats::optimize()] for one,
 #' [stats::optim()] for several).
 #'
-#' @param data Years x sites numeric matrix; NA where a site has no value.
+#' @param data Years x sites numeric matrix, or a data frame of one numeric
+#'   column per site; NA where a site has no value.
 #' @param sites,knots As for [spatialMaxLinear()].
 #' @param bandwidth Starting bandwidths, one per kernel scale. For one
 #'   scale it only sets the number of scales: the whole of
@@ -160,6 +161,9 @@ fitSpatialMaxLinear <- function(data, sites, knots, bandwidth = 1, rho = 0, nugg
                                 bandwidthRange = NULL, minYears = 10, ...) {
   sites <- checkSites(sites, "sites")
   knots <- checkSites(knots, "knots")
+  if (is.data.frame(data)) {
+    data <- frameMatrix(data, "data", "must be a numeric matrix or a data frame of numeric columns")
+  }
   checkNumericMatrix(data, "data")
   if (any(is.infinite(data))) stopArg("data", "must hold finite numbers or NA")
   if (ncol(data) != nrow(sites)) stopArg("data", "must have one column per row of 'sites'")

@@ -79,6 +79,9 @@ cumulativeWeights <- function(x, zHat, family, lambda = NULL, alpha = NULL, code
 #' @export
 pickScenario <- function(cumulative, u = stats::runif(n), n = 1L) {
   checkCumulative(cumulative, "cumulative")
+  # n is read only by the default of u, which runif() would take as a length
+  # when it is a vector, or refuse with its own text.
+  if (missing(u)) n <- checkCount(n, "n", lower = 0)
   checkNumbersIn(u, "u", 0, 1)
   .Call(tarvex_pickScenarios, doubleData(cumulative), doubleData(u))
 }

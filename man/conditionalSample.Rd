@@ -20,7 +20,8 @@ model (class \code{"tarvexModel"}).}
 
 \item{x}{The observation, d positive finite numbers, or a d x m matrix of
 m observations, one per column. With a model, NA marks a row not
-observed.}
+observed. A data frame of one row of numeric columns (one year of a data
+frame of station maxima) is read as its vector.}
 
 \item{n}{Number of draws per observation, a whole number of at least 0.}
 
@@ -41,7 +42,8 @@ For a vector \code{x}, a p x n numeric matrix whose column k is draw k
 of \code{Z} (row names the column names of \code{A}). Its attribute
 \code{"scenarios"} is a rank x n integer matrix: column k holds the 1-based
 factors of the scenario \code{J} of draw k, ascending. For a matrix \code{x}, a
-list of m such matrices, one per observation.
+list of m such matrices, one per observation, named by the columns of
+\code{x}.
 
 With a model, the draws are of class \link{tarvexDraws}, and a matrix \code{x}
 gives a list named by its columns.

@@ -12,7 +12,8 @@ drawScenarios(res, n = 1, weights = NULL, maxMemoryMB = 1024)
 \code{p} are used), a list of lines (integer vectors of 1-based column
 numbers; the column count is then \code{length(weights)}, or the largest
 column number when \code{weights} is \code{NULL}), or a logical or 0/1 matrix with
-one row per line.}
+one row per line: a dense matrix, a sparse matrix of the Matrix package
+or a data frame of 0/1 or logical columns.}
 
 \item{n}{Number of draws, a whole number of at least 0.}
 

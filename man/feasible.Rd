@@ -10,7 +10,9 @@ feasible(model, x, tol = 1e-12)
 \item{model}{A model of \code{\link[=maxLinearModel]{maxLinearModel()}}, or a coefficient matrix.}
 
 \item{x}{An observation, d positive numbers or NA (not observed), or a
-d x m matrix of them, one observation per column.}
+d x m matrix of them, one observation per column. A data frame of
+one row of numeric columns (one year of a data frame of station maxima)
+is read as its vector.}
 
 \item{tol}{Relative tolerance; see \code{\link[=hittingMatrix]{hittingMatrix()}}.}
 }

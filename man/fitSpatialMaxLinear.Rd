@@ -17,7 +17,8 @@ fitSpatialMaxLinear(
 )
 }
 \arguments{
-\item{data}{Years x sites numeric matrix; NA where a site has no value.}
+\item{data}{Years x sites numeric matrix, or a data frame of one numeric
+column per site; NA where a site has no value.}
 
 \item{sites, knots}{As for \code{\link[=spatialMaxLinear]{spatialMaxLinear()}}.}
 

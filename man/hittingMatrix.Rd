@@ -10,7 +10,9 @@ hittingMatrix(A, x, tol = 1e-12)
 \item{A}{The d x p coefficient matrix: nonnegative, finite, no NA; or a
 model of \code{\link[=maxLinearModel]{maxLinearModel()}}.}
 
-\item{x}{The observation: d positive finite numbers.}
+\item{x}{The observation: d positive finite numbers. A data frame of one
+row of numeric columns (one year of a data frame of station maxima) is
+read as its vector.}
 
 \item{tol}{Relative tolerance of the attainment test, a single number in
 [0, 1).}

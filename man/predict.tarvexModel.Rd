@@ -19,7 +19,9 @@
 \item{object}{A model of \code{\link[=maxLinearModel]{maxLinearModel()}} or \code{\link[=spatialMaxLinear]{spatialMaxLinear()}}.}
 
 \item{x}{The observation at the model's sites: d positive numbers or NA,
-or a d x m matrix of m observations.}
+or a d x m matrix of m observations. A data frame of one row of numeric
+columns (one year of a data frame of station maxima) is read as its
+vector.}
 
 \item{newsites}{Coordinates of the new sites (n x 2 matrix or data
 frame), for a model of \code{\link[=spatialMaxLinear]{spatialMaxLinear()}}.}

@@ -10,8 +10,9 @@ toFrechet(x, loc = 0, scale = 1, shape = 0, method = c("gev", "rank"))
 fromFrechet(z, loc = 0, scale = 1, shape = 0)
 }
 \arguments{
-\item{x}{Data on their own scale: a numeric vector or a matrix, one
-column per site.}
+\item{x}{Data on their own scale: a numeric vector, a matrix or a data
+frame of numeric columns, one column per site (a data frame is read as
+its matrix).}
 
 \item{loc, scale, shape}{GEV location, scale (positive) and shape.}
 
@@ -21,7 +22,7 @@ abbreviation.}
 \item{z}{Values on the unit Frechet scale, of the same forms.}
 }
 \value{
-A vector or matrix like \code{x} (or \code{z}), with its names.
+A vector, matrix or data frame like \code{x} (or \code{z}), with its names.
 }
 \description{
 With GEV margins \code{F(x) = exp(-(1 + shape * (x - loc) / scale)^(-1 / shape))}

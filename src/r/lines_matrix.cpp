@@ -94,6 +94,15 @@ R_xlen_t getRegionMethod(SEXP x, R_xlen_t start, R_xlen_t size, int* buffer) {
 
 int noNaMethod(SEXP) { return 1; }
 
+// A copy (as R makes before it sets an attribute such as the dimnames of a
+// result's H) shares the lines, which are never changed, and stays lazy.
+// Once the cells are built they may be changed in place, so the copy is
+// then R's own copy of them.
+SEXP duplicateMethod(SEXP x, Rboolean) {
+  if (R_altrep_data2(x) != R_NilValue) return nullptr;
+  return R_new_altrep(linesMatrixClass, R_altrep_data1(x), R_NilValue);
+}
+
 Rboolean inspectMethod(SEXP x, int, int, int, void (*)(SEXP, int, int, int)) {
   Rprintf(" tarvex lines matrix (%s)\n",
           R_altrep_data2(x) == R_NilValue ? "cells not built" : "cells built");
@@ -108,6 +117,7 @@ void registerLinesMatrix(DllInfo* dll) {
   linesMatrixClass = R_make_altlogical_class("linesMatrix", "tarvex", dll);
   R_set_altrep_Length_method(linesMatrixClass, lengthMethod);
   R_set_altrep_Inspect_method(linesMatrixClass, inspectMethod);
+  R_set_altrep_Duplicate_method(linesMatrixClass, duplicateMethod);
   R_set_altvec_Dataptr_method(linesMatrixClass, dataptrMethod);
   R_set_altvec_Dataptr_or_null_method(linesMatrixClass, dataptrOrNullMethod);
   R_set_altlogical_Elt_method(linesMatrixClass, eltMethod);

@@ -446,6 +446,11 @@ test_that("a matrix x may have its own NA pattern per column, results named by c
     expect_lte(max(abs(maxLinear(A, draws[[k]])[seen, ] - X[seen, k]) / X[seen, k]), 1e-12)
   }
   expect_null(names(conditionalSample(model, unname(X), n = 1)))
+  # The plain form names its list alike.
+  observed <- X[, c(3, 3)]
+  colnames(observed) <- c("y1992", "again")
+  expect_identical(names(conditionalSample(A, observed, n = 1)), c("y1992", "again"))
+  expect_null(names(conditionalSample(A, unname(observed), n = 1)))
 })
 
 test_that("conditional draws of the model form follow the law given partial observations", {

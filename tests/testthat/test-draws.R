@@ -38,6 +38,15 @@ test_that("print, summary and as.data.frame report the draws and scenarios", {
     "Factors ever at their bounds: 3 of 3; share of draws:\n",
     "   2    1    3 \n",
     "1.00 0.75 0.25 \n"))
+  expect_identical(consoleText(print(draws, columns = Inf)),
+                   consoleText(print(draws, columns = 4L)))
+  expect_identical(summary(draws, top = Inf), s)
+  shownError <- function(arg) sprintf("Argument '%s' must be a single number of at least 0", arg)
+  for (bad in list(NA, -1, "a", 1:2, NULL)) {
+    expect_error(print(draws, rows = bad), shownError("rows"), fixed = TRUE)
+    expect_error(print(draws, columns = bad), shownError("columns"), fixed = TRUE)
+    expect_error(summary(draws, top = bad), shownError("top"), fixed = TRUE)
+  }
   frame <- as.data.frame(draws)
   expect_identical(nrow(frame), 12L)
   expect_identical(frame$value, as.vector(unclass(draws)))
@@ -57,4 +66,15 @@ test_that("draws given nothing observed summarise as the empty scenario", {
                    data.frame(scenario = "(none)", count = 4L, share = 1))
   expect_identical(summary(prior)$atBound, c(0, 0))
   expect_false(any(as.data.frame(prior)$atBound))
+})
+
+test_that("no draws (n = 0) print and summarise, and refuse a plot by name", {
+  model <- maxLinearModel(rbind(c(1, 0.5, 0), c(0, 1, 2)))
+  none <- conditionalSample(model, c(2, 3), n = 0)
+  expect_identical(summary(none)$draws, 0L)
+  expect_identical(consoleText(print(none)),
+                   "Conditional draws: 3 factors x 0 draws, scenarios of rank 2 (0 distinct)\n")
+  expect_error(plot(none), "Argument 'x' holds no draws to plot (n = 0)", fixed = TRUE)
+  prediction <- predict(model, c(2, NA), newA = model$A, n = 0)
+  expect_error(plot(prediction), "Argument 'x' holds no draws to plot (n = 0)", fixed = TRUE)
 })

@@ -54,6 +54,11 @@ test_that("rank margins are -1 / log(rank / (n + 1)) per column, NA kept", {
 
 test_that("bad margins are refused with an error naming the argument", {
   X <- matrix(1, 3, 2)
+  methodError <- "Argument 'method' must be one of \"gev\", \"rank\""
+  frameError <- function(arg) {
+    sprintf(paste("Argument '%s' must be a numeric vector or matrix, or a data frame of",
+                  "numeric columns"), arg)
+  }
   cases <- list(
     "scale 0" = list(quote(toFrechet(1, 0, 0, 0)), "Argument 'scale' must hold positive numbers"),
     "NA shape" = list(quote(toFrechet(1, 0, 1, NA)), "Argument 'shape' must hold finite numbers"),
@@ -64,9 +69,35 @@ test_that("bad margins are refused with an error naming the argument", {
     "negative z" = list(quote(fromFrechet(-1)),
                         "Argument 'z' must hold values of at least 0 or NA"),
     "text data" = list(quote(toFrechet("1")), "Argument 'x' must be a numeric vector or matrix"),
-    "unknown method" = list(quote(toFrechet(1, method = "kernel")), "'arg' should be one of")
+    "unknown method" = list(quote(toFrechet(1, method = "kernel")), "'arg' should be one of"),
+    "NA method" = list(quote(toFrechet(1, method = NA)), methodError),
+    "numeric method" = list(quote(toFrechet(1, method = 1)), methodError),
+    "two methods" = list(quote(toFrechet(1, method = c("gev", "gev"))), methodError),
+    "no method" = list(quote(toFrechet(1, method = character(0))), methodError),
+    "data frame of text" = list(quote(toFrechet(data.frame(a = "1"))), frameError("x")),
+    "data frame of factors" = list(quote(fromFrechet(data.frame(a = factor(1)))),
+                                   frameError("z")),
+    "data frame with a matrix column" = list(
+      quote(toFrechet(data.frame(a = 1:2, b = I(matrix(1, 2, 2))))), frameError("x"))
   )
   for (name in names(cases)) {
     expect_error(eval(cases[[name]][[1]]), cases[[name]][[2]], fixed = TRUE, label = name)
   }
+})
+
+test_that("a data frame of stations is moved as its matrix, and keeps its names", {
+  X <- cbind(a = c(12, 20, 60, NA), b = c(1, 3, 2, 5))
+  frame <- data.frame(X, row.names = paste0("year", 1:4))
+  rownames(X) <- row.names(frame)
+  forms <- list(
+    "GEV per site" = function(x) toFrechet(x, loc = c(15, 2), scale = c(5, 1), shape = c(0.3, 0)),
+    "ranks" = function(x) toFrechet(x, method = "rank"),
+    "back from Frechet" = function(x) fromFrechet(x, loc = 10, scale = 2, shape = c(0.1, -0.1)))
+  for (name in names(forms)) {
+    want <- as.data.frame(forms[[name]](X))
+    expect_identical(forms[[name]](frame), want, label = name)
+    expect_identical(forms[[name]](as.data.frame(unname(X))),
+                     as.data.frame(forms[[name]](unname(X))), label = paste(name, "unnamed"))
+  }
+  expect_identical(toFrechet(frame[, 0]), frame[, 0])
 })

@@ -58,7 +58,21 @@ test_that("bad models are refused with an error naming the argument", {
     "fractional nsim" = list(quote(simulate(maxLinearModel(A), nsim = 0.5)),
                              "Argument 'nsim' must be a single whole number"),
     "law with a model" = list(quote(conditionalSample(maxLinearModel(A), c(1, 1), rate = 2)),
-                              "Argument 'rate' must not be given with a model")
+                              "Argument 'rate' must not be given with a model"),
+    # A long vector of the wrong length is refused before its values are
+    # read (a scan of 1:1e9 as doubles would take 8 GB).
+    "rate of 1e9 values" = list(quote(maxLinearModel(A, family = "exp", rate = 1:1e9)),
+                                "Argument 'rate' must be positive finite numbers"),
+    "shape of 1e9 values" = list(quote(conditionalSample(A, c(1, 1), shape = 1:1e9)),
+                                 "Argument 'shape' must be positive finite numbers"),
+    "a matrix model of feasible()" = list(quote(feasible(-A, c(1, 1))),
+      "Argument 'model' must be a nonnegative numeric matrix without NA or infinite entries"),
+    "an empty matrix model of feasible()" = list(quote(feasible(matrix(0, 0, 2), numeric(0))),
+      "Argument 'model' must have at least one row and one column"),
+    "seed past the integers" = list(quote(simulate(maxLinearModel(A), 1, seed = 2^31)),
+      "Argument 'seed' must lie in [-2147483647, 2147483647], the seeds of set.seed()"),
+    "infinite seed" = list(quote(simulate(maxLinearModel(A), 1, seed = -Inf)),
+      "Argument 'seed' must lie in [-2147483647, 2147483647], the seeds of set.seed()")
   )
   for (name in names(cases)) {
     expect_error(eval(cases[[name]][[1]]), cases[[name]][[2]], fixed = TRUE, label = name)

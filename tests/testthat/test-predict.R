@@ -49,6 +49,41 @@ test_that("intervals at held-out sites of simulated fields cover at their level"
   expect_lt(abs(mean(covered) - 0.9), 0.04)
 })
 
+test_that("a year of a data frame of station maxima is one observation, named by its stations", {
+  model <- spatialMaxLinear(line, lineKnots, bandwidth = 0.6, nugget = 0.1)
+  X <- t(simulate(model, 3, seed = 6))
+  colnames(X) <- paste0("station", seq_len(ncol(X)))
+  frame <- as.data.frame(X)
+  frame[2, 3] <- NA
+  year <- stats::setNames(as.double(frame[2, ]), names(frame))
+  newsites <- cbind(c(0.25, 1.75), 0)
+  sameDraws <- function(f) {
+    set.seed(9)
+    got <- f(frame[2, ])
+    set.seed(9)
+    expect_identical(got, f(year))
+  }
+  sameDraws(function(x) predict(model, x, newsites = newsites, n = 10))
+  sameDraws(function(x) conditionalSample(model, x, n = 10))
+  sameDraws(function(x) feasible(model, x))
+  expect_identical(names(feasible(model, frame[2, ])), names(frame))
+  observed <- frame[1, ]
+  sameDraws <- function(f) {
+    set.seed(9)
+    got <- f(observed)
+    set.seed(9)
+    expect_identical(got, f(unlist(observed)))
+  }
+  sameDraws(function(x) conditionalSample(model$A, x, n = 10))
+  sameDraws(function(x) hittingMatrix(model$A, x))
+  rowsError <- paste("Argument 'x' must be a vector or a sites x observations matrix: a data",
+                     "frame of years x sites holds them as rows (t(as.matrix(x)) turns it)")
+  expect_error(predict(model, frame, newsites = newsites), rowsError, fixed = TRUE)
+  expect_error(conditionalSample(model$A, frame[0, ]), rowsError, fixed = TRUE)
+  expect_error(hittingMatrix(model$A, cbind(frame[1, -1], a = "1")),
+               "Argument 'x' must hold positive finite numbers or NA", fixed = TRUE)
+})
+
 test_that("a matrix of observations gives one prediction each, named by its columns", {
   model <- spatialMaxLinear(line, lineKnots, bandwidth = 0.6, nugget = 0.1)
   X <- simulate(model, 3, seed = 5)
@@ -108,7 +143,19 @@ test_that("bad predictions are refused with an error naming the argument", {
                                      probsError),
     "map without new sites" = list(
       quote(plot(predict(plain, c(1, 1), newA = diag(2), n = 2), type = "map")),
-      "Argument 'type' \"map\" needs new sites")
+      "Argument 'type' \"map\" needs new sites"),
+    "negative newA" = list(quote(predict(plain, c(1, 1), newA = -diag(2))),
+      "Argument 'newA' must be a nonnegative numeric matrix without NA or infinite entries"),
+    "newA without rows" = list(quote(predict(plain, c(1, 1), newA = matrix(0, 0, 2))),
+                               "Argument 'newA' must have at least one row and one column"),
+    "type that is no string" = list(
+      quote(plot(predict(plain, c(1, 1), newA = diag(2), n = 2), type = NA)),
+      "Argument 'type' must be one of \"auto\", \"bands\", \"map\""),
+    "log of NA" = list(quote(plot(predict(plain, c(1, 1), newA = diag(2), n = 2), log = NA)),
+                       "Argument 'log' must be TRUE or FALSE"),
+    "log of two" = list(
+      quote(plot(predict(plain, c(1, 1), newA = diag(2), n = 2), log = c(TRUE, FALSE))),
+      "Argument 'log' must be TRUE or FALSE")
   )
   for (name in names(cases)) {
     expect_error(eval(cases[[name]][[1]]), cases[[name]][[2]], fixed = TRUE, label = name)

@@ -14,6 +14,14 @@ test_that("print shows a few scenarios, then how many more", {
   expect_identical(sum(grepl("^  scenario ", text)), 5L)
   expect_identical(sum(grepl("^  scenario ", capture.output(print(res, max = 7)))), 7L)
   expect_false(any(grepl("more", capture.output(print(res, max = 7)))))
+  # Inf shows everything, a fraction is rounded down, and anything else is
+  # refused by name.
+  expect_identical(capture.output(print(res, max = Inf)), capture.output(print(res, max = 7)))
+  expect_identical(capture.output(print(res, max = 2.5)), capture.output(print(res, max = 2)))
+  for (max in list(NA, -1, "a", c(1, 2), NULL, factor("a"), list(1))) {
+    expect_error(print(res, max = max), "Argument 'max' must be a single number of at least 0",
+                 fixed = TRUE, label = deparse(max))
+  }
 })
 
 test_that("format, as.data.frame, length and [ describe the scenarios", {
@@ -189,6 +197,22 @@ test_that("lines with no 1 warn with a class, and no shared line is the stated c
   expect_output(print(diagonal),
                 "no line is shared: a minimum scenario of H takes one column of each group",
                 fixed = TRUE)
+  # A summary of no scenario (the groups alone, or counted without a
+  # listing) or of the empty scenario alone (no line).
+  empty <- list("groups alone" = diagonal,
+                "groups alone, exact" = findScenarios(diag(2), method = "exact"),
+                "no line" = findScenarios(matrix(0, 0, 3), method = "exact", project = FALSE),
+                "counted only" = findScenarios(diag(2), method = "exact", project = FALSE,
+                                               maxScenarios = 0))
+  for (name in names(empty)) {
+    summarised <- summary(empty[[name]])
+    expect_identical(summarised$scenarios, length(empty[[name]]), label = name)
+    expect_identical(summarised$columnFrequency, double(empty[[name]]$p), label = name)
+  }
+  expect_identical(consoleText(print(summary(diagonal))), paste0(
+    "projection method: 2 lines, 2 columns\n",
+    "must-hit groups: 2 (sizes 1 1)\n",
+    "scenarios: 0 of rank NA\n"))
   cmp <- compareMethods(diag(2))
   expect_true(cmp$noSharedLines)
   expect_true(cmp$agree)
@@ -280,6 +304,32 @@ test_that("drawScenarios takes a result of project = FALSE", {
   keys <- apply(draws, 2, paste, collapse = " ")
   expect_true(all(keys %in% format(res)))
   expect_setequal(unique(keys), format(res))
+})
+
+test_that("drawScenarios takes every form of H that findScenarios takes, with the same draws", {
+  skip_if_not_installed("Matrix")
+  H <- rbind(c(1, 1, 0, 0), c(1, 1, 0, 0), c(0, 1, 1, 0), c(1, 0, 1, 1))
+  colnames(H) <- c("a", "b", "c", "d")
+  forms <- list("dgCMatrix" = Matrix::Matrix(H, sparse = TRUE),
+                "lgCMatrix" = Matrix::Matrix(H == 1, sparse = TRUE),
+                "dgTMatrix" = methods::as(Matrix::Matrix(H, sparse = TRUE), "TsparseMatrix"),
+                "data frame" = as.data.frame(H),
+                "result" = findScenarios(H, method = "exact", project = FALSE))
+  for (weights in list(NULL, c(1, 2, 3, 4))) {
+    set.seed(4)
+    want <- drawScenarios(H, 50, weights = weights)
+    for (form in names(forms)) {
+      set.seed(4)
+      expect_identical(drawScenarios(forms[[form]], 50, weights = weights), want, label = form)
+    }
+  }
+  expect_error(drawScenarios(Matrix::Matrix(H * 2, sparse = TRUE)),
+               "Argument 'res' must be a matrix of 0 and 1 (or TRUE and FALSE) without NA",
+               fixed = TRUE)
+  expect_error(drawScenarios(data.frame(a = "1")),
+               "Argument 'res' must be a data frame of 0/1 or logical columns", fixed = TRUE)
+  expect_error(drawScenarios(as.data.frame(H), weights = 1:3),
+               "Argument 'weights' must hold one positive finite weight per column", fixed = TRUE)
 })
 
 test_that("the citation has the package's own title, version and year, without warnings", {

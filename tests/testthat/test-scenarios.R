@@ -196,6 +196,12 @@ test_that("the exact method refuses to hand back more than maxScenarios", {
   expect_error(findScenarios(H, method = "exact", maxScenarios = 0),
                "Argument 'maxScenarios' must be a single number in [1, 2^53]", fixed = TRUE)
   expect_error(findScenarios(H, method = "fast"), "'arg' should be one of")
+  expect_identical(findScenarios(H, method = "ex"), findScenarios(H, method = "exact"))
+  for (method in list(NA, NA_character_, 1, c("exact", "exact"), character(0), list("exact"))) {
+    expect_error(findScenarios(H, method = method),
+                 "Argument 'method' must be one of \"projection\", \"exact\"", fixed = TRUE,
+                 label = deparse(method))
+  }
 })
 
 # findScenarios(method = "exact") of one form of H, with the texts of its
@@ -247,6 +253,48 @@ test_that("the exact method with the projection gives one result for every form 
   expect_identical(exactOutcome(structure(list(1:2), p = 3e5), maxMemoryMB = 1,
                                 maxScenarios = 0)$value,
                    exactOutcome(structure(list(1:2), p = 3e5), maxMemoryMB = 1)$value)
+})
+
+test_that("the names of H reach the result alike from every form of H", {
+  skip_if_not_installed("Matrix")
+  H <- exampleH
+  dimnames(H) <- list(paste0("line", 1:4), c("a", "b", "c", "d", "e"))
+  lines <- stats::setNames(linesOf(H), rownames(H))
+  sparse <- Matrix::Matrix(H, sparse = TRUE)
+  # What a result shows of the names: its column names, the dimnames of its
+  # H, its groups (named vectors) and the texts of its scenarios.
+  shown <- function(res) {
+    list(columnNames = res$columnNames, dimnames = dimnames(res$H), groups = res$groups,
+         text = format(res), frame = as.data.frame(res)$columns)
+  }
+  forms <- list("dgCMatrix" = sparse, "lgCMatrix" = Matrix::Matrix(H == 1, sparse = TRUE),
+                "ngCMatrix" = methods::as(sparse, "nMatrix"),
+                "dgTMatrix" = methods::as(sparse, "TsparseMatrix"),
+                "data frame" = as.data.frame(H))
+  # A list has no column names: the names of its lines are the row names.
+  listH <- H
+  colnames(listH) <- NULL
+  calls <- list("projection" = list(method = "projection"), "exact" = list(method = "exact"),
+                "exact, project = FALSE" = list(method = "exact", project = FALSE))
+  for (call in names(calls)) {
+    solve <- function(x) shown(do.call(findScenarios, c(list(x), calls[[call]])))
+    want <- solve(H)
+    for (form in names(forms)) {
+      expect_identical(solve(forms[[form]]), want, label = sprintf("%s, %s", form, call))
+    }
+    expect_identical(solve(lines), solve(listH), label = sprintf("list of lines, %s", call))
+  }
+  expect_identical(dimnames(findScenarios(lines, method = "exact")$H), list(rownames(H), NULL))
+  # The named H of a result from lines reads, copies and is written as the
+  # dense one.
+  res <- findScenarios(sparse, method = "exact")
+  dense <- findScenarios(H, method = "exact")
+  expect_identical(res$H[2, ], dense$H[2, ])
+  copy <- res$H
+  copy["line1", "a"] <- FALSE
+  expect_true(res$H["line1", "a"])
+  expect_identical(unserialize(serialize(res, NULL)), dense)
+  expect_identical(res, dense)
 })
 
 test_that("the logical H of a result from lines reads as the matrix before and after its cells", {

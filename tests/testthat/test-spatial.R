@@ -66,7 +66,13 @@ test_that("bad spatial models are refused with an error naming the argument", {
                            "Argument 'data' must hold finite numbers or NA"),
     "bad range" = list(quote(fitSpatialMaxLinear(matrix(1, 5, 4), sites, knots,
                                                  bandwidthRange = c(2, 1))),
-                       "Argument 'bandwidthRange' must be two increasing positive numbers")
+                       "Argument 'bandwidthRange' must be two increasing positive numbers"),
+    "data frame of text" = list(quote(fitSpatialMaxLinear(data.frame(a = "1"), sites, knots)),
+                                paste("Argument 'data' must be a numeric matrix or a data frame",
+                                      "of numeric columns")),
+    "data frame of other sites" = list(
+      quote(fitSpatialMaxLinear(as.data.frame(matrix(1, 5, 3)), sites, knots)),
+      "Argument 'data' must have one column per row of 'sites'")
   )
   for (name in names(cases)) {
     expect_error(eval(cases[[name]][[1]]), cases[[name]][[2]], fixed = TRUE, label = name)
@@ -129,4 +135,14 @@ test_that("the fit recovers the bandwidth and nugget that simulated the data, NA
   fixed <- fitSpatialMaxLinear(data, many, grid, nugget = 0.2)
   expect_identical(fixed$kernel$nugget, 0.2)
   expect_lt(abs(log(fixed$kernel$bandwidth / 0.25)), log(1.3))
+})
+
+test_that("the fit takes a data frame of station maxima as its matrix", {
+  set.seed(44)
+  truth <- spatialMaxLinear(sites, knots, bandwidth = 0.7, nugget = 0.2)
+  data <- t(simulate(truth, nsim = 60))
+  data[3, 2] <- NA
+  frame <- as.data.frame(data)
+  expect_identical(fitSpatialMaxLinear(frame, sites, knots),
+                   fitSpatialMaxLinear(as.matrix(frame), sites, knots))
 })

@@ -144,6 +144,7 @@ test_that("pickScenario draws u from R's generator by default", {
 
 test_that("the weight wrappers name the argument that is wrong", {
   ix <- matrix(1:2, 1)
+  countError <- "Argument 'n' must be a single whole number in [0, 2147483647]"
   errors <- list(
     list(quote(cumulativeWeights(1:2, c(1, 2), 0)), "Argument 'index' must be a numeric matrix"),
     list(quote(cumulativeWeights(matrix(c(1, NA), 1), c(1, 2), 0)),
@@ -176,11 +177,22 @@ test_that("the weight wrappers name the argument that is wrong", {
     list(quote(cumulativeWeights(ix, c(1, 2))), "Argument 'family' is required"),
     list(quote(cumulativeWeights(matrix(c(TRUE, TRUE, FALSE, TRUE), 2), c(1, 2), "frechet")),
          "Argument 'x' must have the same number of TRUE in every column"),
-    list(quote(pickScenario(c(0.5, 1), NA_real_)), "Argument 'u' must not contain NA")
+    list(quote(pickScenario(c(0.5, 1), NA_real_)), "Argument 'u' must not contain NA"),
+    # n is the count of draws when u is left out.
+    list(quote(pickScenario(c(0.5, 1), n = NULL)), countError),
+    list(quote(pickScenario(c(0.5, 1), n = "a")), countError),
+    list(quote(pickScenario(c(0.5, 1), n = c(2, 3))), countError),
+    list(quote(pickScenario(c(0.5, 1), n = 1.5)), countError),
+    list(quote(pickScenario(c(0.5, 1), n = -1)), countError),
+    list(quote(pickScenario(c(0.5, 1), n = factor("a"))), countError),
+    list(quote(pickScenario(c(0.5, 1), n = 1i)), countError)
   )
   for (case in errors) {
     expect_error(eval(case[[1]]), case[[2]], fixed = TRUE)
   }
+  # With u given, n is not read.
+  expect_identical(pickScenario(c(0.5, 1), c(0.2, 0.7), n = NULL), c(1L, 2L))
+  expect_identical(pickScenario(c(0.5, 1), n = 0), integer(0))
 })
 
 test_that("R refuses weight .C calls with the wrong count or types", {
