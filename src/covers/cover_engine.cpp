@@ -146,6 +146,127 @@ void coverEngine::unexclude(std::int32_t c) {
   decided_[c] = 0;
 }
 
+// The start that start s of staysWhole's walk has been merged into.
+std::int32_t coverEngine::mergeRoot(std::int32_t s) {
+  while (mergeParent_[s] != s) {
+    mergeParent_[s] = mergeParent_[mergeParent_[s]];
+    s = mergeParent_[s];
+  }
+  return s;
+}
+
+// Whether what is left of the component `parent` after the decisions on
+// its columns `changed` is still one component. Whatever the decisions
+// took away (the columns decided, the lines they hit, the columns that no
+// line left open holds) was joined to the rest through the lines and
+// columns next to it, so the rest is whole once those are joined: a
+// breadth-first walk from all of them at once merges the walks that meet
+// and answers as soon as one is left. A walk that runs out without meeting
+// the others is a split, which the full walk then lays out, and so are
+// walks that read more than a walk of all of parent's lines and columns
+// once (on dense lines, where every column starts one). On grids and roads
+// the walks meet a few steps from the decision, where the full walk reads
+// the whole component. Marks the columns that no open line holds any
+// longer with colLabel_ -1 in this epoch_.
+bool coverEngine::staysWhole(const component& parent, const std::int32_t* changed,
+                             std::size_t changes) {
+  nextEpoch();
+  const std::uint32_t epoch = epoch_;
+  const std::size_t most =
+      static_cast<std::size_t>(lineCount_) + static_cast<std::size_t>(columns_);
+  if (mergeQueue_.size() < most) mergeQueue_.resize(most);
+  std::int32_t* const queue = mergeQueue_.data();
+  const std::size_t budget =
+      (parent.lineEnd - parent.lineBegin) + (parent.colEnd - parent.colBegin);
+  std::size_t tail = 0, reads = 0;
+  for (std::size_t i = 0; i < changes && tail <= kMostWalks; ++i) {
+    const std::int32_t x = changed[i];
+    reads += static_cast<std::size_t>(colStart_[x + 1] - colStart_[x]);
+    for (std::int32_t t = colStart_[x]; t < colStart_[x + 1]; ++t) {
+      const std::int32_t l = colLines_[t];
+      if (decided_[x] == 2) {
+        if (hitBy_[l] != 0 || lineMark_[l] == epoch) continue;
+        lineMark_[l] = epoch;
+        lineLabel_[l] = static_cast<std::int32_t>(tail);
+        queue[tail++] = l;
+        continue;
+      }
+      // Hit twice by a lone decision, the line was hit before and is none
+      // of parent's. Among several, a line hit before is walked all the
+      // same: its columns outside parent only end in the full walk.
+      if (hitBy_[l] != 1 && changes == 1) continue;
+      reads += static_cast<std::size_t>(lineStart_[l + 1] - lineStart_[l]);
+      for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
+        const std::int32_t e = lineCols_[j];
+        if (decided_[e] != 0 || colMark_[e] == epoch) continue;
+        colMark_[e] = epoch;
+        colLabel_[e] = static_cast<std::int32_t>(tail);
+        queue[tail++] = ~e;
+      }
+    }
+  }
+  if (tail == 0 || tail > kMostWalks || reads > budget) return false;
+  mergeParent_.resize(tail);
+  mergeQueued_.assign(tail, 1);
+  for (std::size_t i = 0; i < tail; ++i) mergeParent_[i] = static_cast<std::int32_t>(i);
+  std::size_t walks = tail;
+  const auto meet = [&](std::int32_t a, std::int32_t b) {
+    b = mergeRoot(b);
+    if (a == b) return;
+    mergeParent_[b] = a;
+    mergeQueued_[a] += mergeQueued_[b];
+    --walks;
+  };
+  for (std::size_t at = 0; at < tail && walks > 1; ++at) {
+    const std::int32_t node = queue[at];
+    std::int32_t a = mergeRoot(node >= 0 ? lineLabel_[node] : colLabel_[~node]);
+    --mergeQueued_[a];
+    if (node >= 0) {
+      reads += static_cast<std::size_t>(lineStart_[node + 1] - lineStart_[node]);
+      for (std::int32_t j = lineStart_[node]; j < lineStart_[node + 1]; ++j) {
+        const std::int32_t c = lineCols_[j];
+        if (decided_[c] != 0) continue;
+        if (colMark_[c] != epoch) {
+          colMark_[c] = epoch;
+          colLabel_[c] = a;
+          queue[tail++] = ~c;
+          ++mergeQueued_[a];
+        } else {
+          meet(a, colLabel_[c]);
+        }
+      }
+    } else {
+      const std::int32_t c = ~node;
+      reads += static_cast<std::size_t>(colStart_[c + 1] - colStart_[c]);
+      bool open = false;
+      for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
+        const std::int32_t l = colLines_[t];
+        if (hitBy_[l] != 0) continue;
+        open = true;
+        if (lineMark_[l] != epoch) {
+          lineMark_[l] = epoch;
+          lineLabel_[l] = a;
+          queue[tail++] = l;
+          ++mergeQueued_[a];
+        } else {
+          meet(a, lineLabel_[l]);
+        }
+      }
+      // Only a start can have no open line (the others were reached
+      // through one): it is no longer part of what is left.
+      if (!open) {
+        colLabel_[c] = -1;
+        --walks;
+        continue;
+      }
+    }
+    if (reads > budget) return false;
+    a = mergeRoot(a);
+    if (walks > 1 && mergeQueued_[a] == 0) return false;
+  }
+  return walks == 1;
+}
+
 // Splits the lines not yet hit among the lines of `parent` into connected
 // components (lines meet in an undecided column) and appends each with its
 // lines and undecided columns; returns the position of the first in
@@ -153,8 +274,30 @@ void coverEngine::unexclude(std::int32_t c) {
 // pass over the parent's lines and columns, which are ascending, lays them
 // out ascending, so no sort is needed. The parent's columns may be left
 // empty (the whole part); the columns are then taken in order of number.
-std::size_t coverEngine::findComponents(const component& parent) {
+// Where the columns decided on parent are given and staysWhole shows that
+// what is left is one component, that pass alone lays it out.
+std::size_t coverEngine::findComponents(const component& parent, const std::int32_t* changed,
+                                        std::size_t changes) {
   const std::size_t first = compStack_.size();
+  if (changes > 0 && emptied_ == 0 && parent.colBegin != parent.colEnd &&
+      staysWhole(parent, changed, changes)) {
+    std::size_t lineAt = lineStack_.size(), colAt = colStack_.size();
+    const component whole{lineAt, lineAt, colAt, colAt};
+    lineStack_.resize(lineAt + (parent.lineEnd - parent.lineBegin));
+    colStack_.resize(colAt + (parent.colEnd - parent.colBegin));
+    for (std::size_t i = parent.lineBegin; i < parent.lineEnd; ++i) {
+      const std::int32_t l = lineStack_[i];
+      if (hitBy_[l] == 0) lineStack_[lineAt++] = l;
+    }
+    for (std::size_t i = parent.colBegin; i < parent.colEnd; ++i) {
+      const std::int32_t c = colStack_[i];
+      if (decided_[c] == 0 && (colMark_[c] != epoch_ || colLabel_[c] >= 0)) colStack_[colAt++] = c;
+    }
+    lineStack_.resize(lineAt);
+    colStack_.resize(colAt);
+    compStack_.push_back({whole.lineBegin, lineAt, whole.colBegin, colAt});
+    return first;
+  }
   nextEpoch();
   // The walk reads the arrays through plain pointers, which the compiler
   // need not reload after every store: it is a fifth of the search's time.
@@ -304,9 +447,10 @@ coverValue coverEngine::solveAll(std::size_t first, std::size_t last, std::int32
 
 // The residual left by the decisions just taken on the lines of k, solved
 // under the bound; the stacks are restored afterwards.
-coverValue coverEngine::childrenAfter(const component& k, std::int32_t bound) {
+coverValue coverEngine::childrenAfter(const component& k, std::int32_t bound,
+                                      const std::int32_t* changed, std::size_t changes) {
   const std::size_t lines = lineStack_.size(), cols = colStack_.size(), comps = compStack_.size();
-  const std::size_t first = findComponents(k);
+  const std::size_t first = findComponents(k, changed, changes);
   const coverValue v = solveAll(first, compStack_.size(), bound);
   lineStack_.resize(lines);
   colStack_.resize(cols);
@@ -336,7 +480,8 @@ coverValue coverEngine::solveForced(const component& k, std::int32_t bound) {
   const std::size_t mark = forcedStack_.size();
   wideCount weight = 1, count = 1;
   const std::int32_t forced = chooseForced(k, weight, count);
-  coverValue v = childrenAfter(k, bound - forced);
+  coverValue v = childrenAfter(k, bound - forced, forcedStack_.data() + mark,
+                               static_cast<std::size_t>(forced));
   v.rank += forced;
   v.weight *= weight;
   v.count *= count;
@@ -350,7 +495,7 @@ coverValue coverEngine::solveForced(const component& k, std::int32_t bound) {
 coverValue coverEngine::branchOn(const component& k, std::int32_t c, std::int32_t least,
                                  std::int32_t bound) {
   choose(c);
-  const coverValue in = childrenAfter(k, bound - 1);
+  const coverValue in = childrenAfter(k, bound - 1, &c, 1);
   unchoose(c);
   if (stopped_) return in;
   coverValue best{in.within, in.rank + 1, in.count * multiplicity_[c], in.weight * weights_[c]};
@@ -361,7 +506,7 @@ coverValue coverEngine::branchOn(const component& k, std::int32_t c, std::int32_
   const std::int32_t tie = rankOnly_ ? 1 : 0;
   const std::int32_t outBound = best.within ? std::min(bound, best.rank - tie) : bound;
   if (emptied_ == 0 && outBound >= least) {
-    const coverValue out = childrenAfter(k, outBound);
+    const coverValue out = childrenAfter(k, outBound, &c, 1);
     if (out.within && (!best.within || out.rank < best.rank)) {
       best = out;
     } else if (out.within) {

@@ -208,7 +208,12 @@ class coverEngine {
   template <typename Visit>
   void forEachChild(const component& k, std::int32_t rank, Visit&& visit);
   wideCount branchWeight(const component& k, std::int32_t rank, std::int32_t c, bool take);
-  std::size_t findComponents(const component& parent);
+  /// changed: the columns decided on parent since it was found, if any,
+  /// which may let the split be seen without a walk of all of it.
+  std::size_t findComponents(const component& parent, const std::int32_t* changed = nullptr,
+                             std::size_t changes = 0);
+  bool staysWhole(const component& parent, const std::int32_t* changed, std::size_t changes);
+  std::int32_t mergeRoot(std::int32_t s);
   /// lower: a lower bound on the rank of k, or -1 to bound it after the cache look-up.
   coverValue solveComponent(component k, std::int32_t lower, std::int32_t bound);
   coverValue solveAll(std::size_t first, std::size_t last, std::int32_t bound);
@@ -217,7 +222,8 @@ class coverEngine {
   std::int32_t drawMember(std::int32_t c, const std::function<double()>& uniform) const;
   /// least: a lower bound on the rank of k.
   coverValue branchOn(const component& k, std::int32_t c, std::int32_t least, std::int32_t bound);
-  coverValue childrenAfter(const component& k, std::int32_t bound);
+  coverValue childrenAfter(const component& k, std::int32_t bound,
+                           const std::int32_t* changed = nullptr, std::size_t changes = 0);
   std::int32_t openDegree(std::int32_t c);
   void nextDegreeEpoch();
   bool dominated(std::int32_t c);
@@ -252,6 +258,8 @@ class coverEngine {
   /// counting (see eliminationOrder), smaller ones on the column of most
   /// short lines: on small ones the bound prunes more than splitting saves.
   static constexpr std::size_t kSplitLines = 200;
+  /// Walks staysWhole starts at most: past that the full walk is cheaper.
+  static constexpr std::size_t kMostWalks = 32;
   /// Counts one level of nesting while alive; throws std::length_error
   /// past kCoverInlineDepth levels, or on a large stack once less than
   /// kCoverStackReserve of it is left or listBytes() and the stack in use
@@ -307,7 +315,11 @@ class coverEngine {
   /// walk over lines (one slot a line); queue_ is the walk of middleColumn.
   std::vector<std::int32_t> lineLabel_, colLabel_, lineQueue_, queue_;
   std::vector<std::int32_t> colParent_;  ///< scratch of middleColumn
-  std::int32_t depth_ = 0;               ///< current nesting, see depthGuard
+  /// Scratch of staysWhole: its walk over lines and columns (~c for column
+  /// c), and for each start the start it was merged into and the steps of
+  /// the walk from it still queued.
+  std::vector<std::int32_t> mergeQueue_, mergeParent_, mergeQueued_;
+  std::int32_t depth_ = 0;  ///< current nesting, see depthGuard
   /// Scratch of packingBound: columns in buckets by degree, doubly linked.
   std::vector<std::int32_t> bucketHead_, bucketNext_, bucketPrev_;
   std::int32_t lowest_ = 0;
