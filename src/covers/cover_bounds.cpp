@@ -81,14 +81,6 @@ std::int32_t coverEngine::lowerBound(const component& k, std::int32_t budget) {
   return std::max(packed, pairBound(k));
 }
 
-// The undecided column of line l other than c; the line has two.
-std::int32_t coverEngine::otherOpen(std::int32_t l, std::int32_t c) const {
-  for (std::int32_t j = lineStart_[l];; ++j) {
-    const std::int32_t d = lineCols_[j];
-    if (d != c && decided_[d] == 0) return d;
-  }
-}
-
 // The lines of k with two undecided columns form a graph, and every cover
 // of k covers its edges. The linear relaxation of covering those edges has
 // an optimum of half the largest matching of the bipartite double cover
@@ -102,7 +94,7 @@ std::int32_t coverEngine::otherOpen(std::int32_t l, std::int32_t c) const {
 // lines and their decisions again and again.
 std::int32_t coverEngine::pairBound(const component& k) {
   const std::int32_t n = pairGraph(k);
-  if (pairAdjacent_.empty()) return 0;
+  if (pairStart_[n] == 0) return 0;
   std::fill(mateLeft_.begin(), mateLeft_.begin() + n, -1);
   std::fill(mateRight_.begin(), mateRight_.begin() + n, -1);
   for (std::int32_t c = 0; c < n; ++c) {
@@ -131,18 +123,43 @@ std::int32_t coverEngine::pairBound(const component& k) {
 // so its other column is one of k's.
 std::int32_t coverEngine::pairGraph(const component& k) {
   const std::int32_t n = static_cast<std::int32_t>(k.colEnd - k.colBegin);
-  for (std::int32_t i = 0; i < n; ++i) colPosition_[colStack_[k.colBegin + i]] = i;
-  pairStart_.resize(static_cast<std::size_t>(n) + 1);
-  pairAdjacent_.clear();
+  const std::int32_t* const cols = colStack_.data() + k.colBegin;
+  const std::int32_t* const colStart = colStart_.data();
+  const std::int32_t* const colLines = colLines_.data();
+  const std::int32_t* const lineStart = lineStart_.data();
+  const std::int32_t* const lineCols = lineCols_.data();
+  const std::int32_t* const hitBy = hitBy_.data();
+  const std::int32_t* const open = open_.data();
+  const std::uint8_t* const decided = decided_.data();
+  std::int32_t* const position = colPosition_.data();
+  std::size_t most = 0;
   for (std::int32_t i = 0; i < n; ++i) {
-    const std::int32_t c = colStack_[k.colBegin + i];
-    pairStart_[i] = static_cast<std::int32_t>(pairAdjacent_.size());
-    for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
-      const std::int32_t l = colLines_[t];
-      if (hitBy_[l] == 0 && open_[l] == 2) pairAdjacent_.push_back(colPosition_[otherOpen(l, c)]);
+    position[cols[i]] = i;
+    most += static_cast<std::size_t>(colStart[cols[i] + 1] - colStart[cols[i]]);
+  }
+  pairStart_.resize(static_cast<std::size_t>(n) + 1);
+  if (pairAdjacent_.size() < most) pairAdjacent_.resize(most);
+  std::int32_t* const adjacent = pairAdjacent_.data();
+  std::int32_t* const start = pairStart_.data();
+  std::int32_t size = 0;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const std::int32_t c = cols[i];
+    start[i] = size;
+    for (std::int32_t t = colStart[c]; t < colStart[c + 1]; ++t) {
+      const std::int32_t l = colLines[t];
+      if (hitBy[l] != 0 || open[l] != 2) continue;
+      // The undecided column of l other than c; a line of two columns in
+      // all has no other.
+      std::int32_t j = lineStart[l];
+      std::int32_t d = lineCols[j] == c ? lineCols[j + 1] : lineCols[j];
+      if (lineStart[l + 1] - j > 2) {
+        while (lineCols[j] == c || decided[lineCols[j]] != 0) ++j;
+        d = lineCols[j];
+      }
+      adjacent[size++] = position[d];
     }
   }
-  pairStart_[n] = static_cast<std::int32_t>(pairAdjacent_.size());
+  start[n] = size;
   return n;
 }
 

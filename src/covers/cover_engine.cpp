@@ -179,10 +179,11 @@ bool coverEngine::staysWhole(const component& parent, const std::int32_t* change
   const std::size_t budget =
       (parent.lineEnd - parent.lineBegin) + (parent.colEnd - parent.colBegin);
   std::size_t tail = 0, reads = 0;
-  for (std::size_t i = 0; i < changes && tail <= kMostWalks; ++i) {
+  for (std::size_t i = 0; i < changes; ++i) {
     const std::int32_t x = changed[i];
     reads += static_cast<std::size_t>(colStart_[x + 1] - colStart_[x]);
     for (std::int32_t t = colStart_[x]; t < colStart_[x + 1]; ++t) {
+      if (tail > kMostWalks) return false;
       const std::int32_t l = colLines_[t];
       if (decided_[x] == 2) {
         if (hitBy_[l] != 0 || lineMark_[l] == epoch) continue;

@@ -246,7 +246,6 @@ class coverEngine {
   void nextSeenStamp();
   bool augment(std::int32_t root);
   std::int32_t matchingPieces(std::int32_t columns);
-  std::int32_t otherOpen(std::int32_t l, std::int32_t c) const;
   std::int32_t leastBlockingLine(std::int32_t c) const;
   void packLine(std::int32_t l);
   void bucketInsert(std::int32_t c);
