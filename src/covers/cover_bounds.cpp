@@ -62,6 +62,7 @@ std::int32_t coverEngine::packingBound(const component& k, std::int32_t budget) 
 // give the stronger; once one passes the budget the other is skipped,
 // since either cuts.
 std::int32_t coverEngine::lowerBound(const component& k, std::int32_t budget) {
+  tunedBound_ = false;
   const std::size_t lines = k.lineEnd - k.lineBegin;
   if (lines < 3) return packingBound(k, budget);
   std::size_t pairs = 0, longer = 0;
@@ -73,6 +74,7 @@ std::int32_t coverEngine::lowerBound(const component& k, std::int32_t budget) {
   if (longer > 0) {
     const std::int32_t shortest = shortestFirstPacking(k);
     if (shortest > budget) return shortest;
+    tunedBound_ = true;
     return std::max(shortest, relaxedBound(k, budget));
   }
   const std::int32_t packed = packingBound(k, budget);

@@ -423,7 +423,15 @@ coverValue coverEngine::solveAll(std::size_t first, std::size_t last, std::int32
   for (std::size_t i = first; i < last; ++i) {
     const component& k = compStack_[i];
     const slot* known = k.lineEnd - k.lineBegin > 1 ? lookup(makeKey(k)) : nullptr;
-    lowerStack_.push_back(known != nullptr && known->exact ? known->rank : lowerBound(k, bound));
+    std::int32_t lower = 0;
+    if (known != nullptr && known->exact) {
+      lower = known->rank;
+    } else if (known != nullptr && known->bounded > 0 && known->bounded - 1 <= bound) {
+      lower = known->bounded - 1;
+    } else {
+      lower = lowerBound(k, bound);
+    }
+    lowerStack_.push_back(lower);
     rest += lowerStack_.back();
   }
   if (rest > bound) {
@@ -536,18 +544,30 @@ coverValue coverEngine::solveComponent(component k, std::int32_t lower, std::int
     return {true, 1, count, weight};
   }
   const std::uint64_t hash = makeKey(k);
-  std::int32_t known = 0;
+  std::int32_t known = 0, bounded = -1;
   if (const slot* s = lookup(hash)) {
     if (s->exact && s->rank <= bound) return {true, s->rank, s->count, s->weight};
     if (s->rank > bound) return {false, s->rank, 0, 0};
     known = s->rank;
+    bounded = s->bounded - 1;
   }
   bool forced = false;
   for (std::size_t i = k.lineBegin; i < k.lineEnd && !forced; ++i)
     forced = open_[lineStack_[i]] == 1;
   // A component with forced columns is bounded by its residual after them,
   // one step further and at the same cost, so it takes no bound of its own.
-  if (lower < 0) lower = forced ? 0 : lowerBound(k, bound);
+  // A bound that read only the component is kept with its entry (when it
+  // did not cut, it is the same at every budget from it up), so meeting
+  // the component again after a probe or along another path, under a
+  // budget no lower, does not compute it again.
+  bool keepBound = false;
+  if (lower < 0 && !forced && bounded >= 0 && bounded <= bound) {
+    lower = bounded;
+  } else if (lower < 0) {
+    lower = forced ? 0 : lowerBound(k, bound);
+    keepBound = !forced && !tunedBound_ && lower <= bound && lower < kMostKeptBound;
+  }
+  const std::int32_t ownBound = lower;
   lower = std::max(lower, known);
   if (lower > bound) {
     store(hash, {false, lower, 0, 0});
@@ -560,7 +580,12 @@ coverValue coverEngine::solveComponent(component k, std::int32_t lower, std::int
   const coverValue v = forced ? solveForced(k, bound) : probedSearch(k, lower, bound);
   key_.assign(keyStack_.begin() + static_cast<std::ptrdiff_t>(mark), keyStack_.end());
   keyStack_.resize(mark);
-  if (!stopped_) store(hash, v);
+  if (!stopped_) {
+    store(hash, v);
+    if (keepBound) {
+      if (slot* s = lookup(hash)) s->bounded = static_cast<std::uint16_t>(ownBound + 1);
+    }
+  }
   return v;
 }
 

@@ -160,6 +160,9 @@ class coverEngine {
     std::size_t keyAt = 0;
     std::uint32_t keyLength = 0;
     bool exact = false;
+    /// 1 + what lowerBound gives for the component at any budget from it
+    /// up, where that needs no tuned multipliers; 0 when not known.
+    std::uint16_t bounded = 0;
     std::int32_t rank = 0;
     packedCount count, weight;
   };
@@ -237,6 +240,9 @@ class coverEngine {
   coverValue probedWhole(const component& all, std::int32_t bound);
   std::int32_t packingBound(const component& k, std::int32_t budget);
   std::int32_t lowerBound(const component& k, std::int32_t budget);
+  /// Whether the last lowerBound read the Lagrangian multipliers, which it
+  /// tunes: its value then depends on more than the component.
+  bool tunedBound_ = false;
   std::int32_t pairBound(const component& k);
   void relaxationLayout(const component& k);
   double relaxedValue(std::size_t columns);
@@ -259,6 +265,8 @@ class coverEngine {
   static constexpr std::size_t kSplitLines = 200;
   /// Walks staysWhole starts at most: past that the full walk is cheaper.
   static constexpr std::size_t kMostWalks = 32;
+  /// Bounds kept with a cache entry are below this (see slot::bounded).
+  static constexpr std::int32_t kMostKeptBound = 65535;
   /// Counts one level of nesting while alive; throws std::length_error
   /// past kCoverInlineDepth levels, or on a large stack once less than
   /// kCoverStackReserve of it is left or listBytes() and the stack in use
