@@ -280,8 +280,10 @@ bool coverEngine::staysWhole(const component& parent, const std::int32_t* change
 std::size_t coverEngine::findComponents(const component& parent, const std::int32_t* changed,
                                         std::size_t changes) {
   const std::size_t first = compStack_.size();
-  if (changes > 0 && emptied_ == 0 && parent.colBegin != parent.colEnd &&
-      staysWhole(parent, changed, changes)) {
+  // What is left is one component: its lines are parent's open lines and
+  // its columns parent's undecided ones, less those marked by staysWhole
+  // as held by no open line.
+  const auto layOutWhole = [&] {
     std::size_t lineAt = lineStack_.size(), colAt = colStack_.size();
     const component whole{lineAt, lineAt, colAt, colAt};
     lineStack_.resize(lineAt + (parent.lineEnd - parent.lineBegin));
@@ -298,6 +300,18 @@ std::size_t coverEngine::findComponents(const component& parent, const std::int3
     colStack_.resize(colAt);
     compStack_.push_back({whole.lineBegin, lineAt, whole.colBegin, colAt});
     return first;
+  };
+  const bool hasColumns = parent.colBegin != parent.colEnd;
+  if (changes > 0 && emptied_ == 0 && hasColumns && staysWhole(parent, changed, changes))
+    return layOutWhole();
+  // Once the first component holds every undecided column of parent, it
+  // holds every open line too (each has an undecided column), so the walk
+  // stops there: on lines much more than columns, after a few of them.
+  const bool stopEarly = emptied_ == 0 && hasColumns;
+  std::size_t undecided = 0;
+  if (stopEarly) {
+    for (std::size_t i = parent.colBegin; i < parent.colEnd; ++i)
+      undecided += decided_[colStack_[i]] == 0;
   }
   nextEpoch();
   // The walk reads the arrays through plain pointers, which the compiler
@@ -313,6 +327,10 @@ std::size_t coverEngine::findComponents(const component& parent, const std::int3
   std::int32_t* const lineLabel = lineLabel_.data();
   std::int32_t* const colLabel = colLabel_.data();
   std::int32_t* const queue = lineQueue_.data();
+  const std::size_t most =
+      static_cast<std::size_t>(lineCount_) + static_cast<std::size_t>(columns_);
+  if (mergeQueue_.size() < most) mergeQueue_.resize(most);
+  std::int32_t* const colQueue = mergeQueue_.data();
   const std::uint32_t epoch = epoch_;
   std::int32_t label = 0;
   for (std::size_t i = parent.lineBegin; i < parent.lineEnd; ++i) {
@@ -322,21 +340,28 @@ std::size_t coverEngine::findComponents(const component& parent, const std::int3
     lineMark[root] = epoch;
     lineLabel[root] = label;
     queue[tail++] = root;
-    for (std::size_t at = 0; at < tail; ++at) {
-      const std::int32_t l = queue[at];
-      for (std::int32_t j = lineStart[l]; j < lineStart[l + 1]; ++j) {
-        const std::int32_t c = lineCols[j];
-        if (decided[c] != 0 || colMark[c] == epoch) continue;
-        colMark[c] = epoch;
-        colLabel[c] = label;
-        ++cols;
-        for (std::int32_t t = colStart[c]; t < colStart[c + 1]; ++t) {
-          const std::int32_t m = colLines[t];
-          if (hitBy[m] != 0 || lineMark[m] == epoch) continue;
-          lineMark[m] = epoch;
-          lineLabel[m] = label;
-          queue[tail++] = m;
+    // Lines are walked before columns: a line marks its columns for a few
+    // reads, a column reads all its lines.
+    for (std::size_t at = 0, colAt = 0; at < tail || colAt < cols;) {
+      if (at < tail) {
+        const std::int32_t l = queue[at++];
+        for (std::int32_t j = lineStart[l]; j < lineStart[l + 1]; ++j) {
+          const std::int32_t c = lineCols[j];
+          if (decided[c] != 0 || colMark[c] == epoch) continue;
+          colMark[c] = epoch;
+          colLabel[c] = label;
+          colQueue[cols++] = c;
         }
+        if (stopEarly && label == 0 && cols == undecided) return layOutWhole();
+        continue;
+      }
+      const std::int32_t c = colQueue[colAt++];
+      for (std::int32_t t = colStart[c]; t < colStart[c + 1]; ++t) {
+        const std::int32_t m = colLines[t];
+        if (hitBy[m] != 0 || lineMark[m] == epoch) continue;
+        lineMark[m] = epoch;
+        lineLabel[m] = label;
+        queue[tail++] = m;
       }
     }
     compStack_.push_back({0, tail, 0, cols});
