@@ -302,8 +302,18 @@ std::size_t coverEngine::findComponents(const component& parent, const std::int3
     return first;
   };
   const bool hasColumns = parent.colBegin != parent.colEnd;
-  if (changes > 0 && emptied_ == 0 && hasColumns && staysWhole(parent, changed, changes))
-    return layOutWhole();
+  // staysWhole is tried while it answers one call in kWholeShare or more
+  // (it seldom does on dense lines, where the walk below stops early
+  // anyway), and otherwise on one call in kWholeRetry, to see if it pays
+  // again. Either way the components are the same.
+  if (changes > 0 && emptied_ == 0 && hasColumns &&
+      (kWholeShare * wholeFound_ >= wholeTried_ || ++wholeTurn_ % kWholeRetry == 0)) {
+    ++wholeTried_;
+    if (staysWhole(parent, changed, changes)) {
+      ++wholeFound_;
+      return layOutWhole();
+    }
+  }
   // Once the first component holds every undecided column of parent, it
   // holds every open line too (each has an undecided column), so the walk
   // stops there: on lines much more than columns, after a few of them.

@@ -265,6 +265,9 @@ class coverEngine {
   static constexpr std::size_t kSplitLines = 200;
   /// Walks staysWhole starts at most: past that the full walk is cheaper.
   static constexpr std::size_t kMostWalks = 32;
+  /// staysWhole is tried while it finds one component in this many calls or
+  /// fewer, else once in kWholeRetry calls.
+  static constexpr std::uint64_t kWholeShare = 4, kWholeRetry = 16;
   /// Bounds kept with a cache entry are below this (see slot::bounded).
   static constexpr std::int32_t kMostKeptBound = 65535;
   /// Counts one level of nesting while alive; throws std::length_error
@@ -326,6 +329,8 @@ class coverEngine {
   /// c), and for each start the start it was merged into and the steps of
   /// the walk from it still queued.
   std::vector<std::int32_t> mergeQueue_, mergeParent_, mergeQueued_;
+  /// Calls of staysWhole and those that found one component; calls passed over.
+  std::uint64_t wholeTried_ = 0, wholeFound_ = 0, wholeTurn_ = 0;
   std::int32_t depth_ = 0;  ///< current nesting, see depthGuard
   /// Scratch of packingBound: columns in buckets by degree, doubly linked.
   std::vector<std::int32_t> bucketHead_, bucketNext_, bucketPrev_;
