@@ -139,13 +139,10 @@ std::int32_t coverEngine::pairGraph(const component& k) {
   const std::int32_t* const open = open_.data();
   const std::uint8_t* const decided = decided_.data();
   std::int32_t* const position = colPosition_.data();
-  std::size_t most = 0;
-  for (std::int32_t i = 0; i < n; ++i) {
-    position[cols[i]] = i;
-    most += static_cast<std::size_t>(colStart[cols[i] + 1] - colStart[cols[i]]);
-  }
+  for (std::int32_t i = 0; i < n; ++i) position[cols[i]] = i;
   pairStart_.resize(static_cast<std::size_t>(n) + 1);
-  if (pairAdjacent_.size() < most) pairAdjacent_.resize(most);
+  // Each line of a column gives it one neighbour at most.
+  if (pairAdjacent_.size() < colLines_.size()) pairAdjacent_.resize(colLines_.size());
   std::int32_t* const adjacent = pairAdjacent_.data();
   std::int32_t* const start = pairStart_.data();
   std::int32_t size = 0;

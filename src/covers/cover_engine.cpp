@@ -318,8 +318,10 @@ std::size_t coverEngine::findComponents(const component& parent, const std::int3
   // holds every open line too (each has an undecided column), so the walk
   // stops there: on lines much more than columns, after a few of them.
   const bool stopEarly = emptied_ == 0 && hasColumns;
-  std::size_t undecided = 0;
-  if (stopEarly) {
+  // The columns decided since parent was found are the changed ones, when given.
+  std::size_t undecided = parent.colEnd - parent.colBegin - changes;
+  if (stopEarly && changed == nullptr) {
+    undecided = 0;
     for (std::size_t i = parent.colBegin; i < parent.colEnd; ++i)
       undecided += decided_[colStack_[i]] == 0;
   }
@@ -352,9 +354,9 @@ std::size_t coverEngine::findComponents(const component& parent, const std::int3
     queue[tail++] = root;
     // Lines are walked before columns: a line marks its columns for a few
     // reads, a column reads all its lines.
-    for (std::size_t at = 0, colAt = 0; at < tail || colAt < cols;) {
-      if (at < tail) {
-        const std::int32_t l = queue[at++];
+    for (std::size_t at = 0, colAt = 0;;) {
+      for (; at < tail; ++at) {
+        const std::int32_t l = queue[at];
         for (std::int32_t j = lineStart[l]; j < lineStart[l + 1]; ++j) {
           const std::int32_t c = lineCols[j];
           if (decided[c] != 0 || colMark[c] == epoch) continue;
@@ -362,9 +364,9 @@ std::size_t coverEngine::findComponents(const component& parent, const std::int3
           colLabel[c] = label;
           colQueue[cols++] = c;
         }
-        if (stopEarly && label == 0 && cols == undecided) return layOutWhole();
-        continue;
       }
+      if (stopEarly && label == 0 && cols == undecided) return layOutWhole();
+      if (colAt == cols) break;
       const std::int32_t c = colQueue[colAt++];
       for (std::int32_t t = colStart[c]; t < colStart[c + 1]; ++t) {
         const std::int32_t m = colLines[t];
