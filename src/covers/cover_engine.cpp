@@ -82,7 +82,8 @@ coverEngine::coverEngine(std::int32_t columns, const std::vector<std::vector<std
   mateRight_.assign(p, -1);
   rightSeen_.assign(p, 0);
   queue_.reserve(static_cast<std::size_t>(lineCount_));
-  lineQueue_.assign(static_cast<std::size_t>(lineCount_), 0);
+  // The walks of findComponents and staysWhole: lines, then columns.
+  lineQueue_.assign(static_cast<std::size_t>(lineCount_) + p, 0);
   bucketHead_.assign(static_cast<std::size_t>(lineCount_) + 1, -1);
   bucketNext_.assign(p, -1);
   bucketPrev_.assign(p, -1);
@@ -172,10 +173,7 @@ bool coverEngine::staysWhole(const component& parent, const std::int32_t* change
                              std::size_t changes) {
   nextEpoch();
   const std::uint32_t epoch = epoch_;
-  const std::size_t most =
-      static_cast<std::size_t>(lineCount_) + static_cast<std::size_t>(columns_);
-  if (mergeQueue_.size() < most) mergeQueue_.resize(most);
-  std::int32_t* const queue = mergeQueue_.data();
+  std::int32_t* const queue = lineQueue_.data();
   const std::size_t budget =
       (parent.lineEnd - parent.lineBegin) + (parent.colEnd - parent.colBegin);
   std::size_t tail = 0, reads = 0;
@@ -207,9 +205,10 @@ bool coverEngine::staysWhole(const component& parent, const std::int32_t* change
     }
   }
   if (tail == 0 || tail > kMostWalks || reads > budget) return false;
-  mergeParent_.resize(tail);
-  mergeQueued_.assign(tail, 1);
-  for (std::size_t i = 0; i < tail; ++i) mergeParent_[i] = static_cast<std::int32_t>(i);
+  for (std::size_t i = 0; i < tail; ++i) {
+    mergeParent_[i] = static_cast<std::int32_t>(i);
+    mergeQueued_[i] = 1;
+  }
   std::size_t walks = tail;
   const auto meet = [&](std::int32_t a, std::int32_t b) {
     b = mergeRoot(b);
@@ -339,10 +338,7 @@ std::size_t coverEngine::findComponents(const component& parent, const std::int3
   std::int32_t* const lineLabel = lineLabel_.data();
   std::int32_t* const colLabel = colLabel_.data();
   std::int32_t* const queue = lineQueue_.data();
-  const std::size_t most =
-      static_cast<std::size_t>(lineCount_) + static_cast<std::size_t>(columns_);
-  if (mergeQueue_.size() < most) mergeQueue_.resize(most);
-  std::int32_t* const colQueue = mergeQueue_.data();
+  std::int32_t* const colQueue = queue + lineCount_;
   const std::uint32_t epoch = epoch_;
   std::int32_t label = 0;
   for (std::size_t i = parent.lineBegin; i < parent.lineEnd; ++i) {

@@ -322,13 +322,13 @@ class coverEngine {
   std::vector<std::int32_t> relaxStart_, relaxCols_, relaxLocal_;
   std::vector<double> relaxMultiplier_;
   /// Scratch of findComponents: component of each line and column, and the
-  /// walk over lines (one slot a line); queue_ is the walk of middleColumn.
+  /// walk over lines and then columns (one slot each; staysWhole's walk too);
+  /// queue_ is the walk of middleColumn.
   std::vector<std::int32_t> lineLabel_, colLabel_, lineQueue_, queue_;
   std::vector<std::int32_t> colParent_;  ///< scratch of middleColumn
-  /// Scratch of staysWhole: its walk over lines and columns (~c for column
-  /// c), and for each start the start it was merged into and the steps of
-  /// the walk from it still queued.
-  std::vector<std::int32_t> mergeQueue_, mergeParent_, mergeQueued_;
+  /// Scratch of staysWhole: for each start of its walk, the start it was
+  /// merged into and the steps of the walk from it still queued.
+  std::array<std::int32_t, kMostWalks + 1> mergeParent_{}, mergeQueued_{};
   /// Calls of staysWhole and those that found one component; calls passed over.
   std::uint64_t wholeTried_ = 0, wholeFound_ = 0, wholeTurn_ = 0;
   std::int32_t depth_ = 0;  ///< current nesting, see depthGuard
