@@ -62,6 +62,7 @@ std::int32_t coverEngine::packingBound(const component& k, std::int32_t budget) 
 // give the stronger; once one passes the budget the other is skipped,
 // since either cuts.
 std::int32_t coverEngine::lowerBound(const component& k, std::int32_t budget) {
+  tunedBound_ = false;
   const std::size_t lines = k.lineEnd - k.lineBegin;
   if (lines < 3) return packingBound(k, budget);
   std::size_t pairs = 0, longer = 0;
@@ -73,20 +74,13 @@ std::int32_t coverEngine::lowerBound(const component& k, std::int32_t budget) {
   if (longer > 0) {
     const std::int32_t shortest = shortestFirstPacking(k);
     if (shortest > budget) return shortest;
+    tunedBound_ = true;
     return std::max(shortest, relaxedBound(k, budget));
   }
   const std::int32_t packed = packingBound(k, budget);
   // The pieces of the two-column lines need at most one column per line.
   if (packed > budget || pairs <= static_cast<std::size_t>(packed)) return packed;
   return std::max(packed, pairBound(k));
-}
-
-// The undecided column of line l other than c; the line has two.
-std::int32_t coverEngine::otherOpen(std::int32_t l, std::int32_t c) const {
-  for (std::int32_t j = lineStart_[l];; ++j) {
-    const std::int32_t d = lineCols_[j];
-    if (d != c && decided_[d] == 0) return d;
-  }
 }
 
 // The lines of k with two undecided columns form a graph, and every cover
@@ -102,15 +96,20 @@ std::int32_t coverEngine::otherOpen(std::int32_t l, std::int32_t c) const {
 // lines and their decisions again and again.
 std::int32_t coverEngine::pairBound(const component& k) {
   const std::int32_t n = pairGraph(k);
-  if (pairAdjacent_.empty()) return 0;
-  std::fill(mateLeft_.begin(), mateLeft_.begin() + n, -1);
-  std::fill(mateRight_.begin(), mateRight_.begin() + n, -1);
+  if (pairStart_[n] == 0) return 0;
+  const std::int32_t* const start = pairStart_.data();
+  const std::int32_t* const adjacent = pairAdjacent_.data();
+  std::int32_t* const mateLeft = mateLeft_.data();
+  std::int32_t* const mateRight = mateRight_.data();
+  std::fill(mateLeft, mateLeft + n, -1);
+  std::fill(mateRight, mateRight + n, -1);
   for (std::int32_t c = 0; c < n; ++c) {
-    for (std::int32_t t = pairStart_[c]; t < pairStart_[c + 1] && mateLeft_[c] < 0; ++t) {
-      const std::int32_t d = pairAdjacent_[t];
-      if (mateRight_[d] < 0) {
-        mateLeft_[c] = d;
-        mateRight_[d] = c;
+    for (std::int32_t t = start[c]; t < start[c + 1]; ++t) {
+      const std::int32_t d = adjacent[t];
+      if (mateRight[d] < 0) {
+        mateLeft[c] = d;
+        mateRight[d] = c;
+        break;
       }
     }
   }
@@ -118,7 +117,7 @@ std::int32_t coverEngine::pairBound(const component& k) {
     grew = false;
     nextSeenStamp();
     for (std::int32_t c = 0; c < n; ++c) {
-      if (mateLeft_[c] < 0 && augment(c)) grew = true;
+      if (mateLeft[c] < 0 && augment(c)) grew = true;
     }
   }
   return matchingPieces(n);
@@ -131,18 +130,40 @@ std::int32_t coverEngine::pairBound(const component& k) {
 // so its other column is one of k's.
 std::int32_t coverEngine::pairGraph(const component& k) {
   const std::int32_t n = static_cast<std::int32_t>(k.colEnd - k.colBegin);
-  for (std::int32_t i = 0; i < n; ++i) colPosition_[colStack_[k.colBegin + i]] = i;
+  const std::int32_t* const cols = colStack_.data() + k.colBegin;
+  const std::int32_t* const colStart = colStart_.data();
+  const std::int32_t* const colLines = colLines_.data();
+  const std::int32_t* const lineStart = lineStart_.data();
+  const std::int32_t* const lineCols = lineCols_.data();
+  const std::int32_t* const hitBy = hitBy_.data();
+  const std::int32_t* const open = open_.data();
+  const std::uint8_t* const decided = decided_.data();
+  std::int32_t* const position = colPosition_.data();
+  for (std::int32_t i = 0; i < n; ++i) position[cols[i]] = i;
   pairStart_.resize(static_cast<std::size_t>(n) + 1);
-  pairAdjacent_.clear();
+  // Each line of a column gives it one neighbour at most.
+  if (pairAdjacent_.size() < colLines_.size()) pairAdjacent_.resize(colLines_.size());
+  std::int32_t* const adjacent = pairAdjacent_.data();
+  std::int32_t* const start = pairStart_.data();
+  std::int32_t size = 0;
   for (std::int32_t i = 0; i < n; ++i) {
-    const std::int32_t c = colStack_[k.colBegin + i];
-    pairStart_[i] = static_cast<std::int32_t>(pairAdjacent_.size());
-    for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
-      const std::int32_t l = colLines_[t];
-      if (hitBy_[l] == 0 && open_[l] == 2) pairAdjacent_.push_back(colPosition_[otherOpen(l, c)]);
+    const std::int32_t c = cols[i];
+    start[i] = size;
+    for (std::int32_t t = colStart[c]; t < colStart[c + 1]; ++t) {
+      const std::int32_t l = colLines[t];
+      if (hitBy[l] != 0 || open[l] != 2) continue;
+      // The undecided column of l other than c; a line of two columns in
+      // all has no other.
+      std::int32_t j = lineStart[l];
+      std::int32_t d = lineCols[j] == c ? lineCols[j + 1] : lineCols[j];
+      if (lineStart[l + 1] - j > 2) {
+        while (lineCols[j] == c || decided[lineCols[j]] != 0) ++j;
+        d = lineCols[j];
+      }
+      adjacent[size++] = position[d];
     }
   }
-  pairStart_[n] = static_cast<std::int32_t>(pairAdjacent_.size());
+  start[n] = size;
   return n;
 }
 
@@ -161,21 +182,25 @@ void coverEngine::nextSeenStamp() {
 // cycle. Reads the first `columns` positions of pairGraph.
 std::int32_t coverEngine::matchingPieces(std::int32_t columns) {
   nextSeenStamp();
+  const std::int32_t* const mateLeft = mateLeft_.data();
+  const std::int32_t* const mateRight = mateRight_.data();
+  std::uint32_t* const seen = rightSeen_.data();
+  const std::uint32_t stamp = seenStamp_;
   std::int32_t bound = 0;
   for (std::int32_t c = 0; c < columns; ++c) {
-    if (mateRight_[c] >= 0) continue;
+    if (mateRight[c] >= 0) continue;
     std::int32_t n = 0;
-    for (std::int32_t d = c; d >= 0; d = mateLeft_[d]) {
-      rightSeen_[d] = seenStamp_;
+    for (std::int32_t d = c; d >= 0; d = mateLeft[d]) {
+      seen[d] = stamp;
       ++n;
     }
     bound += n / 2;
   }
   for (std::int32_t c = 0; c < columns; ++c) {
-    if (rightSeen_[c] == seenStamp_) continue;
+    if (seen[c] == stamp) continue;
     std::int32_t n = 0;
-    for (std::int32_t d = c; rightSeen_[d] != seenStamp_; d = mateLeft_[d]) {
-      rightSeen_[d] = seenStamp_;
+    for (std::int32_t d = c; seen[d] != stamp; d = mateLeft[d]) {
+      seen[d] = stamp;
       ++n;
     }
     bound += (n + 1) / 2;
@@ -188,49 +213,59 @@ std::int32_t coverEngine::matchingPieces(std::int32_t columns) {
 // flips it; a depth-first walk on an explicit stack, so long paths cost no
 // call stack. Columns are positions of pairGraph.
 bool coverEngine::augment(std::int32_t root) {
+  // Plain pointers and a local stamp, which the stores to the matching
+  // would otherwise make the compiler reload at every step.
+  const std::int32_t* const start = pairStart_.data();
+  const std::int32_t* const adjacent = pairAdjacent_.data();
+  std::int32_t* const mateLeft = mateLeft_.data();
+  std::int32_t* const mateRight = mateRight_.data();
+  std::uint32_t* const seen = rightSeen_.data();
+  const std::uint32_t stamp = seenStamp_;
   augmentStack_.clear();
-  augmentStack_.push_back({root, pairStart_[root], -1});
+  augmentStack_.push_back({root, start[root], -1});
   while (!augmentStack_.empty()) {
     augmentFrame& f = augmentStack_.back();
     const std::int32_t c = f.column;
-    const std::int32_t end = pairStart_[c + 1];
+    const std::int32_t end = start[c + 1];
     std::int32_t next = -1;
-    if (f.at == pairStart_[c] && f.via >= 0) {
+    if (f.at == start[c] && f.via >= 0) {
       // A free right end next to a column just reached ends the path at
       // once: looking for one first keeps the walks short.
       for (std::int32_t t = f.at; t < end; ++t) {
-        const std::int32_t d = pairAdjacent_[t];
-        if (mateRight_[d] < 0 && rightSeen_[d] != seenStamp_) {
+        const std::int32_t d = adjacent[t];
+        if (mateRight[d] < 0 && seen[d] != stamp) {
           next = d;
-          rightSeen_[next] = seenStamp_;
+          seen[next] = stamp;
           break;
         }
       }
     }
-    while (next < 0 && f.at < end) {
-      const std::int32_t d = pairAdjacent_[f.at++];
-      if (rightSeen_[d] == seenStamp_) continue;
-      rightSeen_[d] = seenStamp_;
+    std::int32_t at = f.at;
+    while (next < 0 && at < end) {
+      const std::int32_t d = adjacent[at++];
+      if (seen[d] == stamp) continue;
+      seen[d] = stamp;
       next = d;
     }
+    f.at = at;
     if (next < 0) {
       augmentStack_.pop_back();
       continue;
     }
-    if (mateRight_[next] < 0) {
+    if (mateRight[next] < 0) {
       // Flip the path: each frame's column takes the right end it went through.
       std::int32_t right = next;
       for (std::size_t i = augmentStack_.size(); i-- > 0;) {
         const std::int32_t left = augmentStack_[i].column;
-        const std::int32_t previous = mateLeft_[left];
-        mateLeft_[left] = right;
-        mateRight_[right] = left;
+        const std::int32_t previous = mateLeft[left];
+        mateLeft[left] = right;
+        mateRight[right] = left;
         right = previous;
       }
       return true;
     }
-    const std::int32_t m = mateRight_[next];
-    augmentStack_.push_back({m, pairStart_[m], next});
+    const std::int32_t m = mateRight[next];
+    augmentStack_.push_back({m, start[m], next});
   }
   return false;
 }

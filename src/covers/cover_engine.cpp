@@ -82,7 +82,8 @@ coverEngine::coverEngine(std::int32_t columns, const std::vector<std::vector<std
   mateRight_.assign(p, -1);
   rightSeen_.assign(p, 0);
   queue_.reserve(static_cast<std::size_t>(lineCount_));
-  lineQueue_.assign(static_cast<std::size_t>(lineCount_), 0);
+  // The walks of findComponents and staysWhole: lines, then columns.
+  lineQueue_.assign(static_cast<std::size_t>(lineCount_) + p, 0);
   bucketHead_.assign(static_cast<std::size_t>(lineCount_) + 1, -1);
   bucketNext_.assign(p, -1);
   bucketPrev_.assign(p, -1);
@@ -146,6 +147,126 @@ void coverEngine::unexclude(std::int32_t c) {
   decided_[c] = 0;
 }
 
+// The start that start s of staysWhole's walk has been merged into.
+std::int32_t coverEngine::mergeRoot(std::int32_t s) {
+  while (mergeParent_[s] != s) {
+    mergeParent_[s] = mergeParent_[mergeParent_[s]];
+    s = mergeParent_[s];
+  }
+  return s;
+}
+
+// Whether what is left of the component `parent` after the decisions on
+// its columns `changed` is still one component. Whatever the decisions
+// took away (the columns decided, the lines they hit, the columns that no
+// line left open holds) was joined to the rest through the lines and
+// columns next to it, so the rest is whole once those are joined: a
+// breadth-first walk from all of them at once merges the walks that meet
+// and answers as soon as one is left. A walk that runs out without meeting
+// the others is a split, which the full walk then lays out, and so are
+// walks that read more than a walk of all of parent's lines and columns
+// once (on dense lines, where every column starts one). On grids and roads
+// the walks meet a few steps from the decision, where the full walk reads
+// the whole component. Marks the columns that no open line holds any
+// longer with colLabel_ -1 in this epoch_.
+bool coverEngine::staysWhole(const component& parent, const std::int32_t* changed,
+                             std::size_t changes) {
+  nextEpoch();
+  const std::uint32_t epoch = epoch_;
+  std::int32_t* const queue = lineQueue_.data();
+  const std::size_t budget =
+      (parent.lineEnd - parent.lineBegin) + (parent.colEnd - parent.colBegin);
+  std::size_t tail = 0, reads = 0;
+  for (std::size_t i = 0; i < changes; ++i) {
+    const std::int32_t x = changed[i];
+    reads += static_cast<std::size_t>(colStart_[x + 1] - colStart_[x]);
+    for (std::int32_t t = colStart_[x]; t < colStart_[x + 1]; ++t) {
+      if (tail > kMostWalks) return false;
+      const std::int32_t l = colLines_[t];
+      if (decided_[x] == 2) {
+        if (hitBy_[l] != 0 || lineMark_[l] == epoch) continue;
+        lineMark_[l] = epoch;
+        lineLabel_[l] = static_cast<std::int32_t>(tail);
+        queue[tail++] = l;
+        continue;
+      }
+      // Hit twice by a lone decision, the line was hit before and is none
+      // of parent's. Among several, a line hit before is walked all the
+      // same: its columns outside parent only end in the full walk.
+      if (hitBy_[l] != 1 && changes == 1) continue;
+      reads += static_cast<std::size_t>(lineStart_[l + 1] - lineStart_[l]);
+      for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
+        const std::int32_t e = lineCols_[j];
+        if (decided_[e] != 0 || colMark_[e] == epoch) continue;
+        colMark_[e] = epoch;
+        colLabel_[e] = static_cast<std::int32_t>(tail);
+        queue[tail++] = ~e;
+      }
+    }
+  }
+  if (tail == 0 || tail > kMostWalks || reads > budget) return false;
+  for (std::size_t i = 0; i < tail; ++i) {
+    mergeParent_[i] = static_cast<std::int32_t>(i);
+    mergeQueued_[i] = 1;
+  }
+  std::size_t walks = tail;
+  const auto meet = [&](std::int32_t a, std::int32_t b) {
+    b = mergeRoot(b);
+    if (a == b) return;
+    mergeParent_[b] = a;
+    mergeQueued_[a] += mergeQueued_[b];
+    --walks;
+  };
+  for (std::size_t at = 0; at < tail && walks > 1; ++at) {
+    const std::int32_t node = queue[at];
+    std::int32_t a = mergeRoot(node >= 0 ? lineLabel_[node] : colLabel_[~node]);
+    --mergeQueued_[a];
+    if (node >= 0) {
+      reads += static_cast<std::size_t>(lineStart_[node + 1] - lineStart_[node]);
+      for (std::int32_t j = lineStart_[node]; j < lineStart_[node + 1]; ++j) {
+        const std::int32_t c = lineCols_[j];
+        if (decided_[c] != 0) continue;
+        if (colMark_[c] != epoch) {
+          colMark_[c] = epoch;
+          colLabel_[c] = a;
+          queue[tail++] = ~c;
+          ++mergeQueued_[a];
+        } else {
+          meet(a, colLabel_[c]);
+        }
+      }
+    } else {
+      const std::int32_t c = ~node;
+      reads += static_cast<std::size_t>(colStart_[c + 1] - colStart_[c]);
+      bool open = false;
+      for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
+        const std::int32_t l = colLines_[t];
+        if (hitBy_[l] != 0) continue;
+        open = true;
+        if (lineMark_[l] != epoch) {
+          lineMark_[l] = epoch;
+          lineLabel_[l] = a;
+          queue[tail++] = l;
+          ++mergeQueued_[a];
+        } else {
+          meet(a, lineLabel_[l]);
+        }
+      }
+      // Only a start can have no open line (the others were reached
+      // through one): it is no longer part of what is left.
+      if (!open) {
+        colLabel_[c] = -1;
+        --walks;
+        continue;
+      }
+    }
+    if (reads > budget) return false;
+    a = mergeRoot(a);
+    if (walks > 1 && mergeQueued_[a] == 0) return false;
+  }
+  return walks == 1;
+}
+
 // Splits the lines not yet hit among the lines of `parent` into connected
 // components (lines meet in an undecided column) and appends each with its
 // lines and undecided columns; returns the position of the first in
@@ -153,8 +274,56 @@ void coverEngine::unexclude(std::int32_t c) {
 // pass over the parent's lines and columns, which are ascending, lays them
 // out ascending, so no sort is needed. The parent's columns may be left
 // empty (the whole part); the columns are then taken in order of number.
-std::size_t coverEngine::findComponents(const component& parent) {
+// Where the columns decided on parent are given and staysWhole shows that
+// what is left is one component, that pass alone lays it out.
+std::size_t coverEngine::findComponents(const component& parent, const std::int32_t* changed,
+                                        std::size_t changes) {
   const std::size_t first = compStack_.size();
+  // What is left is one component: its lines are parent's open lines and
+  // its columns parent's undecided ones, less those marked by staysWhole
+  // as held by no open line.
+  const auto layOutWhole = [&] {
+    std::size_t lineAt = lineStack_.size(), colAt = colStack_.size();
+    const component whole{lineAt, lineAt, colAt, colAt};
+    lineStack_.resize(lineAt + (parent.lineEnd - parent.lineBegin));
+    colStack_.resize(colAt + (parent.colEnd - parent.colBegin));
+    for (std::size_t i = parent.lineBegin; i < parent.lineEnd; ++i) {
+      const std::int32_t l = lineStack_[i];
+      if (hitBy_[l] == 0) lineStack_[lineAt++] = l;
+    }
+    for (std::size_t i = parent.colBegin; i < parent.colEnd; ++i) {
+      const std::int32_t c = colStack_[i];
+      if (decided_[c] == 0 && (colMark_[c] != epoch_ || colLabel_[c] >= 0)) colStack_[colAt++] = c;
+    }
+    lineStack_.resize(lineAt);
+    colStack_.resize(colAt);
+    compStack_.push_back({whole.lineBegin, lineAt, whole.colBegin, colAt});
+    return first;
+  };
+  const bool hasColumns = parent.colBegin != parent.colEnd;
+  // staysWhole is tried while it answers one call in kWholeShare or more
+  // (it seldom does on dense lines, where the walk below stops early
+  // anyway), and otherwise on one call in kWholeRetry, to see if it pays
+  // again. Either way the components are the same.
+  if (changes > 0 && emptied_ == 0 && hasColumns &&
+      (kWholeShare * wholeFound_ >= wholeTried_ || ++wholeTurn_ % kWholeRetry == 0)) {
+    ++wholeTried_;
+    if (staysWhole(parent, changed, changes)) {
+      ++wholeFound_;
+      return layOutWhole();
+    }
+  }
+  // Once the first component holds every undecided column of parent, it
+  // holds every open line too (each has an undecided column), so the walk
+  // stops there: on lines much more than columns, after a few of them.
+  const bool stopEarly = emptied_ == 0 && hasColumns;
+  // The columns decided since parent was found are the changed ones, when given.
+  std::size_t undecided = parent.colEnd - parent.colBegin - changes;
+  if (stopEarly && changed == nullptr) {
+    undecided = 0;
+    for (std::size_t i = parent.colBegin; i < parent.colEnd; ++i)
+      undecided += decided_[colStack_[i]] == 0;
+  }
   nextEpoch();
   // The walk reads the arrays through plain pointers, which the compiler
   // need not reload after every store: it is a fifth of the search's time.
@@ -169,6 +338,7 @@ std::size_t coverEngine::findComponents(const component& parent) {
   std::int32_t* const lineLabel = lineLabel_.data();
   std::int32_t* const colLabel = colLabel_.data();
   std::int32_t* const queue = lineQueue_.data();
+  std::int32_t* const colQueue = queue + lineCount_;
   const std::uint32_t epoch = epoch_;
   std::int32_t label = 0;
   for (std::size_t i = parent.lineBegin; i < parent.lineEnd; ++i) {
@@ -178,21 +348,28 @@ std::size_t coverEngine::findComponents(const component& parent) {
     lineMark[root] = epoch;
     lineLabel[root] = label;
     queue[tail++] = root;
-    for (std::size_t at = 0; at < tail; ++at) {
-      const std::int32_t l = queue[at];
-      for (std::int32_t j = lineStart[l]; j < lineStart[l + 1]; ++j) {
-        const std::int32_t c = lineCols[j];
-        if (decided[c] != 0 || colMark[c] == epoch) continue;
-        colMark[c] = epoch;
-        colLabel[c] = label;
-        ++cols;
-        for (std::int32_t t = colStart[c]; t < colStart[c + 1]; ++t) {
-          const std::int32_t m = colLines[t];
-          if (hitBy[m] != 0 || lineMark[m] == epoch) continue;
-          lineMark[m] = epoch;
-          lineLabel[m] = label;
-          queue[tail++] = m;
+    // Lines are walked before columns: a line marks its columns for a few
+    // reads, a column reads all its lines.
+    for (std::size_t at = 0, colAt = 0;;) {
+      for (; at < tail; ++at) {
+        const std::int32_t l = queue[at];
+        for (std::int32_t j = lineStart[l]; j < lineStart[l + 1]; ++j) {
+          const std::int32_t c = lineCols[j];
+          if (decided[c] != 0 || colMark[c] == epoch) continue;
+          colMark[c] = epoch;
+          colLabel[c] = label;
+          colQueue[cols++] = c;
         }
+      }
+      if (stopEarly && label == 0 && cols == undecided) return layOutWhole();
+      if (colAt == cols) break;
+      const std::int32_t c = colQueue[colAt++];
+      for (std::int32_t t = colStart[c]; t < colStart[c + 1]; ++t) {
+        const std::int32_t m = colLines[t];
+        if (hitBy[m] != 0 || lineMark[m] == epoch) continue;
+        lineMark[m] = epoch;
+        lineLabel[m] = label;
+        queue[tail++] = m;
       }
     }
     compStack_.push_back({0, tail, 0, cols});
@@ -279,7 +456,15 @@ coverValue coverEngine::solveAll(std::size_t first, std::size_t last, std::int32
   for (std::size_t i = first; i < last; ++i) {
     const component& k = compStack_[i];
     const slot* known = k.lineEnd - k.lineBegin > 1 ? lookup(makeKey(k)) : nullptr;
-    lowerStack_.push_back(known != nullptr && known->exact ? known->rank : lowerBound(k, bound));
+    std::int32_t lower = 0;
+    if (known != nullptr && known->exact) {
+      lower = known->rank;
+    } else if (known != nullptr && known->bounded > 0 && known->bounded - 1 <= bound) {
+      lower = known->bounded - 1;
+    } else {
+      lower = lowerBound(k, bound);
+    }
+    lowerStack_.push_back(lower);
     rest += lowerStack_.back();
   }
   if (rest > bound) {
@@ -304,9 +489,10 @@ coverValue coverEngine::solveAll(std::size_t first, std::size_t last, std::int32
 
 // The residual left by the decisions just taken on the lines of k, solved
 // under the bound; the stacks are restored afterwards.
-coverValue coverEngine::childrenAfter(const component& k, std::int32_t bound) {
+coverValue coverEngine::childrenAfter(const component& k, std::int32_t bound,
+                                      const std::int32_t* changed, std::size_t changes) {
   const std::size_t lines = lineStack_.size(), cols = colStack_.size(), comps = compStack_.size();
-  const std::size_t first = findComponents(k);
+  const std::size_t first = findComponents(k, changed, changes);
   const coverValue v = solveAll(first, compStack_.size(), bound);
   lineStack_.resize(lines);
   colStack_.resize(cols);
@@ -336,7 +522,8 @@ coverValue coverEngine::solveForced(const component& k, std::int32_t bound) {
   const std::size_t mark = forcedStack_.size();
   wideCount weight = 1, count = 1;
   const std::int32_t forced = chooseForced(k, weight, count);
-  coverValue v = childrenAfter(k, bound - forced);
+  coverValue v = childrenAfter(k, bound - forced, forcedStack_.data() + mark,
+                               static_cast<std::size_t>(forced));
   v.rank += forced;
   v.weight *= weight;
   v.count *= count;
@@ -350,7 +537,7 @@ coverValue coverEngine::solveForced(const component& k, std::int32_t bound) {
 coverValue coverEngine::branchOn(const component& k, std::int32_t c, std::int32_t least,
                                  std::int32_t bound) {
   choose(c);
-  const coverValue in = childrenAfter(k, bound - 1);
+  const coverValue in = childrenAfter(k, bound - 1, &c, 1);
   unchoose(c);
   if (stopped_) return in;
   coverValue best{in.within, in.rank + 1, in.count * multiplicity_[c], in.weight * weights_[c]};
@@ -361,7 +548,7 @@ coverValue coverEngine::branchOn(const component& k, std::int32_t c, std::int32_
   const std::int32_t tie = rankOnly_ ? 1 : 0;
   const std::int32_t outBound = best.within ? std::min(bound, best.rank - tie) : bound;
   if (emptied_ == 0 && outBound >= least) {
-    const coverValue out = childrenAfter(k, outBound);
+    const coverValue out = childrenAfter(k, outBound, &c, 1);
     if (out.within && (!best.within || out.rank < best.rank)) {
       best = out;
     } else if (out.within) {
@@ -390,18 +577,30 @@ coverValue coverEngine::solveComponent(component k, std::int32_t lower, std::int
     return {true, 1, count, weight};
   }
   const std::uint64_t hash = makeKey(k);
-  std::int32_t known = 0;
+  std::int32_t known = 0, bounded = -1;
   if (const slot* s = lookup(hash)) {
     if (s->exact && s->rank <= bound) return {true, s->rank, s->count, s->weight};
     if (s->rank > bound) return {false, s->rank, 0, 0};
     known = s->rank;
+    bounded = s->bounded - 1;
   }
   bool forced = false;
   for (std::size_t i = k.lineBegin; i < k.lineEnd && !forced; ++i)
     forced = open_[lineStack_[i]] == 1;
   // A component with forced columns is bounded by its residual after them,
   // one step further and at the same cost, so it takes no bound of its own.
-  if (lower < 0) lower = forced ? 0 : lowerBound(k, bound);
+  // A bound that read only the component is kept with its entry (when it
+  // did not cut, it is the same at every budget from it up), so meeting
+  // the component again after a probe or along another path, under a
+  // budget no lower, does not compute it again.
+  bool keepBound = false;
+  if (lower < 0 && !forced && bounded >= 0 && bounded <= bound) {
+    lower = bounded;
+  } else if (lower < 0) {
+    lower = forced ? 0 : lowerBound(k, bound);
+    keepBound = !forced && !tunedBound_ && lower <= bound && lower < kMostKeptBound;
+  }
+  const std::int32_t ownBound = lower;
   lower = std::max(lower, known);
   if (lower > bound) {
     store(hash, {false, lower, 0, 0});
@@ -414,7 +613,12 @@ coverValue coverEngine::solveComponent(component k, std::int32_t lower, std::int
   const coverValue v = forced ? solveForced(k, bound) : probedSearch(k, lower, bound);
   key_.assign(keyStack_.begin() + static_cast<std::ptrdiff_t>(mark), keyStack_.end());
   keyStack_.resize(mark);
-  if (!stopped_) store(hash, v);
+  if (!stopped_) {
+    store(hash, v);
+    if (keepBound) {
+      if (slot* s = lookup(hash)) s->bounded = static_cast<std::uint16_t>(ownBound + 1);
+    }
+  }
   return v;
 }
 

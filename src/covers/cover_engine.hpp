@@ -160,6 +160,9 @@ class coverEngine {
     std::size_t keyAt = 0;
     std::uint32_t keyLength = 0;
     bool exact = false;
+    /// 1 + what lowerBound gives for the component at any budget from it
+    /// up, where that needs no tuned multipliers; 0 when not known.
+    std::uint16_t bounded = 0;
     std::int32_t rank = 0;
     packedCount count, weight;
   };
@@ -208,7 +211,12 @@ class coverEngine {
   template <typename Visit>
   void forEachChild(const component& k, std::int32_t rank, Visit&& visit);
   wideCount branchWeight(const component& k, std::int32_t rank, std::int32_t c, bool take);
-  std::size_t findComponents(const component& parent);
+  /// changed: the columns decided on parent since it was found, if any,
+  /// which may let the split be seen without a walk of all of it.
+  std::size_t findComponents(const component& parent, const std::int32_t* changed = nullptr,
+                             std::size_t changes = 0);
+  bool staysWhole(const component& parent, const std::int32_t* changed, std::size_t changes);
+  std::int32_t mergeRoot(std::int32_t s);
   /// lower: a lower bound on the rank of k, or -1 to bound it after the cache look-up.
   coverValue solveComponent(component k, std::int32_t lower, std::int32_t bound);
   coverValue solveAll(std::size_t first, std::size_t last, std::int32_t bound);
@@ -217,7 +225,8 @@ class coverEngine {
   std::int32_t drawMember(std::int32_t c, const std::function<double()>& uniform) const;
   /// least: a lower bound on the rank of k.
   coverValue branchOn(const component& k, std::int32_t c, std::int32_t least, std::int32_t bound);
-  coverValue childrenAfter(const component& k, std::int32_t bound);
+  coverValue childrenAfter(const component& k, std::int32_t bound,
+                           const std::int32_t* changed = nullptr, std::size_t changes = 0);
   std::int32_t openDegree(std::int32_t c);
   void nextDegreeEpoch();
   bool dominated(std::int32_t c);
@@ -231,6 +240,9 @@ class coverEngine {
   coverValue probedWhole(const component& all, std::int32_t bound);
   std::int32_t packingBound(const component& k, std::int32_t budget);
   std::int32_t lowerBound(const component& k, std::int32_t budget);
+  /// Whether the last lowerBound read the Lagrangian multipliers, which it
+  /// tunes: its value then depends on more than the component.
+  bool tunedBound_ = false;
   std::int32_t pairBound(const component& k);
   void relaxationLayout(const component& k);
   double relaxedValue(std::size_t columns);
@@ -240,7 +252,6 @@ class coverEngine {
   void nextSeenStamp();
   bool augment(std::int32_t root);
   std::int32_t matchingPieces(std::int32_t columns);
-  std::int32_t otherOpen(std::int32_t l, std::int32_t c) const;
   std::int32_t leastBlockingLine(std::int32_t c) const;
   void packLine(std::int32_t l);
   void bucketInsert(std::int32_t c);
@@ -252,6 +263,13 @@ class coverEngine {
   /// counting (see eliminationOrder), smaller ones on the column of most
   /// short lines: on small ones the bound prunes more than splitting saves.
   static constexpr std::size_t kSplitLines = 200;
+  /// Walks staysWhole starts at most: past that the full walk is cheaper.
+  static constexpr std::size_t kMostWalks = 32;
+  /// staysWhole is tried while it finds one component in this many calls or
+  /// fewer, else once in kWholeRetry calls.
+  static constexpr std::uint64_t kWholeShare = 4, kWholeRetry = 16;
+  /// Bounds kept with a cache entry are below this (see slot::bounded).
+  static constexpr std::int32_t kMostKeptBound = 65535;
   /// Counts one level of nesting while alive; throws std::length_error
   /// past kCoverInlineDepth levels, or on a large stack once less than
   /// kCoverStackReserve of it is left or listBytes() and the stack in use
@@ -304,10 +322,16 @@ class coverEngine {
   std::vector<std::int32_t> relaxStart_, relaxCols_, relaxLocal_;
   std::vector<double> relaxMultiplier_;
   /// Scratch of findComponents: component of each line and column, and the
-  /// walk over lines (one slot a line); queue_ is the walk of middleColumn.
+  /// walk over lines and then columns (one slot each; staysWhole's walk too);
+  /// queue_ is the walk of middleColumn.
   std::vector<std::int32_t> lineLabel_, colLabel_, lineQueue_, queue_;
   std::vector<std::int32_t> colParent_;  ///< scratch of middleColumn
-  std::int32_t depth_ = 0;               ///< current nesting, see depthGuard
+  /// Scratch of staysWhole: for each start of its walk, the start it was
+  /// merged into and the steps of the walk from it still queued.
+  std::array<std::int32_t, kMostWalks + 1> mergeParent_{}, mergeQueued_{};
+  /// Calls of staysWhole and those that found one component; calls passed over.
+  std::uint64_t wholeTried_ = 0, wholeFound_ = 0, wholeTurn_ = 0;
+  std::int32_t depth_ = 0;  ///< current nesting, see depthGuard
   /// Scratch of packingBound: columns in buckets by degree, doubly linked.
   std::vector<std::int32_t> bucketHead_, bucketNext_, bucketPrev_;
   std::int32_t lowest_ = 0;
