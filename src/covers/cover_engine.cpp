@@ -380,6 +380,7 @@ coverValue coverEngine::solveComponent(component k, std::int32_t lower, std::int
   const depthGuard guard(*this);
   ++nodes_;
   if (pollStop() || probeSpent()) return {false, bound + 1, 0, 0};
+  const bool byWidth = !rankOnly_ && widthCounter_.worthTrying(depth_, k.colEnd - k.colBegin);
   if (k.lineEnd - k.lineBegin == 1) {
     if (bound < 1) return {false, 1, 0, 0};
     long double weight = 0, count = 0;
@@ -395,6 +396,14 @@ coverValue coverEngine::solveComponent(component k, std::int32_t lower, std::int
     if (s->exact && s->rank <= bound) return {true, s->rank, s->count, s->weight};
     if (s->rank > bound) return {false, s->rank, 0, 0};
     known = s->rank;
+  }
+  // A narrow component is counted exactly by elimination (width_count.hpp).
+  widthExact exact;
+  if (byWidth && widthCounter_.count(widthView(k), depth_, memory_->limit - memory_->used, exact)) {
+    const coverValue v{true, exact.rank, static_cast<long double>(exact.count),
+                       static_cast<long double>(exact.weight)};
+    store(hash, v);
+    return v.rank <= bound ? v : coverValue{false, v.rank, 0, 0};
   }
   bool forced = false;
   for (std::size_t i = k.lineBegin; i < k.lineEnd && !forced; ++i)
@@ -416,6 +425,12 @@ coverValue coverEngine::solveComponent(component k, std::int32_t lower, std::int
   keyStack_.resize(mark);
   if (!stopped_) store(hash, v);
   return v;
+}
+
+widthComponent coverEngine::widthView(const component& k) const {
+  return {lineStart_.data(),        lineCols_.data(),        decided_.data(),
+          &lineStack_[k.lineBegin], k.lineEnd - k.lineBegin, &colStack_[k.colBegin],
+          k.colEnd - k.colBegin,    multiplicity_.data(),    weights_.data()};
 }
 
 // A greedy cover: the column that hits most lines not yet hit, again and

@@ -72,6 +72,7 @@
 
 #include "covers/listing_unions.hpp"
 #include "covers/wide_count.hpp"
+#include "covers/width_count.hpp"
 
 namespace tarvex {
 
@@ -211,6 +212,8 @@ class coverEngine {
   std::size_t findComponents(const component& parent);
   /// lower: a lower bound on the rank of k, or -1 to bound it after the cache look-up.
   coverValue solveComponent(component k, std::int32_t lower, std::int32_t bound);
+  /// Component k as the count by elimination reads it.
+  widthComponent widthView(const component& k) const;
   coverValue solveAll(std::size_t first, std::size_t last, std::int32_t bound);
   coverValue solveForced(const component& k, std::int32_t bound);
   std::int32_t chooseForced(const component& k, wideCount& weight, wideCount& count);
@@ -384,6 +387,7 @@ class coverEngine {
   std::uint64_t wholeProbes_ = 0, wholeFloor_ = 64;
   bool wholeLearnt_ = false;  ///< whether probing the whole part was learnt to pay
   std::uint64_t nodes_ = 0;
+  widthCounter widthCounter_;  ///< which components are counted by elimination
 };
 
 }  // namespace tarvex
