@@ -140,6 +140,9 @@ class coverEngine {
   bool stopped() const { return stopped_; }
   /// Sub-problems visited so far.
   std::uint64_t nodes() const { return nodes_; }
+  /// Whether narrow components are counted by elimination (width_count.hpp),
+  /// as they are by default; the values, listings and draws are the same.
+  void countNarrowByElimination(bool on) { widthCounter_.enable(on); }
 
   /// The first `cap` minimum covers of the part in ascending lexicographic
   /// order; call after solve(). Empty when a stop came first (see stopped()).

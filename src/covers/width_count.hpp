@@ -89,12 +89,15 @@ class widthCounter {
   /// countByElimination on a component worthTrying admitted at `depth`,
   /// whose failure is remembered for the components below it.
   bool count(const widthComponent& k, std::int32_t depth, std::size_t room, widthExact& exact);
+  /// Off, no component tries the count (to compare with the search alone).
+  void enable(bool on) { enabled_ = on; }
 
  private:
   struct failure {
     std::int32_t depth;
     std::size_t columns;
   };
+  bool enabled_ = true;
   std::vector<failure> failed_;  ///< on the path to the current component, outermost first
 };
 
