@@ -463,6 +463,7 @@ std::int32_t coverEngine::greedyBound() {
 
 bool coverEngine::solve(bool countCovers) {
   rankOnly_ = !countCovers;
+  const widthCounter::searching byWidth(widthCounter_);
   lineStack_.clear();
   for (std::int32_t l = 0; l < lineCount_; ++l) lineStack_.push_back(l);
   const component all{0, lineStack_.size(), 0, 0};

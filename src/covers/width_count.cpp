@@ -356,7 +356,7 @@ bool countByElimination(const widthComponent& k, std::int32_t cap, std::uint64_t
 
 bool widthCounter::worthTrying(std::int32_t depth, std::size_t columns) {
   while (!failed_.empty() && failed_.back().depth >= depth) failed_.pop_back();
-  if (!enabled_ || columns < kWidthColumns) return false;
+  if (!enabled_ || !searching_ || columns < kWidthColumns) return false;
   return failed_.empty() || 2 * columns <= failed_.back().columns;
 }
 

@@ -91,13 +91,30 @@ class widthCounter {
   bool count(const widthComponent& k, std::int32_t depth, std::size_t room, widthExact& exact);
   /// Off, no component tries the count (to compare with the search alone).
   void enable(bool on) { enabled_ = on; }
+  /// Components try the count only while one of these lives, around the
+  /// search of the rank and the counts. The listing and the draws retrace
+  /// the search's splits, whose sub-components the search leaves in the
+  /// cache, but a count by elimination leaves only its own: counting each
+  /// residual they meet again by elimination costs them more than one
+  /// search of it, after which the cache answers (listing 1000 covers of a
+  /// path of 20000 columns took 3.6 s so, against 0.5 s).
+  class searching {
+   public:
+    explicit searching(widthCounter& counter) : counter_(counter) { counter_.searching_ = true; }
+    ~searching() { counter_.searching_ = false; }
+    searching(const searching&) = delete;
+    searching& operator=(const searching&) = delete;
+
+   private:
+    widthCounter& counter_;
+  };
 
  private:
   struct failure {
     std::int32_t depth;
     std::size_t columns;
   };
-  bool enabled_ = true;
+  bool enabled_ = true, searching_ = false;
   std::vector<failure> failed_;  ///< on the path to the current component, outermost first
 };
 
