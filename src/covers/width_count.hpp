@@ -27,6 +27,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 namespace tarvex {
@@ -77,18 +78,29 @@ bool countByElimination(const widthComponent& k, std::int32_t cap, std::uint64_t
 /// trying each would cost the search an elimination order per node.
 class widthCounter {
  public:
-  /// Components of fewer columns are left to the search, which counts them
-  /// in a few nodes.
+  /// Components of the part of fewer columns are left to the search, which
+  /// counts them in a few nodes.
   static constexpr std::size_t kWidthColumns = 32;
+  /// Components below them of fewer columns are left to the search too:
+  /// its cache shares their sub-components among the branches that meet
+  /// them, which a count by elimination does not. On the dominating sets of
+  /// road grids, counting components of 30 to 80 columns so took 1.6 times
+  /// as long as searching them.
+  static constexpr std::size_t kWidthColumnsBelow = 128;
+  /// Hashes of failed components kept at most; past that they are forgotten.
+  static constexpr std::size_t kFailedKept = std::size_t{1} << 16;
 
   /// Whether the component at nesting `depth` (one level a component, the
-  /// part at 1), of `columns` columns, tries the count. Called at every
+  /// components of the part at 1), of `columns` columns, tries the count. Called at every
   /// component the search meets, so it can forget the failures of the
   /// components it has returned from.
   bool worthTrying(std::int32_t depth, std::size_t columns);
   /// countByElimination on a component worthTrying admitted at `depth`,
-  /// whose failure is remembered for the components below it.
-  bool count(const widthComponent& k, std::int32_t depth, std::size_t room, widthExact& exact);
+  /// with the hash of its cache key. A failure is remembered for the
+  /// components below it, and by the hash for the component itself, which
+  /// the search meets again under each rising bound of the part.
+  bool count(const widthComponent& k, std::int32_t depth, std::uint64_t hash, std::size_t room,
+             widthExact& exact);
   /// Off, no component tries the count (to compare with the search alone).
   void enable(bool on) { enabled_ = on; }
   /// Components try the count only while one of these lives, around the
@@ -116,6 +128,7 @@ class widthCounter {
   };
   bool enabled_ = true, searching_ = false;
   std::vector<failure> failed_;  ///< on the path to the current component, outermost first
+  std::unordered_set<std::uint64_t> failedKeys_;  ///< hashes of the keys of failed components
 };
 
 }  // namespace tarvex

@@ -375,21 +375,21 @@ TEST(WidthCount, TheEngineGivesTheSameResultsWithAndWithoutIt) {
     return H;
   };
   cases.push_back({"windows of 5 over 300", band(300, 5)});
-  cases.push_back({"windows of 2 over 81", band(81, 2)});
-  coverProblem ladder{120, {}};
-  for (std::int32_t i = 0; i + 2 < 120; i += 2) {
+  cases.push_back({"windows of 2 over 201", band(201, 2)});
+  coverProblem ladder{300, {}};
+  for (std::int32_t i = 0; i + 2 < 300; i += 2) {
     ladder.lines.push_back({i, i + 1});
     ladder.lines.push_back({i, i + 2});
     ladder.lines.push_back({i + 1, i + 3});
   }
-  cases.push_back({"a ladder of 60 rungs", ladder});
+  cases.push_back({"a ladder of 150 rungs", ladder});
   std::mt19937 rng(11);
   for (int t = 0; t < 6; ++t) {
     // A path with short lines near it: narrow but irregular.
-    coverProblem H{120, {}};
-    std::uniform_int_distribution<std::int32_t> start(0, 115), step(0, 4), size(2, 3);
+    coverProblem H{200, {}};
+    std::uniform_int_distribution<std::int32_t> start(0, 195), step(0, 4), size(2, 3);
     for (std::int32_t c = 0; c + 1 < H.columns; ++c) H.lines.push_back({c, c + 1});
-    for (int l = 0; l < 60; ++l) {
+    for (int l = 0; l < 100; ++l) {
       const std::int32_t s = start(rng);
       std::vector<std::int32_t> line;
       for (std::int32_t i = size(rng); i > 0; --i) line.push_back(s + step(rng));
