@@ -10,7 +10,6 @@
 #include <functional>
 #include <limits>
 #include <queue>
-#include <unordered_set>
 #include <utility>
 
 #include "control/search_control.hpp"
@@ -84,6 +83,47 @@ bool localForm(const widthComponent& k, std::int32_t cap, localProblem& p) {
   return true;
 }
 
+/// The edges of the column graph, as an open-addressing set of pair keys
+/// (1 + the key; 0 marks a free slot) in one array that doubles when half
+/// full: an elimination inserts up to cap^2 / 2 fill edges, and a node per
+/// insert (std::unordered_set) cost more than the rest of the order.
+class edgeSet {
+ public:
+  explicit edgeSet(std::size_t expected) {
+    std::size_t size = 64;
+    while (size < 2 * expected) size *= 2;
+    slots_.assign(size, 0);
+  }
+  // Adds the key; false when it was there.
+  bool insert(std::uint64_t key) {
+    if (2 * (used_ + 1) > slots_.size()) grow();
+    return place(slots_, key + 1);
+  }
+
+ private:
+  bool place(std::vector<std::uint64_t>& slots, std::uint64_t stored) {
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = (stored * 0x9E3779B97F4A7C15ULL) >> 20 & mask;; i = (i + 1) & mask) {
+      if (slots[i] == stored) return false;
+      if (slots[i] == 0) {
+        slots[i] = stored;
+        ++used_;
+        return true;
+      }
+    }
+  }
+  void grow() {
+    std::vector<std::uint64_t> larger(2 * slots_.size(), 0);
+    used_ = 0;
+    for (std::uint64_t stored : slots_) {
+      if (stored != 0) place(larger, stored);
+    }
+    slots_.swap(larger);
+  }
+  std::vector<std::uint64_t> slots_;
+  std::size_t used_ = 0;
+};
+
 /// A minimum-degree elimination order: the columns in order, and the
 /// neighbours each had when it went (ascending), its bucket's other columns.
 struct eliminationPlan {
@@ -94,17 +134,17 @@ struct eliminationPlan {
 // The column graph of p and its minimum-degree elimination, ties to the
 // lowest column; false once the least degree left passes the cap. Edges
 // are kept in one hash set, so a column met by many lines (a hub) costs
-// each elimination beside it the fill alone, not a pass over its list.
+// each elimination beside it the fill alone, not a pass over its list;
+// the lists keep eliminated columns, skipped when read.
 bool eliminate(const localProblem& p, std::int32_t cap, eliminationPlan& plan) {
   const std::size_t n = static_cast<std::size_t>(p.columns);
   std::vector<std::vector<std::int32_t>> adjacent(n);
   std::vector<std::int32_t> degree(n, 0);
-  std::unordered_set<std::uint64_t> edges;
-  edges.reserve(2 * n);
+  edgeSet edges(p.lineCols.size() + 2 * n);
   const auto join = [&](std::int32_t a, std::int32_t b) {
     if (a == b) return;
     const auto key = static_cast<std::uint64_t>(std::min(a, b)) * n + std::max(a, b);
-    if (!edges.insert(key).second) return;
+    if (!edges.insert(key)) return;
     adjacent[a].push_back(b);
     adjacent[b].push_back(a);
     ++degree[a];
