@@ -94,6 +94,7 @@ class edgeSet {
     while (size < 2 * expected) size *= 2;
     slots_.assign(size, 0);
   }
+  std::size_t size() const { return used_; }
   // Adds the key; false when it was there.
   bool insert(std::uint64_t key) {
     if (2 * (used_ + 1) > slots_.size()) grow();
@@ -141,8 +142,11 @@ bool eliminate(const localProblem& p, std::int32_t cap, eliminationPlan& plan) {
   std::vector<std::vector<std::int32_t>> adjacent(n);
   std::vector<std::int32_t> degree(n, 0);
   edgeSet edges(p.lineCols.size() + 2 * n);
+  // Each column has at most cap neighbours left when it goes, so a graph
+  // of width cap or less has at most n cap edges, fill included.
+  const std::size_t most = n * static_cast<std::size_t>(cap);
   const auto join = [&](std::int32_t a, std::int32_t b) {
-    if (a == b) return;
+    if (a == b || edges.size() > most) return;
     const auto key = static_cast<std::uint64_t>(std::min(a, b)) * n + std::max(a, b);
     if (!edges.insert(key)) return;
     adjacent[a].push_back(b);
@@ -155,6 +159,7 @@ bool eliminate(const localProblem& p, std::int32_t cap, eliminationPlan& plan) {
       for (std::int32_t j = i + 1; j < p.lineStart[l + 1]; ++j) join(p.lineCols[i], p.lineCols[j]);
     }
   }
+  if (edges.size() > most) return false;
   using item = std::pair<std::int32_t, std::int32_t>;
   std::priority_queue<item, std::vector<item>, std::greater<item>> queue;
   for (std::size_t c = 0; c < n; ++c) queue.push({degree[c], static_cast<std::int32_t>(c)});
@@ -183,7 +188,7 @@ bool eliminate(const localProblem& p, std::int32_t cap, eliminationPlan& plan) {
     }
     for (std::int32_t u : live) queue.push({degree[u], u});
   }
-  return true;
+  return edges.size() <= most;
 }
 
 /// What goes into each bucket (by position in the order): the lines whose
@@ -374,6 +379,17 @@ class bucketElimination {
   std::vector<std::vector<entry>> tables_;
 };
 
+// Bytes the order and the buckets may take at most: the edges of a graph
+// of width cap (n cap, each in the set at most half full and in two lists),
+// each column's neighbours, and the lines.
+std::size_t orderBytes(const localProblem& p, std::int32_t cap) {
+  const auto n = static_cast<std::size_t>(p.columns);
+  const std::size_t edges = n * static_cast<std::size_t>(cap);
+  return edges * (4 * sizeof(std::uint64_t) + 2 * sizeof(std::int32_t)) +
+         n * (static_cast<std::size_t>(cap) + 16) * sizeof(std::int32_t) +
+         2 * p.lineCols.size() * sizeof(std::int32_t);
+}
+
 }  // namespace
 
 bool countByElimination(const widthComponent& k, std::int32_t cap, std::uint64_t work,
@@ -381,8 +397,10 @@ bool countByElimination(const widthComponent& k, std::int32_t cap, std::uint64_t
   localProblem p;
   eliminationPlan plan;
   bucketPlan buckets;
-  if (k.columnCount == 0 || !localForm(k, cap, p) || !eliminate(p, cap, plan) ||
-      !placeBuckets(p, plan, work, room, buckets)) {
+  if (k.columnCount == 0 || !localForm(k, cap, p)) return false;
+  const std::size_t order = orderBytes(p, cap);
+  if (order > room || !eliminate(p, cap, plan) ||
+      !placeBuckets(p, plan, work, room - order, buckets)) {
     return false;
   }
   bucketElimination tables(p, plan, buckets);

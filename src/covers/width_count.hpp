@@ -64,7 +64,7 @@ constexpr std::int32_t kWidthCap = 12;
 constexpr std::uint64_t kWidthWork = std::uint64_t{1} << 27;
 
 /// The exact value of component k by elimination, when its width is at most
-/// `cap`, its work at most `work` and its tables fit `room` bytes, every
+/// `cap`, its work at most `work` and its order and tables fit `room` bytes, every
 /// class size and weight is a whole number, and the counts are exact (see
 /// the file's opening); false otherwise, or when a stop request came. Reads
 /// k only.
