@@ -429,9 +429,11 @@ coverValue coverEngine::solveComponent(component k, std::int32_t lower, std::int
 }
 
 widthComponent coverEngine::widthView(const component& k) const {
-  return {lineStart_.data(),        lineCols_.data(),        decided_.data(),
-          &lineStack_[k.lineBegin], k.lineEnd - k.lineBegin, &colStack_[k.colBegin],
-          k.colEnd - k.colBegin,    multiplicity_.data(),    weights_.data()};
+  return {lineStart_.data(),       lineCols_.data(),
+          decided_.data(),         lineStack_.data() + k.lineBegin,
+          k.lineEnd - k.lineBegin, colStack_.data() + k.colBegin,
+          k.colEnd - k.colBegin,   multiplicity_.data(),
+          weights_.data()};
 }
 
 // A greedy cover: the column that hits most lines not yet hit, again and
