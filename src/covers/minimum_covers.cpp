@@ -229,7 +229,10 @@ minimumCovers solveAndList(std::vector<partInput> inputs, const coverLimits& lim
   solvedParts solved;
   // A listing walks the cache that the search leaves, which a count by
   // elimination does not fill: listing 1000 covers of the 10000 columns of
-  // interval lines took 102 s after it against 79 s after the search.
+  // interval lines took 102 s after it against 79 s after the search. The
+  // draws retrace the search likewise, so drawMinimumCovers never counts
+  // by elimination either (100 draws of 100 columns of interval lines took
+  // a tenth longer after it).
   solveParts(std::move(inputs), nullptr, limits.maxMemoryBytes / 2, limits.countCovers,
              limits.maxListed == 0, solved);
   const wideCount count = summariseParts(solved, result);
@@ -308,7 +311,7 @@ std::vector<std::vector<std::int32_t>> drawMinimumCovers(const coverProblem& H,
   std::vector<std::vector<std::int32_t>> draws;
   if (stack == 0) {
     solvedParts solved;
-    solveParts(std::move(inputs), &weights, limits.maxMemoryBytes, true, true, solved);
+    solveParts(std::move(inputs), &weights, limits.maxMemoryBytes, true, false, solved);
     return drawFromParts(solved, n, uniform);
   }
   // The uniforms may come from a generator bound to the calling thread (R's).
@@ -319,7 +322,7 @@ std::vector<std::vector<std::int32_t>> drawMinimumCovers(const coverProblem& H,
   };
   runOnLargeStack(stack + kCoverStackReserve, [&] {
     solvedParts solved;
-    solveParts(std::move(inputs), &weights, limits.maxMemoryBytes, true, true, solved);
+    solveParts(std::move(inputs), &weights, limits.maxMemoryBytes, true, false, solved);
     draws = drawFromParts(solved, n, callerUniform);
   });
   return draws;
