@@ -400,7 +400,7 @@ coverValue coverEngine::solveComponent(component k, std::int32_t lower, std::int
   // A narrow component is counted exactly by elimination (width_count.hpp).
   widthExact exact;
   const std::size_t room = memory_->limit - std::min(memory_->used, memory_->limit);
-  if (byWidth && widthCounter_.count(widthView(k), depth_, hash, room, exact)) {
+  if (byWidth && widthCounter_.count(widthView(k), hash, room, exact)) {
     const coverValue v{true, exact.rank, static_cast<long double>(exact.count),
                        static_cast<long double>(exact.weight)};
     store(hash, v);

@@ -412,18 +412,10 @@ bool countByElimination(const widthComponent& k, std::int32_t cap, std::uint64_t
   return true;
 }
 
-bool widthCounter::worthTrying(std::int32_t depth, std::size_t columns) {
-  while (!failed_.empty() && failed_.back().depth >= depth) failed_.pop_back();
-  if (!enabled_ || !searching_ || columns < (depth <= 1 ? kWidthColumns : kWidthColumnsBelow))
-    return false;
-  return failed_.empty() || 2 * columns <= failed_.back().columns;
-}
-
-bool widthCounter::count(const widthComponent& k, std::int32_t depth, std::uint64_t hash,
-                         std::size_t room, widthExact& exact) {
+bool widthCounter::count(const widthComponent& k, std::uint64_t hash, std::size_t room,
+                         widthExact& exact) {
   if (failedKeys_.count(hash) != 0) return false;
   if (countByElimination(k, kWidthCap, kWidthWork, room, exact)) return true;
-  failed_.push_back({depth, k.columnCount});
   if (failedKeys_.size() >= kFailedKept) failedKeys_.clear();
   failedKeys_.insert(hash);
   return false;

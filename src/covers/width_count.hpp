@@ -71,36 +71,31 @@ constexpr std::uint64_t kWidthWork = std::uint64_t{1} << 27;
 bool countByElimination(const widthComponent& k, std::int32_t cap, std::uint64_t work,
                         std::size_t room, widthExact& exact);
 
-/// Which components of one engine's search try the count: those of at least
-/// kWidthColumns columns, of which none of the components on the path to
-/// them failed it at less than twice their size. A component that fails
-/// (too wide, inexact) mostly leaves its sub-components failing too, and
-/// trying each would cost the search an elimination order per node.
+/// Which components of one engine's search try the count: the components
+/// of the part itself (the whole part, once split at the top) of at least
+/// kWidthColumns columns, each once. Deeper components are left to the
+/// search, whose cache shares their sub-components among the branches that
+/// meet them, which a count by elimination does not: counting them too
+/// halved the count of the dominating sets of a 17 x 17 triangulated grid,
+/// but took 1.5 times as long on those of 300 random points and 1.15-1.25
+/// times on grids and cubic graphs, whose failed tests cost that much.
 class widthCounter {
  public:
-  /// Components of the part of fewer columns are left to the search, which
-  /// counts them in a few nodes.
+  /// Components of fewer columns are left to the search, which counts them
+  /// in a few nodes.
   static constexpr std::size_t kWidthColumns = 32;
-  /// Components below them of fewer columns are left to the search too:
-  /// its cache shares their sub-components among the branches that meet
-  /// them, which a count by elimination does not. On the dominating sets of
-  /// road grids, counting components of 30 to 80 columns so took 1.6 times
-  /// as long as searching them.
-  static constexpr std::size_t kWidthColumnsBelow = 128;
   /// Hashes of failed components kept at most; past that they are forgotten.
   static constexpr std::size_t kFailedKept = std::size_t{1} << 16;
 
   /// Whether the component at nesting `depth` (one level a component, the
-  /// components of the part at 1), of `columns` columns, tries the count. Called at every
-  /// component the search meets, so it can forget the failures of the
-  /// components it has returned from.
-  bool worthTrying(std::int32_t depth, std::size_t columns);
-  /// countByElimination on a component worthTrying admitted at `depth`,
-  /// with the hash of its cache key. A failure is remembered for the
-  /// components below it, and by the hash for the component itself, which
-  /// the search meets again under each rising bound of the part.
-  bool count(const widthComponent& k, std::int32_t depth, std::uint64_t hash, std::size_t room,
-             widthExact& exact);
+  /// components of the part at 1), of `columns` columns, tries the count.
+  bool worthTrying(std::int32_t depth, std::size_t columns) const {
+    return enabled_ && searching_ && depth <= 1 && columns >= kWidthColumns;
+  }
+  /// countByElimination on a component worthTrying admitted, with the hash
+  /// of its cache key: a component that failed is not tried again when the
+  /// search meets it under the next rising bound of the part.
+  bool count(const widthComponent& k, std::uint64_t hash, std::size_t room, widthExact& exact);
   /// Off, no component tries the count (to compare with the search alone).
   void enable(bool on) { enabled_ = on; }
   /// Components try the count only while one of these lives, around the
@@ -122,12 +117,7 @@ class widthCounter {
   };
 
  private:
-  struct failure {
-    std::int32_t depth;
-    std::size_t columns;
-  };
   bool enabled_ = true, searching_ = false;
-  std::vector<failure> failed_;  ///< on the path to the current component, outermost first
   std::unordered_set<std::uint64_t> failedKeys_;  ///< hashes of the keys of failed components
 };
 
