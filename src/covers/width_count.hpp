@@ -62,7 +62,7 @@ struct widthExact {
 constexpr std::int32_t kWidthCap = 12;
 /// Entry visits (table entries times the tables read per entry) a count may
 /// take: well under a second (a part of 10000 columns and width 5 takes
-/// about 2^21 of them in 40 ms, its order included).
+/// about a million of them in 40 ms, its order included).
 constexpr std::uint64_t kWidthWork = std::uint64_t{1} << 27;
 
 /// The exact value of component k by elimination, when its width is at most
