@@ -37,6 +37,8 @@
 // this saves more nodes than it costs; and the whole part, under each
 // rising bound, is first searched for its rank alone while that stays
 // cheap. What a probe proves is kept in the cache as lower bounds only.
+// A part whose column graph is narrow is counted instead by elimination
+// over its columns (width_count.hpp), where that gives the same values.
 //
 // Listing puts the covers in ascending lexicographic order of their
 // member columns. A part with few enough covers (up to 16 times the cap,
