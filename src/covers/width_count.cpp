@@ -5,6 +5,7 @@
 #include "covers/width_count.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <functional>
@@ -253,17 +254,16 @@ struct gather {
 };
 
 // The gather of a table over `table` (ascending) read in the bucket of
-// column v over `scope` (ascending): each bit of the choice to the position
-// of its column in the table, or nowhere.
-gather gatherFor(std::int32_t v, const std::int32_t* scope, std::int32_t width,
-                 const std::int32_t* table, std::int32_t tableWidth) {
-  std::vector<std::uint32_t> target(static_cast<std::size_t>(width) + 1, 0);
+// column v over `scope` (ascending), into g (its halves reused): each bit of
+// the choice to the position of its column in the table, or nowhere.
+void gatherFor(std::int32_t v, const std::int32_t* scope, std::int32_t width,
+               const std::int32_t* table, std::int32_t tableWidth, gather& g) {
+  std::array<std::uint32_t, 33> target{};
   for (std::int32_t b = 0; b <= width; ++b) {
     const std::int32_t c = b == 0 ? v : scope[b - 1];
     const std::int32_t* at = std::lower_bound(table, table + tableWidth, c);
     if (at != table + tableWidth && *at == c) target[b] = 1u << (at - table);
   }
-  gather g;
   g.lowBits = (width + 1) / 2;
   const std::int32_t highBits = width + 1 - g.lowBits;
   const auto fill = [&](std::vector<std::uint32_t>& half, std::int32_t bits, std::int32_t from) {
@@ -275,7 +275,6 @@ gather gatherFor(std::int32_t v, const std::int32_t* scope, std::int32_t width,
   };
   fill(g.low, g.lowBits, 0);
   fill(g.high, highBits, g.lowBits);
-  return g;
 }
 
 // Takes the value of one more independent piece into `into` (ranks add,
@@ -331,14 +330,17 @@ class bucketElimination {
     const std::int32_t v = plan_.order[i];
     const std::int32_t* const scope = plan_.scope.data() + plan_.scopeStart[i];
     const std::int32_t width = plan_.scopeStart[i + 1] - plan_.scopeStart[i];
-    std::vector<std::uint32_t> lineMasks;
+    std::vector<std::uint32_t>& lineMasks = lineMasks_;
+    lineMasks.clear();
     for (std::int32_t l : buckets_.lines[i]) lineMasks.push_back(lineMask(l, v, scope, width));
-    std::vector<gather> gathers;
-    for (std::int32_t t : buckets_.tables[i]) {
-      const std::int32_t* const table = plan_.scope.data() + plan_.scopeStart[t];
-      gathers.push_back(
-          gatherFor(v, scope, width, table, plan_.scopeStart[t + 1] - plan_.scopeStart[t]));
+    const std::vector<std::int32_t>& read = buckets_.tables[i];
+    if (gathers_.size() < read.size()) gathers_.resize(read.size());
+    for (std::size_t g = 0; g < read.size(); ++g) {
+      const std::int32_t* const table = plan_.scope.data() + plan_.scopeStart[read[g]];
+      gatherFor(v, scope, width, table, plan_.scopeStart[read[g] + 1] - plan_.scopeStart[read[g]],
+                gathers_[g]);
     }
+    const std::vector<gather>& gathers = gathers_;
     std::vector<entry>& out = tables_[i];
     out.assign(std::size_t{1} << width, entry{});
     for (std::uint32_t a = 0; a < out.size(); ++a) {
@@ -367,7 +369,7 @@ class bucketElimination {
   // choice; false when one has no cover.
   bool readTables(std::size_t i, const std::vector<gather>& gathers, std::uint32_t choice,
                   entry& into) const {
-    for (std::size_t g = 0; g < gathers.size(); ++g) {
+    for (std::size_t g = 0; g < buckets_.tables[i].size(); ++g) {
       if (!joinInto(into, tables_[buckets_.tables[i][g]][gathers[g](choice)])) return false;
     }
     return true;
@@ -377,6 +379,10 @@ class bucketElimination {
   const eliminationPlan& plan_;
   const bucketPlan& buckets_;
   std::vector<std::vector<entry>> tables_;
+  /// Scratch of sumOut, kept from bucket to bucket: the lines' masks and
+  /// the gathers of the tables read (as many as the most read so far).
+  std::vector<std::uint32_t> lineMasks_;
+  std::vector<gather> gathers_;
 };
 
 // Bytes the order and the buckets may take at most: the edges of a graph
