@@ -567,6 +567,7 @@ coverValue coverEngine::solveComponent(component k, std::int32_t lower, std::int
   const depthGuard guard(*this);
   ++nodes_;
   if (pollStop() || probeSpent()) return {false, bound + 1, 0, 0};
+  const bool byWidth = !rankOnly_ && widthCounter_.worthTrying(depth_, k.colEnd - k.colBegin);
   if (k.lineEnd - k.lineBegin == 1) {
     if (bound < 1) return {false, 1, 0, 0};
     long double weight = 0, count = 0;
@@ -583,6 +584,15 @@ coverValue coverEngine::solveComponent(component k, std::int32_t lower, std::int
     if (s->rank > bound) return {false, s->rank, 0, 0};
     known = s->rank;
     bounded = s->bounded - 1;
+  }
+  // A narrow component is counted exactly by elimination (width_count.hpp).
+  widthExact exact;
+  const std::size_t room = memory_->limit - std::min(memory_->used, memory_->limit);
+  if (byWidth && widthCounter_.count(widthView(k), hash, room, exact)) {
+    const coverValue v{true, exact.rank, static_cast<long double>(exact.count),
+                       static_cast<long double>(exact.weight)};
+    store(hash, v);
+    return v.rank <= bound ? v : coverValue{false, v.rank, 0, 0};
   }
   bool forced = false;
   for (std::size_t i = k.lineBegin; i < k.lineEnd && !forced; ++i)
@@ -622,6 +632,14 @@ coverValue coverEngine::solveComponent(component k, std::int32_t lower, std::int
   return v;
 }
 
+widthComponent coverEngine::widthView(const component& k) const {
+  return {lineStart_.data(),       lineCols_.data(),
+          decided_.data(),         lineStack_.data() + k.lineBegin,
+          k.lineEnd - k.lineBegin, colStack_.data() + k.colBegin,
+          k.colEnd - k.colBegin,   multiplicity_.data(),
+          weights_.data()};
+}
+
 // A greedy cover: the column that hits most lines not yet hit, again and
 // again; its size is the first bound of the search.
 std::int32_t coverEngine::greedyBound() {
@@ -652,6 +670,7 @@ std::int32_t coverEngine::greedyBound() {
 
 bool coverEngine::solve(bool countCovers) {
   rankOnly_ = !countCovers;
+  const widthCounter::searching byWidth(widthCounter_);
   lineStack_.clear();
   for (std::int32_t l = 0; l < lineCount_; ++l) lineStack_.push_back(l);
   const component all{0, lineStack_.size(), 0, 0};

@@ -37,6 +37,8 @@
 // this saves more nodes than it costs; and the whole part, under each
 // rising bound, is first searched for its rank alone while that stays
 // cheap. What a probe proves is kept in the cache as lower bounds only.
+// A part whose column graph is narrow is counted instead by elimination
+// over its columns (width_count.hpp), where that gives the same values.
 //
 // Listing puts the covers in ascending lexicographic order of their
 // member columns. A part with few enough covers (up to 16 times the cap,
@@ -72,6 +74,7 @@
 
 #include "covers/listing_unions.hpp"
 #include "covers/wide_count.hpp"
+#include "covers/width_count.hpp"
 
 namespace tarvex {
 
@@ -139,6 +142,9 @@ class coverEngine {
   bool stopped() const { return stopped_; }
   /// Sub-problems visited so far.
   std::uint64_t nodes() const { return nodes_; }
+  /// Whether narrow components are counted by elimination (width_count.hpp),
+  /// as they are by default; the values, listings and draws are the same.
+  void countNarrowByElimination(bool on) { widthCounter_.enable(on); }
 
   /// The first `cap` minimum covers of the part in ascending lexicographic
   /// order; call after solve(). Empty when a stop came first (see stopped()).
@@ -219,6 +225,8 @@ class coverEngine {
   std::int32_t mergeRoot(std::int32_t s);
   /// lower: a lower bound on the rank of k, or -1 to bound it after the cache look-up.
   coverValue solveComponent(component k, std::int32_t lower, std::int32_t bound);
+  /// Component k as the count by elimination reads it.
+  widthComponent widthView(const component& k) const;
   coverValue solveAll(std::size_t first, std::size_t last, std::int32_t bound);
   coverValue solveForced(const component& k, std::int32_t bound);
   std::int32_t chooseForced(const component& k, wideCount& weight, wideCount& count);
@@ -408,6 +416,7 @@ class coverEngine {
   std::uint64_t wholeProbes_ = 0, wholeFloor_ = 64;
   bool wholeLearnt_ = false;  ///< whether probing the whole part was learnt to pay
   std::uint64_t nodes_ = 0;
+  widthCounter widthCounter_;  ///< which components are counted by elimination
 };
 
 }  // namespace tarvex

@@ -132,8 +132,10 @@ void runWithStack(std::size_t stackBytes, const std::function<void()>& work) {
   }
 }
 
+// byWidth: whether narrow components may be counted by elimination
+// (covers/width_count.hpp).
 void solveParts(std::vector<partInput> inputs, const std::vector<double>* weights,
-                std::size_t cacheBytes, bool countCovers, solvedParts& solved) {
+                std::size_t cacheBytes, bool countCovers, bool byWidth, solvedParts& solved) {
   solved.inputs = std::move(inputs);
   solved.memory.limit = cacheBytes;
   for (const partInput& part : solved.inputs) {
@@ -144,6 +146,7 @@ void solveParts(std::vector<partInput> inputs, const std::vector<double>* weight
     }
     solved.engines.push_back(std::make_unique<coverEngine>(
         static_cast<std::int32_t>(part.columns.size()), part.lines, std::move(w), &solved.memory));
+    solved.engines.back()->countNarrowByElimination(byWidth);
     if (solved.stopped) continue;
     solved.stopped = !solved.engines.back()->solve(countCovers);
   }
@@ -224,7 +227,14 @@ void listCovers(solvedParts& solved, const wideCount& count, const coverLimits& 
 minimumCovers solveAndList(std::vector<partInput> inputs, const coverLimits& limits) {
   minimumCovers result;
   solvedParts solved;
-  solveParts(std::move(inputs), nullptr, limits.maxMemoryBytes / 2, limits.countCovers, solved);
+  // A listing walks the cache that the search leaves, which a count by
+  // elimination does not fill: listing 1000 covers of the 10000 columns of
+  // interval lines took 102 s after it against 79 s after the search. The
+  // draws retrace the search likewise, so drawMinimumCovers never counts
+  // by elimination either (100 draws of 100 columns of interval lines took
+  // a tenth longer after it).
+  solveParts(std::move(inputs), nullptr, limits.maxMemoryBytes / 2, limits.countCovers,
+             limits.maxListed == 0, solved);
   const wideCount count = summariseParts(solved, result);
   result.stopped = solved.stopped;
   if (!limits.countCovers) {
@@ -301,7 +311,7 @@ std::vector<std::vector<std::int32_t>> drawMinimumCovers(const coverProblem& H,
   std::vector<std::vector<std::int32_t>> draws;
   if (stack == 0) {
     solvedParts solved;
-    solveParts(std::move(inputs), &weights, limits.maxMemoryBytes, true, solved);
+    solveParts(std::move(inputs), &weights, limits.maxMemoryBytes, true, false, solved);
     return drawFromParts(solved, n, uniform);
   }
   // The uniforms may come from a generator bound to the calling thread (R's).
@@ -312,7 +322,7 @@ std::vector<std::vector<std::int32_t>> drawMinimumCovers(const coverProblem& H,
   };
   runOnLargeStack(stack + kCoverStackReserve, [&] {
     solvedParts solved;
-    solveParts(std::move(inputs), &weights, limits.maxMemoryBytes, true, solved);
+    solveParts(std::move(inputs), &weights, limits.maxMemoryBytes, true, false, solved);
     draws = drawFromParts(solved, n, callerUniform);
   });
   return draws;
