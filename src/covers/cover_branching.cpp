@@ -4,8 +4,11 @@
 // separators first (a minimum-degree elimination of the column graph puts
 // them late), so the residual splits into components that the cache solves
 // apart, and deep in the search on the middle of a longest path, which
-// halves long thin components.
+// halves long thin components. The proof of the rank alone (not its probes
+// inside a count) branches on graphs, components whose lines all have two
+// undecided columns, by degree and with mirrors (branchWithMirrors).
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <queue>
 #include <utility>
@@ -199,6 +202,144 @@ std::int32_t coverEngine::branchColumn(const component& k) {
     }
   }
   return best;
+}
+
+// Whether every line of k has two undecided columns: k is then a graph,
+// whose covers are its vertex covers.
+bool coverEngine::graphComponent(const component& k) const {
+  for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) {
+    if (open_[lineStack_[i]] != 2) return false;
+  }
+  return true;
+}
+
+// Whether the undecided columns a and b share a line not yet hit.
+bool coverEngine::adjacentOpen(std::int32_t a, std::int32_t b) const {
+  for (std::int32_t t = colStart_[a]; t < colStart_[a + 1]; ++t) {
+    const std::int32_t l = colLines_[t];
+    if (hitBy_[l] != 0) continue;
+    for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
+      if (lineCols_[j] == b) return true;
+    }
+  }
+  return false;
+}
+
+// The neighbours of column c in a graph component, into around_.
+void coverEngine::openNeighbours(std::int32_t c) {
+  around_.clear();
+  for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
+    const std::int32_t l = colLines_[t];
+    if (hitBy_[l] == 0) around_.push_back(otherOpen(l, c));
+  }
+}
+
+// The branching column of a graph component for the rank alone: one of
+// most lines, and among those the one whose neighbours share the most
+// lines, then the smallest. Excluding it forces its neighbours, whose
+// shared lines are then hit twice over; on random cubic graphs this took
+// a tenth fewer nodes than the smallest of most lines, with mirrors.
+std::int32_t coverEngine::graphBranchColumn(const component& k) {
+  std::int32_t best = -1, bestDegree = -1, bestShared = -1;
+  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
+    const std::int32_t c = colStack_[i];
+    std::int32_t degree = 0;
+    for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t)
+      degree += hitBy_[colLines_[t]] == 0;
+    if (degree < bestDegree) continue;
+    openNeighbours(c);
+    std::int32_t shared = 0;
+    for (std::size_t a = 0; a < around_.size(); ++a) {
+      for (std::size_t b = a + 1; b < around_.size(); ++b)
+        shared += adjacentOpen(around_[a], around_[b]);
+    }
+    if (degree > bestDegree || shared > bestShared) {
+      best = c;
+      bestDegree = degree;
+      bestShared = shared;
+    }
+  }
+  return best;
+}
+
+// Pushes the mirrors of column c in a graph component onto mirrorStack_
+// and returns how many: the columns u two lines away whose neighbours
+// leave, of c's neighbours, only columns that all share lines (a
+// clique). If some minimum cover leaves out c's neighbour w, it takes c,
+// and then every mirror u too, or else some minimum cover takes all of
+// c's neighbours: were u left out, its neighbours would be in, w would be
+// the one neighbour of c in neither, and swapping c for w would keep the
+// cover and its size. A minimum cover of all of c's neighbours leaves c
+// out, so the branch that takes c may take its mirrors with it, and the
+// other branch takes all of c's neighbours. Cliques of more than kMirrorClique columns
+// are not looked for: leaving out a mirror is always sound.
+std::size_t coverEngine::chooseMirrors(std::int32_t c) {
+  constexpr std::size_t kMirrorClique = 8;
+  openNeighbours(c);
+  const std::size_t degree = around_.size();
+  for (std::size_t a = 0; a < degree; ++a) {
+    const std::int32_t w = around_[a];
+    for (std::int32_t t = colStart_[w]; t < colStart_[w + 1]; ++t) {
+      const std::int32_t l = colLines_[t];
+      if (hitBy_[l] != 0) continue;
+      const std::int32_t u = otherOpen(l, w);
+      if (u != c &&
+          std::find(around_.begin(), around_.begin() + static_cast<std::ptrdiff_t>(degree), u) ==
+              around_.begin() + static_cast<std::ptrdiff_t>(degree))
+        around_.push_back(u);
+    }
+  }
+  const auto twoAway = around_.begin() + static_cast<std::ptrdiff_t>(degree);
+  std::sort(twoAway, around_.end());
+  around_.erase(std::unique(twoAway, around_.end()), around_.end());
+  const std::size_t mark = mirrorStack_.size();
+  std::array<std::int32_t, kMirrorClique> rest{};
+  for (std::size_t i = degree; i < around_.size(); ++i) {
+    const std::int32_t u = around_[i];
+    std::size_t n = 0;
+    bool clique = true;
+    for (std::size_t a = 0; a < degree && clique; ++a) {
+      const std::int32_t w = around_[a];
+      if (adjacentOpen(u, w)) continue;
+      clique = n < kMirrorClique;
+      for (std::size_t b = 0; b < n && clique; ++b) clique = adjacentOpen(rest[b], w);
+      if (clique) rest[n++] = w;
+    }
+    if (clique) mirrorStack_.push_back(u);
+  }
+  return mirrorStack_.size() - mark;
+}
+
+// Both branches on column c of a graph component for the rank alone, as
+// branchOn: the covers through c and its mirrors (chooseMirrors), then
+// those without c (so through all of its neighbours) under one less than
+// the best rank found through c.
+coverValue coverEngine::branchWithMirrors(const component& k, std::int32_t c, std::int32_t least,
+                                          std::int32_t bound) {
+  const std::size_t mark = mirrorStack_.size();
+  const std::int32_t mirrors = static_cast<std::int32_t>(chooseMirrors(c));
+  choose(c);
+  for (std::size_t i = mark; i < mirrorStack_.size(); ++i) choose(mirrorStack_[i]);
+  const coverValue in = childrenAfter(k, bound - 1 - mirrors);
+  for (std::size_t i = mirrorStack_.size(); i > mark; --i) unchoose(mirrorStack_[i - 1]);
+  mirrorStack_.resize(mark);
+  unchoose(c);
+  if (stopped_) return in;
+  coverValue best{in.within, in.rank + 1 + mirrors, 0, 0};
+  std::int32_t lower = best.rank;
+  exclude(c);
+  const std::int32_t outBound = best.within ? std::min(bound, best.rank - 1) : bound;
+  if (emptied_ == 0 && outBound >= least) {
+    const coverValue out = childrenAfter(k, outBound);
+    if (out.within) {
+      best = out;
+    } else {
+      lower = std::min(lower, out.rank);
+    }
+  }
+  unexclude(c);
+  if (best.within || stopped_) return best;
+  return {false, lower, 0, 0};
 }
 
 }  // namespace tarvex

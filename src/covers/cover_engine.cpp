@@ -451,11 +451,19 @@ bool coverEngine::solve(bool countCovers) {
   lineStack_.clear();
   for (std::int32_t l = 0; l < lineCount_; ++l) lineStack_.push_back(l);
   const component all{0, lineStack_.size(), 0, 0};
-  const std::int32_t upper = greedyBound();
+  std::int32_t upper = greedyBound();
   coverValue v{false, 0, 0, 0};
-  while (!v.within && !stopped_) {
+  for (std::uint64_t last = 0; !v.within && !stopped_;) {
+    // The rank alone is settled once the bound reaches a cover found.
+    if (rankOnly_ && last > 0) upper = std::min(upper, localUpper(v.rank, last));
+    if (rankOnly_ && last > 0 && v.rank >= upper) {
+      v = {true, upper, 0, 0};
+      break;
+    }
     const std::int32_t bound = std::min(std::max(v.rank, 0), upper);
+    const std::uint64_t start = nodes_;
     v = rankOnly_ ? childrenAfter(all, bound) : probedWhole(all, bound);
+    last = nodes_ - start + 1;
   }
   lineStack_.clear();
   if (stopped_) return false;

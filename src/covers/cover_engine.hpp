@@ -66,10 +66,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "covers/cover_local_search.hpp"
 #include "covers/listing_unions.hpp"
 #include "covers/wide_count.hpp"
 
@@ -247,6 +249,13 @@ class coverEngine {
   void bucketRemove(std::int32_t c);
   std::int32_t shortestFirstPacking(const component& k);
   std::int32_t branchColumn(const component& k);
+  bool graphComponent(const component& k) const;
+  std::int32_t graphBranchColumn(const component& k);
+  bool adjacentOpen(std::int32_t a, std::int32_t b) const;
+  void openNeighbours(std::int32_t c);
+  std::size_t chooseMirrors(std::int32_t c);
+  coverValue branchWithMirrors(const component& k, std::int32_t c, std::int32_t least,
+                               std::int32_t bound);
   std::int32_t middleColumn(const component& k);
   /// Components of more lines than this branch on separators first when
   /// counting (see eliminationOrder), smaller ones on the column of most
@@ -269,6 +278,7 @@ class coverEngine {
   std::size_t listBytes() const;
   void eliminationOrder();
   std::int32_t greedyBound();
+  std::int32_t localUpper(std::int32_t floor, std::uint64_t nodes);
   bool pollStop();
 
   std::uint64_t makeKey(const component& k);
@@ -328,6 +338,8 @@ class coverEngine {
   std::int32_t uncoveredCount_ = 0;
   std::int32_t emptied_ = 0;  ///< lines not hit with no undecided column left
   std::vector<std::int32_t> lineStack_, colStack_, forcedStack_, lowerStack_, dominatedStack_;
+  std::vector<std::int32_t> mirrorStack_;  ///< mirrors chosen with a branching column
+  std::vector<std::int32_t> around_;       ///< scratch of the graph branching: neighbours
   std::vector<component> compStack_;
   std::vector<slot> entries_;           ///< the cache's entries, in the order stored
   std::vector<std::uint32_t> table_;    ///< 1 + the position of an entry, or 0 for none
@@ -383,6 +395,9 @@ class coverEngine {
   /// under one bound that start them, the fewest they are allowed.
   std::uint64_t wholeProbes_ = 0, wholeFloor_ = 64;
   bool wholeLearnt_ = false;  ///< whether probing the whole part was learnt to pay
+  /// The covers of the whole part that the proof of the rank alone finds
+  /// by local search, begun once that proof costs enough (see localUpper).
+  std::unique_ptr<coverLocalSearch> local_;
   std::uint64_t nodes_ = 0;
 };
 
