@@ -456,6 +456,7 @@ bool coverEngine::solve(bool countCovers) {
   for (std::uint64_t last = 0; !v.within && !stopped_;) {
     // The rank alone is settled once the bound reaches a cover found.
     if (rankOnly_ && last > 0) upper = std::min(upper, localUpper(v.rank, last));
+    if (stopped_) break;
     if (rankOnly_ && last > 0 && v.rank >= upper) {
       v = {true, upper, 0, 0};
       break;

@@ -398,6 +398,9 @@ class coverEngine {
   /// The covers of the whole part that the proof of the rank alone finds
   /// by local search, begun once that proof costs enough (see localUpper).
   std::unique_ptr<coverLocalSearch> local_;
+  /// Nodes a search under one bound takes before the local search begins:
+  /// below that the rising bounds settle the rank at once.
+  std::uint64_t localFloor_ = 16;
   std::uint64_t nodes_ = 0;
 };
 

@@ -196,32 +196,34 @@ std::int32_t coverLocalSearch::improve(std::uint64_t work, std::int32_t floor) {
 }  // namespace tarvex
 
 namespace tarvex {
-namespace {
-
-/// Nodes a search under one bound takes before the local search begins:
-/// below that the rising bounds settle the rank at once.
-constexpr std::uint64_t kLocalFloor = 16;
-
-}  // namespace
 
 // An upper bound on the rank of the whole part for the proof of the rank
 // alone, which searches it under rising bounds: once the bound reaches
 // the size of a cover found, that size is the rank, and the last search,
 // the one that finds a cover (on cubic graphs the costliest), is skipped.
-// The local search begins once a search under one bound took kLocalFloor
+// The local search begins once a search under one bound took localFloor_
 // nodes, and goes on before each next bound for work in proportion to the
 // nodes of the last search and to the part's entries (a node reads a
 // residual's entries several times over), so it costs a fraction of the
-// search however long that runs. floor: the rank is at least that much;
+// search however long that runs; it hears a stop request as the
+// search does. floor: the rank is at least that much;
 // nodes: those of the last search. Returns the lines' number while no
 // cover is known.
 std::int32_t coverEngine::localUpper(std::int32_t floor, std::uint64_t nodes) {
-  if (!local_ && nodes < kLocalFloor) return lineCount_;
+  if (!local_ && nodes < localFloor_) return lineCount_;
   if (!local_)
     local_ = std::make_unique<coverLocalSearch>(lineStart_, lineCols_, colStart_, colLines_);
+  // In pieces, between which a stop request is heard.
+  constexpr std::uint64_t kPiece = std::uint64_t{1} << 16;
   const std::uint64_t entries = lineCols_.size();
-  const std::int32_t size = local_->improve(nodes * (entries / 2 + 64), floor);
-  return local_->best().empty() ? lineCount_ : size;
+  std::int32_t size = 0;
+  for (std::uint64_t left = nodes * (entries / 2 + 64); left > 0 && !pollStop();) {
+    const std::uint64_t piece = std::min(left, kPiece);
+    size = local_->improve(piece, floor);
+    left -= piece;
+    if (!local_->best().empty() && size <= floor) break;
+  }
+  return local_->best().empty() ? lineCount_ : static_cast<std::int32_t>(local_->best().size());
 }
 
 }  // namespace tarvex
