@@ -446,6 +446,13 @@ std::int32_t coverEngine::greedyBound() {
   return size;
 }
 
+namespace {
+
+/// How far below a cover found the rank alone may go straight to it.
+constexpr std::int32_t kRankJump = 2;
+
+}  // namespace
+
 bool coverEngine::solve(bool countCovers) {
   rankOnly_ = !countCovers;
   lineStack_.clear();
@@ -461,7 +468,12 @@ bool coverEngine::solve(bool countCovers) {
       v = {true, upper, 0, 0};
       break;
     }
-    const std::int32_t bound = std::min(std::max(v.rank, 0), upper);
+    std::int32_t bound = std::min(std::max(v.rank, 0), upper);
+    // Within a few of a cover found, the rank alone goes straight to one
+    // less than its size: the searches under the bounds between would
+    // cost more than the looser cuts (a sixth of the nodes on random
+    // cubic graphs, a quarter on random lines of two and three columns).
+    if (rankOnly_ && last > 0 && upper - 1 - bound <= kRankJump) bound = upper - 1;
     const std::uint64_t start = nodes_;
     v = rankOnly_ ? childrenAfter(all, bound) : probedWhole(all, bound);
     last = nodes_ - start + 1;
