@@ -8,7 +8,6 @@
 // inside a count) branches on graphs, components whose lines all have two
 // undecided columns, by degree and with mirrors (branchWithMirrors).
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <queue>
 #include <utility>
@@ -234,6 +233,21 @@ void coverEngine::openNeighbours(std::int32_t c) {
   }
 }
 
+// The lines among the neighbours of a column in a graph component, which
+// around_ holds (openNeighbours), each counted from both ends.
+std::int32_t coverEngine::sharedLines() {
+  nextEpoch();
+  for (std::int32_t w : around_) colMark_[w] = epoch_;
+  std::int32_t ends = 0;
+  for (std::int32_t w : around_) {
+    for (std::int32_t t = colStart_[w]; t < colStart_[w + 1]; ++t) {
+      const std::int32_t l = colLines_[t];
+      if (hitBy_[l] == 0) ends += colMark_[otherOpen(l, w)] == epoch_;
+    }
+  }
+  return ends / 2;
+}
+
 // The branching column of a graph component for the rank alone: one of
 // most lines, and among those the one whose neighbours share the most
 // lines, then the smallest. Excluding it forces its neighbours, whose
@@ -248,11 +262,7 @@ std::int32_t coverEngine::graphBranchColumn(const component& k) {
       degree += hitBy_[colLines_[t]] == 0;
     if (degree < bestDegree) continue;
     openNeighbours(c);
-    std::int32_t shared = 0;
-    for (std::size_t a = 0; a < around_.size(); ++a) {
-      for (std::size_t b = a + 1; b < around_.size(); ++b)
-        shared += adjacentOpen(around_[a], around_[b]);
-    }
+    const std::int32_t shared = sharedLines();
     if (degree > bestDegree || shared > bestShared) {
       best = c;
       bestDegree = degree;
@@ -271,39 +281,49 @@ std::int32_t coverEngine::graphBranchColumn(const component& k) {
 // the one neighbour of c in neither, and swapping c for w would keep the
 // cover and its size. A minimum cover of all of c's neighbours leaves c
 // out, so the branch that takes c may take its mirrors with it, and the
-// other branch takes all of c's neighbours. Cliques of more than kMirrorClique columns
-// are not looked for: leaving out a mirror is always sound.
+// other branch takes all of c's neighbours. Only the mirrors that leave
+// at most two of c's neighbours are looked for, which the counts of
+// shared neighbours find in one pass over the lines two away: leaving
+// out a mirror is always sound.
 std::size_t coverEngine::chooseMirrors(std::int32_t c) {
-  constexpr std::size_t kMirrorClique = 8;
   openNeighbours(c);
-  const std::size_t degree = around_.size();
-  for (std::size_t a = 0; a < degree; ++a) {
-    const std::int32_t w = around_[a];
+  const std::int32_t degree = static_cast<std::int32_t>(around_.size());
+  nextEpoch();
+  for (std::int32_t w : around_) colMark_[w] = epoch_;
+  if (twoAwayStamp_.size() < static_cast<std::size_t>(columns_)) {
+    twoAwayStamp_.assign(static_cast<std::size_t>(columns_), 0);
+    twoAwayCount_.assign(static_cast<std::size_t>(columns_), 0);
+  }
+  if (++twoAwayEpoch_ == 0) {
+    std::fill(twoAwayStamp_.begin(), twoAwayStamp_.end(), 0);
+    twoAwayEpoch_ = 1;
+  }
+  twoAway_.clear();
+  for (std::int32_t w : around_) {
     for (std::int32_t t = colStart_[w]; t < colStart_[w + 1]; ++t) {
       const std::int32_t l = colLines_[t];
       if (hitBy_[l] != 0) continue;
       const std::int32_t u = otherOpen(l, w);
-      if (u != c &&
-          std::find(around_.begin(), around_.begin() + static_cast<std::ptrdiff_t>(degree), u) ==
-              around_.begin() + static_cast<std::ptrdiff_t>(degree))
-        around_.push_back(u);
+      if (u == c || colMark_[u] == epoch_) continue;
+      if (twoAwayStamp_[u] != twoAwayEpoch_) {
+        twoAwayStamp_[u] = twoAwayEpoch_;
+        twoAwayCount_[u] = 0;
+        twoAway_.push_back(u);
+      }
+      ++twoAwayCount_[u];
     }
   }
-  const auto twoAway = around_.begin() + static_cast<std::ptrdiff_t>(degree);
-  std::sort(twoAway, around_.end());
-  around_.erase(std::unique(twoAway, around_.end()), around_.end());
   const std::size_t mark = mirrorStack_.size();
-  std::array<std::int32_t, kMirrorClique> rest{};
-  for (std::size_t i = degree; i < around_.size(); ++i) {
-    const std::int32_t u = around_[i];
-    std::size_t n = 0;
+  for (std::int32_t u : twoAway_) {
+    const std::int32_t left = degree - twoAwayCount_[u];
+    if (left > 2) continue;
     bool clique = true;
-    for (std::size_t a = 0; a < degree && clique; ++a) {
-      const std::int32_t w = around_[a];
-      if (adjacentOpen(u, w)) continue;
-      clique = n < kMirrorClique;
-      for (std::size_t b = 0; b < n && clique; ++b) clique = adjacentOpen(rest[b], w);
-      if (clique) rest[n++] = w;
+    if (left == 2) {
+      std::int32_t ends[2] = {-1, -1}, n = 0;
+      for (std::int32_t w : around_) {
+        if (n < 2 && !adjacentOpen(u, w)) ends[n++] = w;
+      }
+      clique = adjacentOpen(ends[0], ends[1]);
     }
     if (clique) mirrorStack_.push_back(u);
   }

@@ -253,6 +253,7 @@ class coverEngine {
   std::int32_t graphBranchColumn(const component& k);
   bool adjacentOpen(std::int32_t a, std::int32_t b) const;
   void openNeighbours(std::int32_t c);
+  std::int32_t sharedLines();
   std::size_t chooseMirrors(std::int32_t c);
   coverValue branchWithMirrors(const component& k, std::int32_t c, std::int32_t least,
                                std::int32_t bound);
@@ -339,7 +340,11 @@ class coverEngine {
   std::int32_t emptied_ = 0;  ///< lines not hit with no undecided column left
   std::vector<std::int32_t> lineStack_, colStack_, forcedStack_, lowerStack_, dominatedStack_;
   std::vector<std::int32_t> mirrorStack_;  ///< mirrors chosen with a branching column
-  std::vector<std::int32_t> around_;       ///< scratch of the graph branching: neighbours
+  /// Scratch of the graph branching: the neighbours of a column, the
+  /// columns two lines away and how many neighbours each shares with it.
+  std::vector<std::int32_t> around_, twoAway_, twoAwayCount_;
+  std::vector<std::uint32_t> twoAwayStamp_;
+  std::uint32_t twoAwayEpoch_ = 0;
   std::vector<component> compStack_;
   std::vector<slot> entries_;           ///< the cache's entries, in the order stored
   std::vector<std::uint32_t> table_;    ///< 1 + the position of an entry, or 0 for none
