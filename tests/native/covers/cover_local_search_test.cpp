@@ -75,6 +75,17 @@ TEST(CoverLocalSearch, StopsAtItsFloor) {
   EXPECT_EQ(search.work(), work);
 }
 
+// The outer five-cycle 0-4, the spokes to 5-9 and the inner pentagram.
+coverProblem petersenGraph() {
+  coverProblem H{10, {}};
+  for (int i = 0; i < 5; ++i) {
+    H.lines.push_back({i, (i + 1) % 5});
+    H.lines.push_back({i, i + 5});
+    H.lines.push_back({i + 5, (i + 2) % 5 + 5});
+  }
+  return H;
+}
+
 struct namedCase {
   const char* name;
   coverProblem H;
@@ -94,24 +105,7 @@ TEST(CoverLocalSearch, ReachesTheRankOfNamedCases) {
       // The greedy cover takes column 2 first, which hits four lines, and
       // then needs 0 and 1: 2 is then left out, as the others hit its lines.
       {"greedy trap", {3, {{0, 2}, {0, 2}, {0}, {1, 2}, {1, 2}, {1}}}, 2},
-      {"Petersen graph",
-       {10,
-        {{0, 1},
-         {1, 2},
-         {2, 3},
-         {3, 4},
-         {4, 0},
-         {0, 5},
-         {1, 6},
-         {2, 7},
-         {3, 8},
-         {4, 9},
-         {5, 7},
-         {7, 9},
-         {9, 6},
-         {6, 8},
-         {8, 5}}},
-       6},
+      {"Petersen graph", petersenGraph(), 6},
   };
   for (const namedCase& k : cases) {
     ASSERT_EQ(tarvex_test::exhaustiveCovers(k.H).rank, k.rank) << k.name;
