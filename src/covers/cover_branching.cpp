@@ -254,18 +254,22 @@ std::int32_t coverEngine::sharedLines() {
 // shared lines are then hit twice over; on random cubic graphs this took
 // a tenth fewer nodes than the smallest of most lines, with mirrors.
 std::int32_t coverEngine::graphBranchColumn(const component& k) {
-  std::int32_t best = -1, bestDegree = -1, bestShared = -1;
-  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
-    const std::int32_t c = colStack_[i];
+  const auto degreeOf = [this](std::int32_t c) {
     std::int32_t degree = 0;
     for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t)
       degree += hitBy_[colLines_[t]] == 0;
-    if (degree < bestDegree) continue;
+    return degree;
+  };
+  std::int32_t most = 0;
+  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) most = std::max(most, degreeOf(colStack_[i]));
+  std::int32_t best = -1, bestShared = -1;
+  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
+    const std::int32_t c = colStack_[i];
+    if (degreeOf(c) < most) continue;
     openNeighbours(c);
     const std::int32_t shared = sharedLines();
-    if (degree > bestDegree || shared > bestShared) {
+    if (shared > bestShared) {
       best = c;
-      bestDegree = degree;
       bestShared = shared;
     }
   }
