@@ -18,6 +18,10 @@
 namespace tarvex {
 namespace {
 
+/// Columns of more lines than this make the branching on graphs for the
+/// rank alone take the smallest column of most lines (graphBranchColumn).
+constexpr std::int32_t kSharedDegree = 8;
+
 /// A line of n undecided columns counts 2^-n (scaled) towards the branching
 /// score of its columns: short lines are the hard ones. Past
 /// kShortLineShift columns a line counts 1; halving per column did better on
@@ -253,6 +257,9 @@ std::int32_t coverEngine::sharedLines() {
 // lines, then the smallest. Excluding it forces its neighbours, whose
 // shared lines are then hit twice over; on random cubic graphs this took
 // a tenth fewer nodes than the smallest of most lines, with mirrors.
+// Past kSharedDegree lines a column the count costs more than it saves
+// (the square of the degree for every column of most lines, on dense
+// graphs nearly all), and the smallest of most lines is taken.
 std::int32_t coverEngine::graphBranchColumn(const component& k) {
   const auto degreeOf = [this](std::int32_t c) {
     std::int32_t degree = 0;
@@ -266,6 +273,7 @@ std::int32_t coverEngine::graphBranchColumn(const component& k) {
   for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
     const std::int32_t c = colStack_[i];
     if (degreeOf(c) < most) continue;
+    if (most > kSharedDegree) return c;
     openNeighbours(c);
     const std::int32_t shared = sharedLines();
     if (shared > bestShared) {

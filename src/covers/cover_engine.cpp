@@ -460,9 +460,9 @@ bool coverEngine::solve(bool countCovers) {
   const component all{0, lineStack_.size(), 0, 0};
   std::int32_t upper = greedyBound();
   coverValue v{false, 0, 0, 0};
-  for (std::uint64_t last = 0; !v.within && !stopped_;) {
+  for (std::uint64_t last = 0, reads = 0; !v.within && !stopped_;) {
     // The rank alone is settled once the bound reaches a cover found.
-    if (rankOnly_ && last > 0) upper = std::min(upper, localUpper(v.rank, last));
+    if (rankOnly_ && last > 0) upper = std::min(upper, localUpper(v.rank, last, reads));
     if (stopped_) break;
     if (rankOnly_ && last > 0 && v.rank >= upper) {
       v = {true, upper, 0, 0};
@@ -474,9 +474,10 @@ bool coverEngine::solve(bool countCovers) {
     // cost more than the looser cuts (a sixth of the nodes on random
     // cubic graphs, a quarter on random lines of two and three columns).
     if (rankOnly_ && last > 0 && upper - 1 - bound <= kRankJump) bound = upper - 1;
-    const std::uint64_t start = nodes_;
+    const std::uint64_t start = nodes_, read = dominanceReads_;
     v = rankOnly_ ? childrenAfter(all, bound) : probedWhole(all, bound);
     last = nodes_ - start + 1;
+    reads = dominanceReads_ - read;
   }
   lineStack_.clear();
   if (stopped_) return false;

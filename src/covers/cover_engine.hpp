@@ -279,7 +279,7 @@ class coverEngine {
   std::size_t listBytes() const;
   void eliminationOrder();
   std::int32_t greedyBound();
-  std::int32_t localUpper(std::int32_t floor, std::uint64_t nodes);
+  std::int32_t localUpper(std::int32_t floor, std::uint64_t nodes, std::uint64_t reads);
   bool pollStop();
 
   std::uint64_t makeKey(const component& k);

@@ -202,22 +202,21 @@ namespace tarvex {
 // the size of a cover found, that size is the rank, and the last search,
 // the one that finds a cover (on cubic graphs the costliest), is skipped.
 // The local search begins once a search under one bound took localFloor_
-// nodes, and goes on before each next bound for work in proportion to the
-// nodes of the last search and to the part's entries (a node reads a
-// residual's entries several times over), so it costs a fraction of the
-// search however long that runs; it hears a stop request as the
-// search does. floor: the rank is at least that much;
-// nodes: those of the last search. Returns the lines' number while no
-// cover is known.
-std::int32_t coverEngine::localUpper(std::int32_t floor, std::uint64_t nodes) {
+// nodes, and goes on before each next bound for as many entry reads as
+// that search made looking for dominated columns (which it does at every
+// node, so they follow its work where the nodes alone do not: on long
+// lines the cache makes most nodes cheap), so it costs a fraction of the
+// search however long that runs; it hears a stop request as the search
+// does. floor: the rank is at least that much; nodes and reads: those of
+// the last search. Returns the lines' number while no cover is known.
+std::int32_t coverEngine::localUpper(std::int32_t floor, std::uint64_t nodes, std::uint64_t reads) {
   if (!local_ && nodes < localFloor_) return lineCount_;
   if (!local_)
     local_ = std::make_unique<coverLocalSearch>(lineStart_, lineCols_, colStart_, colLines_);
   // In pieces, between which a stop request is heard.
   constexpr std::uint64_t kPiece = std::uint64_t{1} << 16;
-  const std::uint64_t entries = lineCols_.size();
   std::int32_t size = 0;
-  for (std::uint64_t left = nodes * (entries / 2 + 64); left > 0 && !pollStop();) {
+  for (std::uint64_t left = reads + 64 * nodes; left > 0 && !pollStop();) {
     const std::uint64_t piece = std::min(left, kPiece);
     size = local_->improve(piece, floor);
     left -= piece;
