@@ -31,7 +31,10 @@
 // undecided column), since it can be in a minimum cover; proving the rank
 // alone does, at every node, with the columns that the drops force, which
 // keeps the rank and turns long paths and closed neighbourhoods into short
-// searches. Counting borrows that search as a probe: before a component is
+// searches; it also branches on graph components (lines of two columns
+// each) with mirrors, and a cover found by local search settles the rank
+// once the rising bounds reach its size. Counting borrows that search,
+// less the mirrors and the local search, as a probe: before a component is
 // branched on, a search of its rank alone of a few dozen nodes may prove
 // the rank past the bound and cut it, where sampled components show that
 // this saves more nodes than it costs; and the whole part, under each
