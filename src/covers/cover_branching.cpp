@@ -4,7 +4,9 @@
 // separators first (a minimum-degree elimination of the column graph puts
 // them late), so the residual splits into components that the cache solves
 // apart, and deep in the search on the middle of a longest path, which
-// halves long thin components.
+// halves long thin components. The proof of the rank alone (not its probes
+// inside a count) branches on graphs, components whose lines all have two
+// undecided columns, by degree and with mirrors (branchWithMirrors).
 #include <algorithm>
 #include <cstdint>
 #include <queue>
@@ -15,6 +17,10 @@
 
 namespace tarvex {
 namespace {
+
+/// Columns of more lines than this make the branching on graphs for the
+/// rank alone take the smallest column of most lines (graphBranchColumn).
+constexpr std::int32_t kSharedDegree = 8;
 
 /// A line of n undecided columns counts 2^-n (scaled) towards the branching
 /// score of its columns: short lines are the hard ones. Past
@@ -199,6 +205,173 @@ std::int32_t coverEngine::branchColumn(const component& k) {
     }
   }
   return best;
+}
+
+// Whether every line of k has two undecided columns: k is then a graph,
+// whose covers are its vertex covers.
+bool coverEngine::graphComponent(const component& k) const {
+  for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) {
+    if (open_[lineStack_[i]] != 2) return false;
+  }
+  return true;
+}
+
+// Whether the undecided columns a and b share a line not yet hit.
+bool coverEngine::adjacentOpen(std::int32_t a, std::int32_t b) const {
+  for (std::int32_t t = colStart_[a]; t < colStart_[a + 1]; ++t) {
+    const std::int32_t l = colLines_[t];
+    if (hitBy_[l] != 0) continue;
+    for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
+      if (lineCols_[j] == b) return true;
+    }
+  }
+  return false;
+}
+
+// The neighbours of column c in a graph component, into around_.
+void coverEngine::openNeighbours(std::int32_t c) {
+  around_.clear();
+  for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t) {
+    const std::int32_t l = colLines_[t];
+    if (hitBy_[l] == 0) around_.push_back(otherOpen(l, c));
+  }
+}
+
+// The lines among the neighbours of a column in a graph component, which
+// around_ holds (openNeighbours), each counted from both ends.
+std::int32_t coverEngine::sharedLines() {
+  nextEpoch();
+  for (std::int32_t w : around_) colMark_[w] = epoch_;
+  std::int32_t ends = 0;
+  for (std::int32_t w : around_) {
+    for (std::int32_t t = colStart_[w]; t < colStart_[w + 1]; ++t) {
+      const std::int32_t l = colLines_[t];
+      if (hitBy_[l] == 0) ends += colMark_[otherOpen(l, w)] == epoch_;
+    }
+  }
+  return ends / 2;
+}
+
+// The branching column of a graph component for the rank alone: one of
+// most lines, and among those the one whose neighbours share the most
+// lines, then the smallest. Excluding it forces its neighbours, whose
+// shared lines are then hit twice over; on random cubic graphs this took
+// a tenth fewer nodes than the smallest of most lines, with mirrors.
+// Past kSharedDegree lines a column the count costs more than it saves
+// (the square of the degree for every column of most lines, on dense
+// graphs nearly all), and the smallest of most lines is taken.
+std::int32_t coverEngine::graphBranchColumn(const component& k) {
+  const auto degreeOf = [this](std::int32_t c) {
+    std::int32_t degree = 0;
+    for (std::int32_t t = colStart_[c]; t < colStart_[c + 1]; ++t)
+      degree += hitBy_[colLines_[t]] == 0;
+    return degree;
+  };
+  std::int32_t most = 0;
+  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) most = std::max(most, degreeOf(colStack_[i]));
+  std::int32_t best = -1, bestShared = -1;
+  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
+    const std::int32_t c = colStack_[i];
+    if (degreeOf(c) < most) continue;
+    if (most > kSharedDegree) return c;
+    openNeighbours(c);
+    const std::int32_t shared = sharedLines();
+    if (shared > bestShared) {
+      best = c;
+      bestShared = shared;
+    }
+  }
+  return best;
+}
+
+// Pushes the mirrors of column c in a graph component onto mirrorStack_
+// and returns how many: the columns u two lines away whose neighbours
+// leave, of c's neighbours, only columns that all share lines (a
+// clique). If some minimum cover leaves out c's neighbour w, it takes c,
+// and then every mirror u too, or else some minimum cover takes all of
+// c's neighbours: were u left out, its neighbours would be in, w would be
+// the one neighbour of c in neither, and swapping c for w would keep the
+// cover and its size. A minimum cover of all of c's neighbours leaves c
+// out, so the branch that takes c may take its mirrors with it, and the
+// other branch takes all of c's neighbours. Only the mirrors that leave
+// at most two of c's neighbours are looked for, which the counts of
+// shared neighbours find in one pass over the lines two away: leaving
+// out a mirror is always sound.
+std::size_t coverEngine::chooseMirrors(std::int32_t c) {
+  openNeighbours(c);
+  const std::int32_t degree = static_cast<std::int32_t>(around_.size());
+  nextEpoch();
+  for (std::int32_t w : around_) colMark_[w] = epoch_;
+  if (twoAwayStamp_.size() < static_cast<std::size_t>(columns_)) {
+    twoAwayStamp_.assign(static_cast<std::size_t>(columns_), 0);
+    twoAwayCount_.assign(static_cast<std::size_t>(columns_), 0);
+  }
+  if (++twoAwayEpoch_ == 0) {
+    std::fill(twoAwayStamp_.begin(), twoAwayStamp_.end(), 0);
+    twoAwayEpoch_ = 1;
+  }
+  twoAway_.clear();
+  for (std::int32_t w : around_) {
+    for (std::int32_t t = colStart_[w]; t < colStart_[w + 1]; ++t) {
+      const std::int32_t l = colLines_[t];
+      if (hitBy_[l] != 0) continue;
+      const std::int32_t u = otherOpen(l, w);
+      if (u == c || colMark_[u] == epoch_) continue;
+      if (twoAwayStamp_[u] != twoAwayEpoch_) {
+        twoAwayStamp_[u] = twoAwayEpoch_;
+        twoAwayCount_[u] = 0;
+        twoAway_.push_back(u);
+      }
+      ++twoAwayCount_[u];
+    }
+  }
+  const std::size_t mark = mirrorStack_.size();
+  for (std::int32_t u : twoAway_) {
+    const std::int32_t left = degree - twoAwayCount_[u];
+    if (left > 2) continue;
+    bool clique = true;
+    if (left == 2) {
+      std::int32_t ends[2] = {-1, -1}, n = 0;
+      for (std::int32_t w : around_) {
+        if (n < 2 && !adjacentOpen(u, w)) ends[n++] = w;
+      }
+      clique = adjacentOpen(ends[0], ends[1]);
+    }
+    if (clique) mirrorStack_.push_back(u);
+  }
+  return mirrorStack_.size() - mark;
+}
+
+// Both branches on column c of a graph component for the rank alone, as
+// branchOn: the covers through c and its mirrors (chooseMirrors), then
+// those without c (so through all of its neighbours) under one less than
+// the best rank found through c.
+coverValue coverEngine::branchWithMirrors(const component& k, std::int32_t c, std::int32_t least,
+                                          std::int32_t bound) {
+  const std::size_t mark = mirrorStack_.size();
+  const std::int32_t mirrors = static_cast<std::int32_t>(chooseMirrors(c));
+  choose(c);
+  for (std::size_t i = mark; i < mirrorStack_.size(); ++i) choose(mirrorStack_[i]);
+  const coverValue in = childrenAfter(k, bound - 1 - mirrors);
+  for (std::size_t i = mirrorStack_.size(); i > mark; --i) unchoose(mirrorStack_[i - 1]);
+  mirrorStack_.resize(mark);
+  unchoose(c);
+  if (stopped_) return in;
+  coverValue best{in.within, in.rank + 1 + mirrors, 0, 0};
+  std::int32_t lower = best.rank;
+  exclude(c);
+  const std::int32_t outBound = best.within ? std::min(bound, best.rank - 1) : bound;
+  if (emptied_ == 0 && outBound >= least) {
+    const coverValue out = childrenAfter(k, outBound);
+    if (out.within) {
+      best = out;
+    } else {
+      lower = std::min(lower, out.rank);
+    }
+  }
+  unexclude(c);
+  if (best.within || stopped_) return best;
+  return {false, lower, 0, 0};
 }
 
 }  // namespace tarvex

@@ -158,7 +158,12 @@ std::int32_t coverEngine::followDominance(std::size_t from) {
 coverValue coverEngine::withoutDominated(const component& k, std::int32_t lower,
                                          std::int32_t bound) {
   const std::size_t mark = dominatedStack_.size(), forcedMark = forcedStack_.size();
-  if (!rankOnly_ || excludeDominated(k) == 0) return branchOn(k, branchColumn(k), lower, bound);
+  if (!rankOnly_ || excludeDominated(k) == 0) {
+    // The rank alone branches on graphs with mirrors (cover_branching.cpp).
+    if (rankOnly_ && !probing_ && graphComponent(k))
+      return branchWithMirrors(k, graphBranchColumn(k), lower, bound);
+    return branchOn(k, branchColumn(k), lower, bound);
+  }
   const std::int32_t forced = followDominance(mark);
   coverValue v = childrenAfter(k, bound - forced);
   v.rank += forced;

@@ -668,17 +668,39 @@ std::int32_t coverEngine::greedyBound() {
   return size;
 }
 
+namespace {
+
+/// How far below a cover found the rank alone may go straight to it.
+constexpr std::int32_t kRankJump = 2;
+
+}  // namespace
+
 bool coverEngine::solve(bool countCovers) {
   rankOnly_ = !countCovers;
   const widthCounter::searching byWidth(widthCounter_);
   lineStack_.clear();
   for (std::int32_t l = 0; l < lineCount_; ++l) lineStack_.push_back(l);
   const component all{0, lineStack_.size(), 0, 0};
-  const std::int32_t upper = greedyBound();
+  std::int32_t upper = greedyBound();
   coverValue v{false, 0, 0, 0};
-  while (!v.within && !stopped_) {
-    const std::int32_t bound = std::min(std::max(v.rank, 0), upper);
+  for (std::uint64_t last = 0, reads = 0; !v.within && !stopped_;) {
+    // The rank alone is settled once the bound reaches a cover found.
+    if (rankOnly_ && last > 0) upper = std::min(upper, localUpper(v.rank, last, reads));
+    if (stopped_) break;
+    if (rankOnly_ && last > 0 && v.rank >= upper) {
+      v = {true, upper, 0, 0};
+      break;
+    }
+    std::int32_t bound = std::min(std::max(v.rank, 0), upper);
+    // Within a few of a cover found, the rank alone goes straight to one
+    // less than its size: the searches under the bounds between would
+    // cost more than the looser cuts (a sixth of the nodes on random
+    // cubic graphs, a quarter on random lines of two and three columns).
+    if (rankOnly_ && last > 0 && upper - 1 - bound <= kRankJump) bound = upper - 1;
+    const std::uint64_t start = nodes_, read = dominanceReads_;
     v = rankOnly_ ? childrenAfter(all, bound) : probedWhole(all, bound);
+    last = nodes_ - start + 1;
+    reads = dominanceReads_ - read;
   }
   lineStack_.clear();
   if (stopped_) return false;

@@ -31,7 +31,10 @@
 // undecided column), since it can be in a minimum cover; proving the rank
 // alone does, at every node, with the columns that the drops force, which
 // keeps the rank and turns long paths and closed neighbourhoods into short
-// searches. Counting borrows that search as a probe: before a component is
+// searches; it also branches on graph components (lines of two columns
+// each) with mirrors, and a cover found by local search settles the rank
+// once the rising bounds reach its size. Counting borrows that search,
+// less the mirrors and the local search, as a probe: before a component is
 // branched on, a search of its rank alone of a few dozen nodes may prove
 // the rank past the bound and cut it, where sampled components show that
 // this saves more nodes than it costs; and the whole part, under each
@@ -68,10 +71,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "covers/cover_local_search.hpp"
 #include "covers/listing_unions.hpp"
 #include "covers/wide_count.hpp"
 #include "covers/width_count.hpp"
@@ -266,6 +271,14 @@ class coverEngine {
   void bucketRemove(std::int32_t c);
   std::int32_t shortestFirstPacking(const component& k);
   std::int32_t branchColumn(const component& k);
+  bool graphComponent(const component& k) const;
+  std::int32_t graphBranchColumn(const component& k);
+  bool adjacentOpen(std::int32_t a, std::int32_t b) const;
+  void openNeighbours(std::int32_t c);
+  std::int32_t sharedLines();
+  std::size_t chooseMirrors(std::int32_t c);
+  coverValue branchWithMirrors(const component& k, std::int32_t c, std::int32_t least,
+                               std::int32_t bound);
   std::int32_t middleColumn(const component& k);
   /// Components of more lines than this branch on separators first when
   /// counting (see eliminationOrder), smaller ones on the column of most
@@ -295,6 +308,7 @@ class coverEngine {
   std::size_t listBytes() const;
   void eliminationOrder();
   std::int32_t greedyBound();
+  std::int32_t localUpper(std::int32_t floor, std::uint64_t nodes, std::uint64_t reads);
   bool pollStop();
 
   std::uint64_t makeKey(const component& k);
@@ -360,6 +374,12 @@ class coverEngine {
   std::int32_t uncoveredCount_ = 0;
   std::int32_t emptied_ = 0;  ///< lines not hit with no undecided column left
   std::vector<std::int32_t> lineStack_, colStack_, forcedStack_, lowerStack_, dominatedStack_;
+  std::vector<std::int32_t> mirrorStack_;  ///< mirrors chosen with a branching column
+  /// Scratch of the graph branching: the neighbours of a column, the
+  /// columns two lines away and how many neighbours each shares with it.
+  std::vector<std::int32_t> around_, twoAway_, twoAwayCount_;
+  std::vector<std::uint32_t> twoAwayStamp_;
+  std::uint32_t twoAwayEpoch_ = 0;
   std::vector<component> compStack_;
   std::vector<slot> entries_;           ///< the cache's entries, in the order stored
   std::vector<std::uint32_t> table_;    ///< 1 + the position of an entry, or 0 for none
@@ -415,6 +435,12 @@ class coverEngine {
   /// under one bound that start them, the fewest they are allowed.
   std::uint64_t wholeProbes_ = 0, wholeFloor_ = 64;
   bool wholeLearnt_ = false;  ///< whether probing the whole part was learnt to pay
+  /// The covers of the whole part that the proof of the rank alone finds
+  /// by local search, begun once that proof costs enough (see localUpper).
+  std::unique_ptr<coverLocalSearch> local_;
+  /// Nodes a search under one bound takes before the local search begins:
+  /// below that the rising bounds settle the rank at once.
+  std::uint64_t localFloor_ = 16;
   std::uint64_t nodes_ = 0;
   widthCounter widthCounter_;  ///< which components are counted by elimination
 };

@@ -75,6 +75,13 @@ class coverEngineProbe {
     return engine_->solve(true);
   }
   const coverEngine& engine() const { return *engine_; }
+  /// Proves the rank alone with the local search begun once a search
+  /// under one bound took `nodes` nodes; whether it began.
+  bool solveRankWithLocalSearchAfter(std::uint64_t nodes) {
+    engine_->localFloor_ = nodes;
+    EXPECT_TRUE(engine_->solve(false));
+    return engine_->local_ != nullptr;
+  }
   /// The columns that the rank alone drops as dominated in the first
   /// component of that residual, those that the drops force, and the
   /// columns of that component.
@@ -404,6 +411,98 @@ TEST(CoverBounds, RankAloneOfLargeComponentsIsTheCountedRank) {
     EXPECT_GT(counted.count, 0) << name;
     EXPECT_EQ(tarvex::findMinimumCovers(H, rankOnly).rank, counted.rank) << name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The proof of the rank alone with the local search from its first bound
+// on (and with it begun only after 1e6 nodes, that is never): the rank is
+// the exhaustive one on every small H and on random ones, so a cover the
+// local search finds settles the rank only where the bounds have reached it.
+void expectRankWithLocalSearch(const coverProblem& H, const std::string& name) {
+  for (const std::uint64_t after : {1, 1000000}) {
+    coverEngineProbe probe(H);
+    const int want = residualRank(probe.lineMasks(), probe.columns(), 0, 0);
+    const bool began = probe.solveRankWithLocalSearchAfter(after);
+    EXPECT_EQ(probe.engine().rank(), want) << name << " after " << after;
+    if (after == 1000000) {
+      EXPECT_FALSE(began) << name;
+    }
+  }
+}
+
+TEST(CoverBounds, RankAloneWithLocalSearchOnEverySmallH) {
+  EXPECT_EQ(forEverySmallH(expectRankWithLocalSearch), 3060);
+}
+
+TEST(CoverBounds, RankAloneWithLocalSearchOnRandomH) {
+  forRandomH(73, 400, expectRankWithLocalSearch);
+}
+
+// The rank alone of every graph on six vertices (its vertex covers: lines
+// of two columns), where graphs branch by degree with mirrors, with the
+// local search from the first bound and without: the rank of every subset
+// tried.
+TEST(CoverBounds, RankAloneOfEveryGraphOnSixVertices) {
+  const int n = 6;
+  std::vector<std::pair<int, int>> pairs;
+  for (int a = 0; a < n; ++a) {
+    for (int b = a + 1; b < n; ++b) pairs.push_back({a, b});
+  }
+  int graphs = 0;
+  for (std::uint32_t edges = 1; edges < (1U << pairs.size()); ++edges) {
+    coverProblem H{n, {}};
+    std::vector<std::uint32_t> masks;
+    for (std::size_t e = 0; e < pairs.size(); ++e) {
+      if (!(edges >> e & 1U)) continue;
+      H.lines.push_back({pairs[e].first, pairs[e].second});
+      masks.push_back(1U << pairs[e].first | 1U << pairs[e].second);
+    }
+    const int want = residualRank(masks, n, 0, 0);
+    for (const std::uint64_t after : {1, 16}) {
+      coverEngineProbe probe(H);
+      probe.solveRankWithLocalSearchAfter(after);
+      ASSERT_EQ(probe.engine().rank(), want) << "edges " << edges << " after " << after;
+    }
+    ++graphs;
+  }
+  EXPECT_EQ(graphs, 32767);
+}
+
+// Past the reach of the exhaustive walk: the rank alone of random cubic
+// graphs, sparse random graphs, random lines of three to five columns and
+// lines of two to five mixed, where the searches under one bound take
+// enough nodes for the local search to begin, is the rank that counting
+// proves; once with the local search from the first bound.
+TEST(CoverBounds, RankAloneWithLocalSearchIsTheCountedRank) {
+  std::mt19937 rng(2718);
+  std::vector<std::pair<std::string, coverProblem>> cases;
+  for (int trial = 0; trial < 60; ++trial) {
+    const int family = trial % 4, p = 30 + (trial / 4) % 5 * 8;
+    std::uniform_int_distribution<int> column(0, p - 1);
+    coverProblem H{p, {}};
+    if (family == 0) H = tarvex_test::randomCubic(rng, p);
+    for (int l = 0; family > 0 && l < 2 * p; ++l) {
+      const int width = family == 1 ? 2 : family == 2 ? 3 + l % 3 : 2 + l % 4;
+      std::vector<std::int32_t> line;
+      for (int j = 0; j < width; ++j) line.push_back(column(rng));
+      H.lines.push_back(line);
+    }
+    cases.push_back({"family " + std::to_string(family) + " trial " + std::to_string(trial), H});
+  }
+  int began = 0;
+  for (const auto& [name, H] : cases) {
+    const tarvex::minimumCovers counted = tarvex::findMinimumCovers(H);
+    for (const std::uint64_t after : {1, 16}) {
+      coverEngineProbe probe(H);
+      began += probe.solveRankWithLocalSearchAfter(after) && after == 16;
+      EXPECT_EQ(probe.engine().rank(), counted.rank) << name << " after " << after;
+    }
+  }
+  // The default start is met on some of them, so this checks it too.
+  EXPECT_GT(began, 0);
 }
 
 }  // namespace
