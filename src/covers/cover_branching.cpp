@@ -228,6 +228,14 @@ bool coverEngine::adjacentOpen(std::int32_t a, std::int32_t b) const {
   return false;
 }
 
+// The undecided column of line l other than c; the line has two.
+std::int32_t coverEngine::otherOpen(std::int32_t l, std::int32_t c) const {
+  for (std::int32_t j = lineStart_[l];; ++j) {
+    const std::int32_t d = lineCols_[j];
+    if (d != c && decided_[d] == 0) return d;
+  }
+}
+
 // The neighbours of column c in a graph component, into around_.
 void coverEngine::openNeighbours(std::int32_t c) {
   around_.clear();

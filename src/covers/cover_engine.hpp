@@ -275,6 +275,7 @@ class coverEngine {
   std::int32_t graphBranchColumn(const component& k);
   bool adjacentOpen(std::int32_t a, std::int32_t b) const;
   void openNeighbours(std::int32_t c);
+  std::int32_t otherOpen(std::int32_t l, std::int32_t c) const;
   std::int32_t sharedLines();
   std::size_t chooseMirrors(std::int32_t c);
   coverValue branchWithMirrors(const component& k, std::int32_t c, std::int32_t least,
