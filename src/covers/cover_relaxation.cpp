@@ -96,14 +96,20 @@ std::int32_t coverEngine::relaxedBound(const component& k, std::int32_t budget) 
     if (best > target - 1 + kMargin) break;
     lineGradients();
     double norm = 0;
+    const double* const gradient = gradient_.data();
+    const double* const u = relaxMultiplier_.data();
     for (std::size_t i = 0; i < lines; ++i) {
-      const double g = gradient_[i];
-      if (g > 0 || relaxMultiplier_[i] > 0) norm += g * g;
+      const double g = gradient[i];
+      const double gg = g * g;
+      norm += (g > 0) | (u[i] > 0) ? gg : 0.0;
     }
     if (norm == 0) break;
     const double length = scale * (target - value) / norm;
-    for (std::size_t i = 0; i < lines; ++i)
-      relaxMultiplier_[i] = std::max(0.0, relaxMultiplier_[i] + length * gradient_[i]);
+    double* const w = relaxMultiplier_.data();
+    for (std::size_t i = 0; i < lines; ++i) {
+      const double x = w[i] + length * gradient[i];
+      w[i] = x > 0 ? x : 0.0;
+    }
   }
   for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i)
     multiplier_[lineStack_[i]] = relaxMultiplier_[i - k.lineBegin];
