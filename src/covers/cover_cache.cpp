@@ -199,14 +199,17 @@ void coverEngine::rehash(std::size_t slots) {
   }
 }
 
-void coverEngine::store(std::uint64_t hash, const coverValue& given) {
+void coverEngine::store(std::uint64_t hash, const coverValue& given, splitNote split) {
   // A probe's ranks carry no count: kept as lower bounds, valid for both.
   const coverValue v = probing_ ? coverValue{false, given.rank, 0, 0} : given;
+  if (!v.within) split = {};
   if (slot* s = lookup(hash)) {
     s->exact = v.within;
     s->rank = v.rank;
     s->count = v.count;
     s->weight = v.weight;
+    s->column = split.column;
+    s->branches = split.branches;
     return;
   }
   if (!makeRoom(key_.size())) return;
@@ -218,6 +221,8 @@ void coverEngine::store(std::uint64_t hash, const coverValue& given) {
   s.rank = v.rank;
   s.count = v.count;
   s.weight = v.weight;
+  s.column = split.column;
+  s.branches = split.branches;
   keys_.insert(keys_.end(), key_.begin(), key_.end());
   entries_.push_back(s);
   const std::size_t mask = table_.size() - 1;

@@ -154,13 +154,24 @@ class coverEngine {
   struct component {
     std::size_t lineBegin, lineEnd, colBegin, colEnd;
   };
-  /// One cache entry: an exact value, or a lower bound on the rank.
+  /// How an exact value was found when it branched: the branch column, and
+  /// which of its branches hold minimum covers, so the listing follows the
+  /// same split without solving either branch again.
+  struct splitNote {
+    std::int32_t column = -1;   ///< -1: no branch (forced columns, one line, a bound)
+    std::uint8_t branches = 0;  ///< kThroughHolds | kWithoutHolds
+  };
+  static constexpr std::uint8_t kThroughHolds = 1, kWithoutHolds = 2;
+  /// One cache entry: an exact value, or a lower bound on the rank. The
+  /// split note sits in the padding, so an entry is no larger with it.
   struct slot {
     std::uint64_t hash = 0;
     std::size_t keyAt = 0;
     std::uint32_t keyLength = 0;
     bool exact = false;
+    std::uint8_t branches = 0;  ///< of the split note
     std::int32_t rank = 0;
+    std::int32_t column = -1;  ///< of the split note
     packedCount count, weight;
   };
 
@@ -189,7 +200,7 @@ class coverEngine {
   bool firstOfChildren(std::size_t first, std::size_t last, std::int32_t rank,
                        std::int32_t required, firstKept& into);
   firstKept firstOfBranches(const component& k, std::int32_t rank, long double whole,
-                            std::int32_t required);
+                            std::int32_t required, const splitNote& split);
   bool firstOfResidual(const component& k, std::int32_t rank, std::int32_t required,
                        firstKept& into);
   firstKept firstCover(const component& k, std::int32_t rank);
@@ -199,7 +210,7 @@ class coverEngine {
   firstKept firstOfResidualListed(std::int32_t required, std::int32_t budget);
   bool nextListed(listWalk& walk);
   bool spellResidual(const component& k, std::int32_t rank, std::vector<coverList>& lists,
-                     long double* count);
+                     long double* count, bool holds = false);
   coverList spellCovers(const component& k, std::int32_t rank);
   void drawChildren(const component& k, std::int32_t rank, const std::function<double()>& uniform,
                     std::vector<std::int32_t>& cover);
@@ -274,7 +285,7 @@ class coverEngine {
   std::uint64_t makeKey(const component& k);
   bool sameKey(const slot& s) const;
   slot* lookup(std::uint64_t hash);
-  void store(std::uint64_t hash, const coverValue& v);
+  void store(std::uint64_t hash, const coverValue& v, splitNote split);
   bool charge(std::size_t bytes);
   bool makeRoom(std::size_t length);
   void rehash(std::size_t slots);
@@ -335,6 +346,10 @@ class coverEngine {
   std::vector<std::int32_t> key_;       ///< the key being looked up or stored
   std::vector<std::int32_t> missing_;   ///< scratch of makeKey: the missing columns
   std::vector<std::int32_t> keyStack_;  ///< keys of the components being solved, innermost last
+  /// The split of the last branchOn and its nesting (depth_), for the store
+  /// of its component; a depth other than the storing level's means no split.
+  splitNote lastSplit_;
+  std::int32_t lastSplitDepth_ = -1;
   /// Hash of a cache key, for the first covers kept by the listing.
   struct keyHash {
     std::size_t operator()(const std::vector<std::int32_t>& key) const;

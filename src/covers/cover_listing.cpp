@@ -310,54 +310,80 @@ bool coverEngine::firstOfResidual(const component& k, std::int32_t rank, std::in
 // with `whole` covers, or -1 when not known, holding `required` class
 // columns that must be taken) without forced columns: the smaller of the
 // first covers through its branch column c and without it, the numbers of
-// covers added. Which branches hold a minimum cover the cache tells for the
-// splits the search made; one branch follows from the other, since one of
-// them holds, and from the numbers of covers while they are exact; a
-// solve tells the rest.
+// covers added. Where the count split k, its split note names c and the
+// branches that hold a minimum cover. Otherwise the cache tells which hold
+// for the splits the search made; one branch follows from the other, since
+// one of them holds, and from the numbers of covers while they are exact;
+// a solve tells the rest.
 coverEngine::firstKept coverEngine::firstOfBranches(const component& k, std::int32_t rank,
-                                                    long double whole, std::int32_t required) {
+                                                    long double whole, std::int32_t required,
+                                                    const splitNote& split) {
   const std::size_t lines = lineStack_.size(), cols = colStack_.size(), comps = compStack_.size();
-  const std::int32_t c = branchColumn(k);
-  choose(c);
-  const std::size_t inFirst = findComponents(k), inLast = compStack_.size();
-  const coverValue in = cachedRank(inFirst, inLast);
-  unchoose(c);
-  int holdsIn = rankHeld(in, rank - 1), holdsOut = 0;
-  const bool exact = whole >= 0 && whole <= kExactCount;
-  // The branch without c is not split when the one through c holds every
-  // cover, or when c must be taken and the branch through c is known.
-  const bool allIn = holdsIn == 1 && exact && !(whole > in.count * multiplicity_[c]);
-  std::size_t outFirst = inLast, outLast = inLast;
-  if (!allIn && !(listRequired_[c] >= 0 && holdsIn >= 0)) {
-    exclude(c);
-    long double outCount = 0;
-    if (emptied_ == 0) {
-      outFirst = findComponents(k);
-      outLast = compStack_.size();
-      const coverValue out = cachedRank(outFirst, outLast);
-      holdsOut = rankHeld(out, rank);
-      outCount = static_cast<long double>(out.count);
+  const std::int32_t c = split.column >= 0 ? split.column : branchColumn(k);
+  int holdsIn = (split.branches & kThroughHolds) != 0;
+  int holdsOut = (split.branches & kWithoutHolds) != 0;
+  // The components of each branch, found when first needed.
+  bool inFound = false, outFound = false;
+  std::size_t inFirst = 0, inLast = 0, outFirst = 0, outLast = 0;
+  if (split.column < 0) {
+    choose(c);
+    inFirst = findComponents(k);
+    inLast = compStack_.size();
+    inFound = true;
+    const coverValue in = cachedRank(inFirst, inLast);
+    unchoose(c);
+    holdsIn = rankHeld(in, rank - 1);
+    holdsOut = 0;
+    const bool exact = whole >= 0 && whole <= kExactCount;
+    // The branch without c is not split when the one through c holds every
+    // cover, or when c must be taken and the branch through c is known.
+    const bool allIn = holdsIn == 1 && exact && !(whole > in.count * multiplicity_[c]);
+    if (!allIn && !(listRequired_[c] >= 0 && holdsIn >= 0)) {
+      exclude(c);
+      long double outCount = 0;
+      outFound = true;
+      outFirst = outLast = compStack_.size();
+      if (emptied_ == 0) {
+        outFirst = findComponents(k);
+        outLast = compStack_.size();
+        const coverValue out = cachedRank(outFirst, outLast);
+        holdsOut = rankHeld(out, rank);
+        outCount = static_cast<long double>(out.count);
+      }
+      unexclude(c);
+      if (holdsIn == 0 || (holdsIn == 1 && holdsOut < 0 && exact))
+        holdsOut = holdsIn == 0 || whole > in.count * multiplicity_[c];
+      if (holdsOut == 0 || (holdsOut == 1 && holdsIn < 0 && exact))
+        holdsIn = holdsOut == 0 || whole > outCount;
     }
-    unexclude(c);
-    if (holdsIn == 0 || (holdsIn == 1 && holdsOut < 0 && exact))
-      holdsOut = holdsIn == 0 || whole > in.count * multiplicity_[c];
-    if (holdsOut == 0 || (holdsOut == 1 && holdsIn < 0 && exact))
-      holdsIn = holdsOut == 0 || whole > outCount;
   }
   firstKept best;
   const std::int32_t member = allowedFirst(c);
-  choose(c);
-  if (member >= 0 && (holdsIn == 1 || (holdsIn < 0 && solvedHolds(inFirst, inLast, rank - 1)))) {
-    firstKept with{true, allowedCount(c), {member}};
-    const std::int32_t left = required - (listRequired_[c] >= 0);
-    if (firstOfChildren(inFirst, inLast, rank - 1, left, with)) best = std::move(with);
+  if (member >= 0 && holdsIn != 0) {
+    choose(c);
+    if (!inFound) {
+      inFirst = findComponents(k);
+      inLast = compStack_.size();
+    }
+    if (holdsIn == 1 || solvedHolds(inFirst, inLast, rank - 1)) {
+      firstKept with{true, allowedCount(c), {member}};
+      const std::int32_t left = required - (listRequired_[c] >= 0);
+      if (firstOfChildren(inFirst, inLast, rank - 1, left, with)) best = std::move(with);
+    }
+    unchoose(c);
   }
-  unchoose(c);
-  exclude(c);
-  if (listRequired_[c] < 0 &&
-      (holdsOut == 1 || (holdsOut < 0 && solvedHolds(outFirst, outLast, rank)))) {
+  if (listRequired_[c] < 0 && holdsOut != 0) {
+    exclude(c);
+    if (!outFound) {
+      outFirst = outLast = compStack_.size();
+      if (emptied_ == 0) {
+        outFirst = findComponents(k);
+        outLast = compStack_.size();
+      }
+    }
     firstKept without{true, 1, {}};
-    if (firstOfChildren(outFirst, outLast, rank, required, without)) {
+    if ((holdsOut == 1 || solvedHolds(outFirst, outLast, rank)) &&
+        firstOfChildren(outFirst, outLast, rank, required, without)) {
       if (!best.holds) {
         best = std::move(without);
       } else {
@@ -365,8 +391,8 @@ coverEngine::firstKept coverEngine::firstOfBranches(const component& k, std::int
         if (sortedLess(without.cover, best.cover)) best.cover.swap(without.cover);
       }
     }
+    unexclude(c);
   }
-  unexclude(c);
   lineStack_.resize(lines);
   colStack_.resize(cols);
   compStack_.resize(comps);
@@ -415,8 +441,10 @@ coverEngine::firstKept coverEngine::firstCover(const component& k, std::int32_t 
     return first;
   }
   const slot* entry = lookup(makeKey(k));
+  const bool noted = entry != nullptr && entry->exact && entry->rank == rank;
   const long double whole =
       entry != nullptr && entry->exact ? static_cast<long double>(wideCount(entry->count)) : -1;
+  const splitNote split = noted ? splitNote{entry->column, entry->branches} : splitNote{};
   std::vector<std::int32_t> key = key_;
   key.push_back(left);
   for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
@@ -443,7 +471,7 @@ coverEngine::firstKept coverEngine::firstCover(const component& k, std::int32_t 
     forcedStack_.resize(mark);
     if (!first.holds) first = {};
   } else {
-    first = firstOfBranches(k, rank, whole, required);
+    first = firstOfBranches(k, rank, whole, required, split);
   }
   std::sort(first.cover.begin(), first.cover.end());
   if (!stopped_) keepFirst(std::move(key), first);
@@ -620,17 +648,22 @@ static void appendProducts(const std::vector<coverList>& lists, coverList& into)
 
 // Appends to `lists` the covers of each component of the residual on the
 // lines of k, whose rank is `rank`; false when it has none. count, when
-// given, gets the number of its covers when the cache knows it, else -1.
+// given, gets the number of its covers when the cache knows it, else -1;
+// holds: the rank is known to hold (a split note says so), so neither the
+// cache nor a solve is asked.
 bool coverEngine::spellResidual(const component& k, std::int32_t rank,
-                                std::vector<coverList>& lists, long double* count) {
+                                std::vector<coverList>& lists, long double* count, bool holds) {
   if (emptied_ != 0) return false;
   const std::size_t lines = lineStack_.size(), cols = colStack_.size(), comps = compStack_.size();
   const std::size_t first = findComponents(k), last = compStack_.size();
-  const coverValue known = cachedRank(first, last);
-  if (count != nullptr)
-    *count = known.within && known.rank == rank ? static_cast<long double>(known.count) : -1;
-  int held = rankHeld(known, rank);
-  if (held < 0) held = solvedHolds(first, last, rank);
+  int held = 1;
+  if (!holds) {
+    const coverValue known = cachedRank(first, last);
+    if (count != nullptr)
+      *count = known.within && known.rank == rank ? static_cast<long double>(known.count) : -1;
+    held = rankHeld(known, rank);
+    if (held < 0) held = solvedHolds(first, last, rank);
+  }
   for (std::size_t i = first; i < last && held == 1 && !stopped_; ++i) {
     const component child = compStack_[i];
     lists.push_back(spellCovers(child, solveComponent(child, -1, rank).rank));
@@ -676,6 +709,24 @@ coverList coverEngine::spellCovers(const component& k, std::int32_t rank) {
   const slot* entry = lookup(makeKey(k));
   const long double whole =
       entry != nullptr && entry->exact ? static_cast<long double>(wideCount(entry->count)) : -1;
+  if (entry != nullptr && entry->exact && entry->rank == rank && entry->column >= 0) {
+    // The count's own split: only the branches that hold covers are spelled.
+    const std::int32_t c = entry->column;
+    const std::uint8_t branches = entry->branches;
+    if ((branches & kThroughHolds) != 0) {
+      choose(c);
+      lists.push_back(members(c));
+      if (spellResidual(k, rank - 1, lists, nullptr, true)) appendProducts(lists, covers);
+      unchoose(c);
+    }
+    if ((branches & kWithoutHolds) != 0) {
+      exclude(c);
+      lists.clear();
+      if (spellResidual(k, rank, lists, nullptr, true)) appendProducts(lists, covers);
+      unexclude(c);
+    }
+    return covers;
+  }
   const std::int32_t c = branchColumn(k);
   choose(c);
   lists.push_back(members(c));
