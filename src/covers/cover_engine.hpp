@@ -202,8 +202,9 @@ class coverEngine {
   firstKept firstOfBranches(const component& k, std::int32_t rank, long double whole,
                             std::int32_t required, const splitNote& split);
   bool firstOfResidual(const component& k, std::int32_t rank, std::int32_t required,
-                       firstKept& into);
-  firstKept firstCover(const component& k, std::int32_t rank);
+                       firstKept& into, bool known);
+  /// bound: the rank of the residual that k is a component of, at least k's.
+  firstKept firstCover(const component& k, std::int32_t bound);
   firstKept firstOfPart(std::int32_t required);
   void settleListed(std::int32_t c);
   void moveAbove(std::int32_t x);

@@ -268,7 +268,7 @@ bool coverEngine::appendFirsts(std::size_t first, std::size_t last, std::int32_t
                                firstKept& into) {
   for (std::size_t i = first; i < last && !stopped_; ++i) {
     const component child = compStack_[i];
-    const firstKept part = firstCover(child, solveComponent(child, -1, rank).rank);
+    const firstKept part = firstCover(child, rank);
     if (!part.holds) return false;
     into.cover.insert(into.cover.end(), part.cover.begin(), part.cover.end());
     into.count *= part.count;
@@ -291,13 +291,14 @@ bool coverEngine::firstOfChildren(std::size_t first, std::size_t last, std::int3
 // components of the residual on the lines of k, when its rank is `rank`
 // and it holds the `required` class columns that must be taken; false
 // when it has no such cover. The cache tells the rank for the splits the
-// search made; a solve tells it for the others.
+// search made; a solve tells it for the others. known: the rank is known
+// to hold (the residual of an exact value's forced columns).
 bool coverEngine::firstOfResidual(const component& k, std::int32_t rank, std::int32_t required,
-                                  firstKept& into) {
+                                  firstKept& into, bool known) {
   if (emptied_ != 0) return false;
   const std::size_t lines = lineStack_.size(), cols = colStack_.size(), comps = compStack_.size();
   const std::size_t first = findComponents(k), last = compStack_.size();
-  int held = rankHeld(cachedRank(first, last), rank);
+  int held = known ? 1 : rankHeld(cachedRank(first, last), rank);
   if (held < 0) held = solvedHolds(first, last, rank);
   const bool holds = held == 1 && firstOfChildren(first, last, rank, required, into);
   lineStack_.resize(lines);
@@ -399,17 +400,17 @@ coverEngine::firstKept coverEngine::firstOfBranches(const component& k, std::int
   return best;
 }
 
-// The lexicographically first minimum cover of component k (of the given
-// rank) under the listing's constraints, and the number of them, found the
-// way the search splits k, which the cache answers: the forced columns
-// with the first covers of the rest, or the smaller of the first covers
-// through the branch column and without it. The first union of covers of
+// The lexicographically first minimum cover of component k (of a residual
+// of rank `bound`) under the listing's constraints, and the number of
+// them, found the way the search splits k, which the cache answers: the
+// forced columns with the first covers of the rest, or the smaller of the
+// first covers through the branch column and without it. The first union of covers of
 // independent components is the union of their first covers, since the
 // order of two sets of equal size is decided by the smallest column in one
 // of them only. Kept by the component's key and the constraints that bear
 // on it: the members it must take, and the largest of its members that the
 // threshold leaves out.
-coverEngine::firstKept coverEngine::firstCover(const component& k, std::int32_t rank) {
+coverEngine::firstKept coverEngine::firstCover(const component& k, std::int32_t bound) {
   const depthGuard guard(*this);
   firstKept first;
   if (pollStop()) return first;
@@ -425,8 +426,8 @@ coverEngine::firstKept coverEngine::firstCover(const component& k, std::int32_t 
     const auto at = std::upper_bound(begin, members_.begin() + memberStart_[c + 1], listAbove_);
     if (at != begin) left = std::max(left, *(at - 1));
   }
-  if (required > rank) return first;
   if (k.lineEnd - k.lineBegin == 1) {
+    if (required > 1) return first;
     first.holds = true;
     std::int32_t least = std::numeric_limits<std::int32_t>::max();
     for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
@@ -440,10 +441,18 @@ coverEngine::firstKept coverEngine::firstCover(const component& k, std::int32_t 
     first.cover.assign(1, least);
     return first;
   }
+  // The rank from the cache, or else from a solve within the bound, which
+  // the cache then holds with its split.
   const slot* entry = lookup(makeKey(k));
+  std::int32_t rank = entry != nullptr && entry->exact ? entry->rank : 0;
+  if (entry == nullptr || !entry->exact) {
+    rank = solveComponent(k, -1, bound).rank;
+    if (stopped_) return first;
+    entry = lookup(makeKey(k));
+  }
+  if (required > rank) return first;
   const bool noted = entry != nullptr && entry->exact && entry->rank == rank;
-  const long double whole =
-      entry != nullptr && entry->exact ? static_cast<long double>(wideCount(entry->count)) : -1;
+  const long double whole = noted ? static_cast<long double>(wideCount(entry->count)) : -1;
   const splitNote split = noted ? splitNote{entry->column, entry->branches} : splitNote{};
   std::vector<std::int32_t> key = key_;
   key.push_back(left);
@@ -466,14 +475,14 @@ coverEngine::firstKept coverEngine::firstCover(const component& k, std::int32_t 
       first.count *= allowedCount(c);
       rest -= listRequired_[c] >= 0;
     }
-    first.holds = first.holds && firstOfResidual(k, rank - forced, rest, first);
+    first.holds = first.holds && firstOfResidual(k, rank - forced, rest, first, noted);
     for (std::size_t i = forcedStack_.size(); i > mark; --i) unchoose(forcedStack_[i - 1]);
     forcedStack_.resize(mark);
     if (!first.holds) first = {};
   } else {
     first = firstOfBranches(k, rank, whole, required, split);
   }
-  std::sort(first.cover.begin(), first.cover.end());
+  // The cover is left unsorted: whoever compares or lists it sorts it.
   if (!stopped_) keepFirst(std::move(key), first);
   return first;
 }
@@ -486,7 +495,7 @@ coverEngine::firstKept coverEngine::firstOfPart(std::int32_t required) {
   colStack_.clear();
   for (std::int32_t l = 0; l < lineCount_; ++l) lineStack_.push_back(l);
   const component all{0, lineStack_.size(), 0, 0};
-  if (lineCount_ > 0 && !firstOfResidual(all, rank_, required, first)) first = {};
+  if (lineCount_ > 0 && !firstOfResidual(all, rank_, required, first, false)) first = {};
   lineStack_.clear();
   std::sort(first.cover.begin(), first.cover.end());
   return first;
@@ -535,7 +544,17 @@ coverEngine::firstKept coverEngine::firstOfResidualListed(std::int32_t required,
   const std::size_t begin = findComponents(all), end = compStack_.size();
   const coverValue known = cachedRank(begin, end);
   int held = rankHeld(known, budget);
-  if (held < 0) {
+  // A residual the cache does not know is either solved, which the cache
+  // then answers, or left for the whole part to be asked with the
+  // constraints; each way is taken while its work per residual (nodes
+  // solved, first covers asked) is the smaller so far. A solve first bounds
+  // the components the cache does not know, and stops there when the
+  // bounds pass the budget; before an ask the same bounds are tried.
+  const bool solve =
+      held < 0 &&
+      (listed_.solves == 0 ||
+       (listed_.asks > 0 && listed_.solveWork * listed_.asks <= listed_.askWork * listed_.solves));
+  if (held < 0 && !solve) {
     std::int32_t lower = 0;
     for (std::size_t i = begin; i < end && lower <= budget; ++i) {
       const component& k = compStack_[i];
@@ -544,14 +563,6 @@ coverEngine::firstKept coverEngine::firstOfResidualListed(std::int32_t required,
     }
     if (lower > budget) held = 0;
   }
-  // A residual the cache does not know is either solved, which the cache
-  // then answers, or left for the whole part to be asked with the
-  // constraints; each way is taken while its work per residual (nodes
-  // solved, first covers asked) is the smaller so far.
-  const bool solve =
-      held < 0 &&
-      (listed_.solves == 0 ||
-       (listed_.asks > 0 && listed_.solveWork * listed_.asks <= listed_.askWork * listed_.solves));
   if (solve) {
     const std::uint64_t before = nodes_;
     held = solvedHolds(begin, end, budget);
@@ -743,9 +754,41 @@ coverList coverEngine::spellCovers(const component& k, std::int32_t rank) {
   return covers;
 }
 
+#define LISTPROF 1
+#ifdef LISTPROF
+}
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+namespace tarvex {
+#endif
 coverList coverEngine::list(std::size_t cap) {
   coverList covers;
   if (cap == 0) return covers;
+#ifdef LISTPROF
+  struct guardP {
+    coverEngine* e;
+    std::chrono::steady_clock::time_point t0 = std::chrono::steady_clock::now();
+    std::uint64_t n0;
+    const char* mode = "walk";
+    double first = -1;
+    std::uint64_t nf = 0;
+    ~guardP() {
+      if (!std::getenv("LISTPROF")) return;
+      double ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      std::fprintf(
+          stderr,
+          "LP lines=%d cols=%d count=%.3Lg mode=%s ms=%.2f first=%.2f nodes=%llu nodesFirst=%llu "
+          "solves=%llu solveWork=%llu asks=%llu askWork=%llu firsts=%llu\n",
+          e->lineCount_, e->columns_, (long double)e->count_, mode, ms, first,
+          (unsigned long long)(e->nodes_ - n0), (unsigned long long)nf,
+          (unsigned long long)e->listed_.solves, (unsigned long long)e->listed_.solveWork,
+          (unsigned long long)e->listed_.asks, (unsigned long long)e->listed_.askWork,
+          (unsigned long long)e->listed_.firsts);
+    }
+  } gp{this, std::chrono::steady_clock::now(), nodes_};
+#endif
   classOf_.assign(members_.empty() ? 0 : *std::max_element(members_.begin(), members_.end()) + 1,
                   -1);
   for (std::int32_t k = 0; k < columns_; ++k) {
@@ -771,6 +814,9 @@ coverList coverEngine::list(std::size_t cap) {
       (total <= kSpellPerListed * static_cast<long double>(cap) &&
        spelled <=
            static_cast<long double>(memory_->limit - std::min(memory_->limit, memory_->used)))) {
+#ifdef LISTPROF
+    gp.mode = "spelled";
+#endif
     lineStack_.clear();
     colStack_.clear();
     for (std::int32_t l = 0; l < lineCount_; ++l) lineStack_.push_back(l);
@@ -786,6 +832,11 @@ coverList coverEngine::list(std::size_t cap) {
   }
   listWalk walk;
   firstKept first = firstOfPart(0);
+#ifdef LISTPROF
+  gp.first =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - gp.t0).count();
+  gp.nf = nodes_ - gp.n0;
+#endif
   if (first.holds && !stopped_) {
     std::sort(first.cover.begin(), first.cover.end());
     walk.cover.swap(first.cover);
