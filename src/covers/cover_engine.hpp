@@ -212,7 +212,7 @@ class coverEngine {
   bool nextListed(listWalk& walk);
   bool spellResidual(const component& k, std::int32_t rank, std::vector<coverList>& lists,
                      long double* count, bool holds = false);
-  coverList spellCovers(const component& k, std::int32_t rank);
+  coverList spellCovers(const component& k, std::int32_t bound);
   void drawChildren(const component& k, std::int32_t rank, const std::function<double()>& uniform,
                     std::vector<std::int32_t>& cover);
   void drawComponent(const component& k, std::int32_t rank, const std::function<double()>& uniform,
@@ -288,7 +288,9 @@ class coverEngine {
   slot* lookup(std::uint64_t hash);
   void store(std::uint64_t hash, const coverValue& v, splitNote split);
   bool charge(std::size_t bytes);
-  bool makeRoom(std::size_t length);
+  bool makeRoom(std::size_t length, bool mayClear);
+  void append(std::uint64_t hash, const coverValue& v, splitNote split);
+  void keepBound(std::uint64_t hash, std::int32_t rank);
   void rehash(std::size_t slots);
   void clearCache();
 

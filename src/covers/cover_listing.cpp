@@ -544,25 +544,36 @@ coverEngine::firstKept coverEngine::firstOfResidualListed(std::int32_t required,
   const std::size_t begin = findComponents(all), end = compStack_.size();
   const coverValue known = cachedRank(begin, end);
   int held = rankHeld(known, budget);
+  // The components the cache does not know are bounded, and the bounds are
+  // kept for the residuals after this one, which share most components.
+  if (held < 0) {
+    std::int32_t lower = 0;
+    for (std::size_t i = begin; i < end && lower <= budget; ++i) {
+      const component& k = compStack_[i];
+      if (k.lineEnd - k.lineBegin == 1) {
+        ++lower;
+        continue;
+      }
+      const std::uint64_t hash = makeKey(k);
+      const slot* s = lookup(hash);
+      if (s != nullptr) {
+        lower += s->rank;
+        continue;
+      }
+      const std::int32_t bound = lowerBound(k, budget);
+      keepBound(hash, bound);
+      lower += bound;
+    }
+    if (lower > budget) held = 0;
+  }
   // A residual the cache does not know is either solved, which the cache
   // then answers, or left for the whole part to be asked with the
   // constraints; each way is taken while its work per residual (nodes
-  // solved, first covers asked) is the smaller so far. A solve first bounds
-  // the components the cache does not know, and stops there when the
-  // bounds pass the budget; before an ask the same bounds are tried.
+  // solved, first covers asked) is the smaller so far.
   const bool solve =
       held < 0 &&
       (listed_.solves == 0 ||
        (listed_.asks > 0 && listed_.solveWork * listed_.asks <= listed_.askWork * listed_.solves));
-  if (held < 0 && !solve) {
-    std::int32_t lower = 0;
-    for (std::size_t i = begin; i < end && lower <= budget; ++i) {
-      const component& k = compStack_[i];
-      const slot* s = k.lineEnd - k.lineBegin > 1 ? lookup(makeKey(k)) : nullptr;
-      lower += s != nullptr ? s->rank : k.lineEnd - k.lineBegin > 1 ? lowerBound(k, budget) : 1;
-    }
-    if (lower > budget) held = 0;
-  }
   if (solve) {
     const std::uint64_t before = nodes_;
     held = solvedHolds(begin, end, budget);
@@ -677,7 +688,7 @@ bool coverEngine::spellResidual(const component& k, std::int32_t rank,
   }
   for (std::size_t i = first; i < last && held == 1 && !stopped_; ++i) {
     const component child = compStack_[i];
-    lists.push_back(spellCovers(child, solveComponent(child, -1, rank).rank));
+    lists.push_back(spellCovers(child, rank));
   }
   lineStack_.resize(lines);
   colStack_.resize(cols);
@@ -685,10 +696,10 @@ bool coverEngine::spellResidual(const component& k, std::int32_t rank,
   return held == 1 && !stopped_;
 }
 
-// Every minimum cover of component k (of the given rank), its class
-// columns spelled out as members, found the way the search splits k,
-// which the cache answers: each cover comes from one branch only.
-coverList coverEngine::spellCovers(const component& k, std::int32_t rank) {
+// Every minimum cover of component k (of a residual of rank `bound`), its
+// class columns spelled out as members, found the way the search splits
+// k, which the cache answers: each cover comes from one branch only.
+coverList coverEngine::spellCovers(const component& k, std::int32_t bound) {
   const depthGuard guard(*this);
   coverList covers;
   if (pollStop()) return covers;
@@ -705,6 +716,17 @@ coverList coverEngine::spellCovers(const component& k, std::int32_t rank) {
     }
     return covers;
   }
+  // The rank from the cache, or else from a solve within the bound.
+  const slot* entry = lookup(makeKey(k));
+  std::int32_t rank = entry != nullptr && entry->exact ? entry->rank : 0;
+  if (entry == nullptr || !entry->exact) {
+    rank = solveComponent(k, -1, bound).rank;
+    if (stopped_) return covers;
+    entry = lookup(makeKey(k));
+  }
+  const bool noted = entry != nullptr && entry->exact && entry->rank == rank;
+  const long double whole = noted ? static_cast<long double>(wideCount(entry->count)) : -1;
+  const splitNote split = noted ? splitNote{entry->column, entry->branches} : splitNote{};
   std::vector<coverList> lists;
   const std::size_t mark = forcedStack_.size();
   wideCount weight = 1, count = 1;
@@ -712,18 +734,15 @@ coverList coverEngine::spellCovers(const component& k, std::int32_t rank) {
   if (forced > 0) {
     for (std::size_t i = mark; i < forcedStack_.size(); ++i)
       lists.push_back(members(forcedStack_[i]));
-    if (spellResidual(k, rank - forced, lists, nullptr)) appendProducts(lists, covers);
+    if (spellResidual(k, rank - forced, lists, nullptr, noted)) appendProducts(lists, covers);
     for (std::size_t i = forcedStack_.size(); i > mark; --i) unchoose(forcedStack_[i - 1]);
     forcedStack_.resize(mark);
     return covers;
   }
-  const slot* entry = lookup(makeKey(k));
-  const long double whole =
-      entry != nullptr && entry->exact ? static_cast<long double>(wideCount(entry->count)) : -1;
-  if (entry != nullptr && entry->exact && entry->rank == rank && entry->column >= 0) {
+  if (split.column >= 0) {
     // The count's own split: only the branches that hold covers are spelled.
-    const std::int32_t c = entry->column;
-    const std::uint8_t branches = entry->branches;
+    const std::int32_t c = split.column;
+    const std::uint8_t branches = split.branches;
     if ((branches & kThroughHolds) != 0) {
       choose(c);
       lists.push_back(members(c));
