@@ -773,41 +773,9 @@ coverList coverEngine::spellCovers(const component& k, std::int32_t bound) {
   return covers;
 }
 
-#define LISTPROF 1
-#ifdef LISTPROF
-}
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-namespace tarvex {
-#endif
 coverList coverEngine::list(std::size_t cap) {
   coverList covers;
   if (cap == 0) return covers;
-#ifdef LISTPROF
-  struct guardP {
-    coverEngine* e;
-    std::chrono::steady_clock::time_point t0 = std::chrono::steady_clock::now();
-    std::uint64_t n0;
-    const char* mode = "walk";
-    double first = -1;
-    std::uint64_t nf = 0;
-    ~guardP() {
-      if (!std::getenv("LISTPROF")) return;
-      double ms =
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-      std::fprintf(
-          stderr,
-          "LP lines=%d cols=%d count=%.3Lg mode=%s ms=%.2f first=%.2f nodes=%llu nodesFirst=%llu "
-          "solves=%llu solveWork=%llu asks=%llu askWork=%llu firsts=%llu\n",
-          e->lineCount_, e->columns_, (long double)e->count_, mode, ms, first,
-          (unsigned long long)(e->nodes_ - n0), (unsigned long long)nf,
-          (unsigned long long)e->listed_.solves, (unsigned long long)e->listed_.solveWork,
-          (unsigned long long)e->listed_.asks, (unsigned long long)e->listed_.askWork,
-          (unsigned long long)e->listed_.firsts);
-    }
-  } gp{this, std::chrono::steady_clock::now(), nodes_};
-#endif
   classOf_.assign(members_.empty() ? 0 : *std::max_element(members_.begin(), members_.end()) + 1,
                   -1);
   for (std::int32_t k = 0; k < columns_; ++k) {
@@ -833,9 +801,6 @@ coverList coverEngine::list(std::size_t cap) {
       (total <= kSpellPerListed * static_cast<long double>(cap) &&
        spelled <=
            static_cast<long double>(memory_->limit - std::min(memory_->limit, memory_->used)))) {
-#ifdef LISTPROF
-    gp.mode = "spelled";
-#endif
     lineStack_.clear();
     colStack_.clear();
     for (std::int32_t l = 0; l < lineCount_; ++l) lineStack_.push_back(l);
@@ -851,11 +816,6 @@ coverList coverEngine::list(std::size_t cap) {
   }
   listWalk walk;
   firstKept first = firstOfPart(0);
-#ifdef LISTPROF
-  gp.first =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - gp.t0).count();
-  gp.nf = nodes_ - gp.n0;
-#endif
   if (first.holds && !stopped_) {
     std::sort(first.cover.begin(), first.cover.end());
     walk.cover.swap(first.cover);
