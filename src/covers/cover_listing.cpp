@@ -422,6 +422,8 @@ coverEngine::firstKept coverEngine::firstCover(const component& k, std::int32_t 
       ++required;
       continue;
     }
+    // No threshold (the first cover of the listing) leaves every member.
+    if (listAbove_ < 0) continue;
     const auto begin = members_.begin() + memberStart_[c];
     const auto at = std::upper_bound(begin, members_.begin() + memberStart_[c + 1], listAbove_);
     if (at != begin) left = std::max(left, *(at - 1));
@@ -454,9 +456,11 @@ coverEngine::firstKept coverEngine::firstCover(const component& k, std::int32_t 
   const bool noted = entry != nullptr && entry->exact && entry->rank == rank;
   const long double whole = noted ? static_cast<long double>(wideCount(entry->count)) : -1;
   const splitNote split = noted ? splitNote{entry->column, entry->branches} : splitNote{};
-  std::vector<std::int32_t> key = key_;
+  std::vector<std::int32_t> key;
+  key.reserve(key_.size() + 1 + static_cast<std::size_t>(required));
+  key.assign(key_.begin(), key_.end());
   key.push_back(left);
-  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
+  for (std::size_t i = k.colBegin; i < k.colEnd && required > 0; ++i) {
     if (listRequired_[colStack_[i]] >= 0) key.push_back(listRequired_[colStack_[i]]);
   }
   const auto known = firsts_.find(key);
