@@ -39,9 +39,12 @@
 // cheap. What a probe proves is kept in the cache as lower bounds only.
 //
 // Listing puts the covers in ascending lexicographic order of their
-// member columns. A part with few enough covers (up to 16 times the cap,
-// within the memory left) spells each out once along the search's splits,
-// which the cache answers, and sorts them. Otherwise the listing goes from
+// member columns. Each exact cache entry notes the column the count
+// branched on and which of its branches hold minimum covers, so the
+// listing follows the count's own splits without branching or solving
+// again. A part with few enough covers (up to 16 times the cap, within the
+// memory left) spells each out once along those splits, which the cache
+// answers, and sorts them. Otherwise the listing goes from
 // one cover to the next: the next after C is the first cover that agrees
 // with C below one of its members m and leaves m out (its class may take a
 // later member), for the largest m that has one. Such a query is answered

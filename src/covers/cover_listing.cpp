@@ -10,14 +10,16 @@
 // C's members below m, leaves m out and takes only later members of the
 // other classes; the first m with one gives the next cover. A query is
 // asked of the residual that those decisions leave
-// (firstOfResidualListed), where the cache or a bound often settles it;
-// when neither does, the residual is solved, or the part is asked with
+// (firstOfResidualListed), where the cache or a bound often settles it
+// (the bounds go to the cache, where later queries meet the same
+// components); when neither does, the residual is solved, or the part is asked with
 // the constraints from the top (firstOfPart), where the search's splits
 // meet the cache. Under constraints the first cover of a component
-// (firstCover) is found the way the search split it: the forced columns
-// with the first covers of the rest, or the smaller of the first covers
-// through the branch column and without it, the branches that break a
-// constraint left out; it is kept by the component's key and the
+// (firstCover) is found the way the search split it, which the split
+// note of its cache entry names: the forced columns with the first covers
+// of the rest, or the smaller of the first covers through the branch
+// column and without it, the branches that hold no minimum cover or break
+// a constraint left out; it is kept by the component's key and the
 // constraints that bear on it. Each query keeps its number of covers, so
 // once they are all listed the walk does not ask its members again. It
 // holds the last cover, no list but its own.
