@@ -192,6 +192,15 @@ class coverEngine {
     long double count = 0;
     std::vector<std::int32_t> cover;
   };
+  /// What the cache tells of a component the listing meets: its rank, and
+  /// where its entry is exact (noted), its number of covers and its split.
+  struct knownComponent {
+    std::int32_t rank = 0;
+    bool noted = false;
+    long double whole = -1;
+    splitNote split;
+  };
+  knownComponent knownOrSolved(const component& k, std::int32_t bound);
   std::int32_t allowedFirst(std::int32_t c) const;
   long double allowedCount(std::int32_t c) const;
   std::int32_t requiredIn(std::size_t first, std::size_t last) const;

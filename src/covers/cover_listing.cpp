@@ -402,6 +402,27 @@ coverEngine::firstKept coverEngine::firstOfBranches(const component& k, std::int
   return best;
 }
 
+// The rank of component k (of a residual of rank `bound`) from its cache
+// entry, or else from a solve within the bound, which the cache then holds
+// with its split; its number of covers and split note where the entry is
+// exact. Leaves k's key in key_.
+coverEngine::knownComponent coverEngine::knownOrSolved(const component& k, std::int32_t bound) {
+  const slot* entry = lookup(makeKey(k));
+  knownComponent known;
+  known.rank = entry != nullptr && entry->exact ? entry->rank : 0;
+  if (entry == nullptr || !entry->exact) {
+    known.rank = solveComponent(k, -1, bound).rank;
+    if (stopped_) return known;
+    entry = lookup(makeKey(k));
+  }
+  known.noted = entry != nullptr && entry->exact && entry->rank == known.rank;
+  if (known.noted) {
+    known.whole = static_cast<long double>(wideCount(entry->count));
+    known.split = {entry->column, entry->branches};
+  }
+  return known;
+}
+
 // The lexicographically first minimum cover of component k (of a residual
 // of rank `bound`) under the listing's constraints, and the number of
 // them, found the way the search splits k, which the cache answers: the
@@ -445,19 +466,12 @@ coverEngine::firstKept coverEngine::firstCover(const component& k, std::int32_t 
     first.cover.assign(1, least);
     return first;
   }
-  // The rank from the cache, or else from a solve within the bound, which
-  // the cache then holds with its split.
-  const slot* entry = lookup(makeKey(k));
-  std::int32_t rank = entry != nullptr && entry->exact ? entry->rank : 0;
-  if (entry == nullptr || !entry->exact) {
-    rank = solveComponent(k, -1, bound).rank;
-    if (stopped_) return first;
-    entry = lookup(makeKey(k));
-  }
-  if (required > rank) return first;
-  const bool noted = entry != nullptr && entry->exact && entry->rank == rank;
-  const long double whole = noted ? static_cast<long double>(wideCount(entry->count)) : -1;
-  const splitNote split = noted ? splitNote{entry->column, entry->branches} : splitNote{};
+  const knownComponent entry = knownOrSolved(k, bound);
+  if (stopped_ || required > entry.rank) return first;
+  const std::int32_t rank = entry.rank;
+  const bool noted = entry.noted;
+  const long double whole = entry.whole;
+  const splitNote split = entry.split;
   std::vector<std::int32_t> key;
   key.reserve(key_.size() + 1 + static_cast<std::size_t>(required));
   key.assign(key_.begin(), key_.end());
@@ -722,17 +736,12 @@ coverList coverEngine::spellCovers(const component& k, std::int32_t bound) {
     }
     return covers;
   }
-  // The rank from the cache, or else from a solve within the bound.
-  const slot* entry = lookup(makeKey(k));
-  std::int32_t rank = entry != nullptr && entry->exact ? entry->rank : 0;
-  if (entry == nullptr || !entry->exact) {
-    rank = solveComponent(k, -1, bound).rank;
-    if (stopped_) return covers;
-    entry = lookup(makeKey(k));
-  }
-  const bool noted = entry != nullptr && entry->exact && entry->rank == rank;
-  const long double whole = noted ? static_cast<long double>(wideCount(entry->count)) : -1;
-  const splitNote split = noted ? splitNote{entry->column, entry->branches} : splitNote{};
+  const knownComponent entry = knownOrSolved(k, bound);
+  if (stopped_) return covers;
+  const std::int32_t rank = entry.rank;
+  const bool noted = entry.noted;
+  const long double whole = entry.whole;
+  const splitNote split = entry.split;
   std::vector<coverList> lists;
   const std::size_t mark = forcedStack_.size();
   wideCount weight = 1, count = 1;
