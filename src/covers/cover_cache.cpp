@@ -150,12 +150,16 @@ void coverEngine::clearCache() {
 }
 
 // Makes room for one more entry with a key of `length` numbers, clearing the
-// cache when it would pass the budget; false when even that is not enough.
+// cache when it would pass the budget (unless mayClear is false); false when
+// even that is not enough.
 // The table, the entries and the key store double as they fill; near the
 // budget the entries and the key store grow by an eighth, or by what the
 // new entry needs, before the cache is cleared.
-bool coverEngine::makeRoom(std::size_t length) {
-  if (entries_.size() >= kMostEntries) clearCache();
+bool coverEngine::makeRoom(std::size_t length, bool mayClear) {
+  if (entries_.size() >= kMostEntries) {
+    if (!mayClear) return false;
+    clearCache();
+  }
   const std::size_t used = entries_.size();
   std::size_t slots = table_.empty() ? kFirstTableSize : table_.size();
   if (2 * (used + 1) > slots) slots *= 2;
@@ -175,6 +179,7 @@ bool coverEngine::makeRoom(std::size_t length) {
     entryCapacity = grown(used, entries_.capacity(), 1, kFirstTableSize / 2, false);
     keyCapacity = grown(keys_.size(), keys_.capacity(), length, kFirstKeyCapacity, false);
     if (!charge(bytes(slots, entryCapacity, keyCapacity))) {
+      if (!mayClear) return false;
       clearCache();
       slots = table_.empty() ? kFirstTableSize : table_.size();
       entryCapacity = std::max<std::size_t>(entries_.capacity(), 1);
@@ -199,17 +204,33 @@ void coverEngine::rehash(std::size_t slots) {
   }
 }
 
-void coverEngine::store(std::uint64_t hash, const coverValue& given) {
+// Keeps a lower bound on the rank of the component whose key is in key_,
+// where the cache holds nothing on it yet and has room without being
+// cleared: the listing's bounds of residuals, which later residuals meet.
+void coverEngine::keepBound(std::uint64_t hash, std::int32_t rank) {
+  if (lookup(hash) != nullptr || !makeRoom(key_.size(), false)) return;
+  append(hash, {false, rank, 0, 0}, splitNote{});
+}
+
+void coverEngine::store(std::uint64_t hash, const coverValue& given, splitNote split) {
   // A probe's ranks carry no count: kept as lower bounds, valid for both.
   const coverValue v = probing_ ? coverValue{false, given.rank, 0, 0} : given;
+  if (!v.within) split = {};
   if (slot* s = lookup(hash)) {
     s->exact = v.within;
     s->rank = v.rank;
     s->count = v.count;
     s->weight = v.weight;
+    s->column = split.column;
+    s->branches = split.branches;
     return;
   }
-  if (!makeRoom(key_.size())) return;
+  if (!makeRoom(key_.size(), true)) return;
+  append(hash, v, split);
+}
+
+// A new entry for the key in key_, with room made for it.
+void coverEngine::append(std::uint64_t hash, const coverValue& v, splitNote split) {
   slot s;
   s.hash = hash;
   s.keyAt = keys_.size();
@@ -218,6 +239,8 @@ void coverEngine::store(std::uint64_t hash, const coverValue& given) {
   s.rank = v.rank;
   s.count = v.count;
   s.weight = v.weight;
+  s.column = split.column;
+  s.branches = split.branches;
   keys_.insert(keys_.end(), key_.begin(), key_.end());
   entries_.push_back(s);
   const std::size_t mask = table_.size() - 1;

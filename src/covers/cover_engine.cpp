@@ -542,6 +542,8 @@ coverValue coverEngine::branchOn(const component& k, std::int32_t c, std::int32_
   if (stopped_) return in;
   coverValue best{in.within, in.rank + 1, in.count * multiplicity_[c], in.weight * weights_[c]};
   std::int32_t lower = in.rank + 1;
+  // Which branches hold the best covers, for the listing (see splitNote).
+  std::uint8_t branches = in.within ? kThroughHolds : 0;
   exclude(c);
   // Counting keeps the ties of the best rank; the rank alone needs better,
   // which no cover below the lower bound of k gives.
@@ -551,14 +553,18 @@ coverValue coverEngine::branchOn(const component& k, std::int32_t c, std::int32_
     const coverValue out = childrenAfter(k, outBound, &c, 1);
     if (out.within && (!best.within || out.rank < best.rank)) {
       best = out;
+      branches = kWithoutHolds;
     } else if (out.within) {
       best.count += out.count;
       best.weight += out.weight;
+      branches |= kWithoutHolds;
     } else {
       lower = std::min(lower, out.rank);
     }
   }
   unexclude(c);
+  lastSplit_ = {c, branches};
+  lastSplitDepth_ = depth_;
   if (best.within || stopped_) return best;
   return {false, lower, 0, 0};
 }
@@ -591,7 +597,7 @@ coverValue coverEngine::solveComponent(component k, std::int32_t lower, std::int
   if (byWidth && widthCounter_.count(widthView(k), hash, room, exact)) {
     const coverValue v{true, exact.rank, static_cast<long double>(exact.count),
                        static_cast<long double>(exact.weight)};
-    store(hash, v);
+    store(hash, v, splitNote{});
     return v.rank <= bound ? v : coverValue{false, v.rank, 0, 0};
   }
   bool forced = false;
@@ -613,18 +619,22 @@ coverValue coverEngine::solveComponent(component k, std::int32_t lower, std::int
   const std::int32_t ownBound = lower;
   lower = std::max(lower, known);
   if (lower > bound) {
-    store(hash, {false, lower, 0, 0});
+    store(hash, {false, lower, 0, 0}, splitNote{});
     return {false, lower, 0, 0};
   }
   // The key is kept aside while the search below overwrites key_, rather
   // than built and hashed again for the store.
   const std::size_t mark = keyStack_.size();
   keyStack_.insert(keyStack_.end(), key_.begin(), key_.end());
+  lastSplitDepth_ = -1;
   const coverValue v = forced ? solveForced(k, bound) : probedSearch(k, lower, bound);
   key_.assign(keyStack_.begin() + static_cast<std::ptrdiff_t>(mark), keyStack_.end());
   keyStack_.resize(mark);
+  // The split of the last branch taken on k itself: the rank alone and the
+  // probes keep ties out, so only a count's split is kept.
+  const bool split = lastSplitDepth_ == depth_ && !rankOnly_ && !probing_;
   if (!stopped_) {
-    store(hash, v);
+    store(hash, v, split ? lastSplit_ : splitNote{});
     if (keepBound) {
       if (slot* s = lookup(hash)) s->bounded = static_cast<std::uint16_t>(ownBound + 1);
     }

@@ -44,9 +44,12 @@
 // over its columns (width_count.hpp), where that gives the same values.
 //
 // Listing puts the covers in ascending lexicographic order of their
-// member columns. A part with few enough covers (up to 16 times the cap,
-// within the memory left) spells each out once along the search's splits,
-// which the cache answers, and sorts them. Otherwise the listing goes from
+// member columns. Each exact cache entry notes the column the count
+// branched on and which of its branches hold minimum covers, so the
+// listing follows the count's own splits without branching or solving
+// again. A part with few enough covers (up to 16 times the cap, within the
+// memory left) spells each out once along those splits, which the cache
+// answers, and sorts them. Otherwise the listing goes from
 // one cover to the next: the next after C is the first cover that agrees
 // with C below one of its members m and leaves m out (its class may take a
 // later member), for the largest m that has one. Such a query is answered
@@ -165,16 +168,27 @@ class coverEngine {
   struct component {
     std::size_t lineBegin, lineEnd, colBegin, colEnd;
   };
-  /// One cache entry: an exact value, or a lower bound on the rank.
+  /// How an exact value was found when it branched: the branch column, and
+  /// which of its branches hold minimum covers, so the listing follows the
+  /// same split without solving either branch again.
+  struct splitNote {
+    std::int32_t column = -1;   ///< -1: no branch (forced columns, one line, a bound)
+    std::uint8_t branches = 0;  ///< kThroughHolds | kWithoutHolds
+  };
+  static constexpr std::uint8_t kThroughHolds = 1, kWithoutHolds = 2;
+  /// One cache entry: an exact value, or a lower bound on the rank. The
+  /// split note sits in the padding, so an entry is no larger with it.
   struct slot {
     std::uint64_t hash = 0;
     std::size_t keyAt = 0;
     std::uint32_t keyLength = 0;
     bool exact = false;
+    std::uint8_t branches = 0;  ///< of the split note
     /// 1 + what lowerBound gives for the component at any budget from it
     /// up, where that needs no tuned multipliers; 0 when not known.
     std::uint16_t bounded = 0;
     std::int32_t rank = 0;
+    std::int32_t column = -1;  ///< of the split note
     packedCount count, weight;
   };
 
@@ -192,6 +206,15 @@ class coverEngine {
     long double count = 0;
     std::vector<std::int32_t> cover;
   };
+  /// What the cache tells of a component the listing meets: its rank, and
+  /// where its entry is exact (noted), its number of covers and its split.
+  struct knownComponent {
+    std::int32_t rank = 0;
+    bool noted = false;
+    long double whole = -1;
+    splitNote split;
+  };
+  knownComponent knownOrSolved(const component& k, std::int32_t bound);
   std::int32_t allowedFirst(std::int32_t c) const;
   long double allowedCount(std::int32_t c) const;
   std::int32_t requiredIn(std::size_t first, std::size_t last) const;
@@ -203,18 +226,19 @@ class coverEngine {
   bool firstOfChildren(std::size_t first, std::size_t last, std::int32_t rank,
                        std::int32_t required, firstKept& into);
   firstKept firstOfBranches(const component& k, std::int32_t rank, long double whole,
-                            std::int32_t required);
+                            std::int32_t required, const splitNote& split);
   bool firstOfResidual(const component& k, std::int32_t rank, std::int32_t required,
-                       firstKept& into);
-  firstKept firstCover(const component& k, std::int32_t rank);
+                       firstKept& into, bool known);
+  /// bound: the rank of the residual that k is a component of, at least k's.
+  firstKept firstCover(const component& k, std::int32_t bound);
   firstKept firstOfPart(std::int32_t required);
   void settleListed(std::int32_t c);
   void moveAbove(std::int32_t x);
   firstKept firstOfResidualListed(std::int32_t required, std::int32_t budget);
   bool nextListed(listWalk& walk);
   bool spellResidual(const component& k, std::int32_t rank, std::vector<coverList>& lists,
-                     long double* count);
-  coverList spellCovers(const component& k, std::int32_t rank);
+                     long double* count, bool holds = false);
+  coverList spellCovers(const component& k, std::int32_t bound);
   void drawChildren(const component& k, std::int32_t rank, const std::function<double()>& uniform,
                     std::vector<std::int32_t>& cover);
   void drawComponent(const component& k, std::int32_t rank, const std::function<double()>& uniform,
@@ -315,9 +339,11 @@ class coverEngine {
   std::uint64_t makeKey(const component& k);
   bool sameKey(const slot& s) const;
   slot* lookup(std::uint64_t hash);
-  void store(std::uint64_t hash, const coverValue& v);
+  void store(std::uint64_t hash, const coverValue& v, splitNote split);
   bool charge(std::size_t bytes);
-  bool makeRoom(std::size_t length);
+  bool makeRoom(std::size_t length, bool mayClear);
+  void append(std::uint64_t hash, const coverValue& v, splitNote split);
+  void keepBound(std::uint64_t hash, std::int32_t rank);
   void rehash(std::size_t slots);
   void clearCache();
 
@@ -388,6 +414,10 @@ class coverEngine {
   std::vector<std::int32_t> key_;       ///< the key being looked up or stored
   std::vector<std::int32_t> missing_;   ///< scratch of makeKey: the missing columns
   std::vector<std::int32_t> keyStack_;  ///< keys of the components being solved, innermost last
+  /// The split of the last branchOn and its nesting (depth_), for the store
+  /// of its component; a depth other than the storing level's means no split.
+  splitNote lastSplit_;
+  std::int32_t lastSplitDepth_ = -1;
   /// Hash of a cache key, for the first covers kept by the listing.
   struct keyHash {
     std::size_t operator()(const std::vector<std::int32_t>& key) const;

@@ -10,14 +10,16 @@
 // C's members below m, leaves m out and takes only later members of the
 // other classes; the first m with one gives the next cover. A query is
 // asked of the residual that those decisions leave
-// (firstOfResidualListed), where the cache or a bound often settles it;
-// when neither does, the residual is solved, or the part is asked with
+// (firstOfResidualListed), where the cache or a bound often settles it
+// (the bounds go to the cache, where later queries meet the same
+// components); when neither does, the residual is solved, or the part is asked with
 // the constraints from the top (firstOfPart), where the search's splits
 // meet the cache. Under constraints the first cover of a component
-// (firstCover) is found the way the search split it: the forced columns
-// with the first covers of the rest, or the smaller of the first covers
-// through the branch column and without it, the branches that break a
-// constraint left out; it is kept by the component's key and the
+// (firstCover) is found the way the search split it, which the split
+// note of its cache entry names: the forced columns with the first covers
+// of the rest, or the smaller of the first covers through the branch
+// column and without it, the branches that hold no minimum cover or break
+// a constraint left out; it is kept by the component's key and the
 // constraints that bear on it. Each query keeps its number of covers, so
 // once they are all listed the walk does not ask its members again. It
 // holds the last cover, no list but its own.
@@ -268,7 +270,7 @@ bool coverEngine::appendFirsts(std::size_t first, std::size_t last, std::int32_t
                                firstKept& into) {
   for (std::size_t i = first; i < last && !stopped_; ++i) {
     const component child = compStack_[i];
-    const firstKept part = firstCover(child, solveComponent(child, -1, rank).rank);
+    const firstKept part = firstCover(child, rank);
     if (!part.holds) return false;
     into.cover.insert(into.cover.end(), part.cover.begin(), part.cover.end());
     into.count *= part.count;
@@ -291,13 +293,14 @@ bool coverEngine::firstOfChildren(std::size_t first, std::size_t last, std::int3
 // components of the residual on the lines of k, when its rank is `rank`
 // and it holds the `required` class columns that must be taken; false
 // when it has no such cover. The cache tells the rank for the splits the
-// search made; a solve tells it for the others.
+// search made; a solve tells it for the others. known: the rank is known
+// to hold (the residual of an exact value's forced columns).
 bool coverEngine::firstOfResidual(const component& k, std::int32_t rank, std::int32_t required,
-                                  firstKept& into) {
+                                  firstKept& into, bool known) {
   if (emptied_ != 0) return false;
   const std::size_t lines = lineStack_.size(), cols = colStack_.size(), comps = compStack_.size();
   const std::size_t first = findComponents(k), last = compStack_.size();
-  int held = rankHeld(cachedRank(first, last), rank);
+  int held = known ? 1 : rankHeld(cachedRank(first, last), rank);
   if (held < 0) held = solvedHolds(first, last, rank);
   const bool holds = held == 1 && firstOfChildren(first, last, rank, required, into);
   lineStack_.resize(lines);
@@ -310,54 +313,80 @@ bool coverEngine::firstOfResidual(const component& k, std::int32_t rank, std::in
 // with `whole` covers, or -1 when not known, holding `required` class
 // columns that must be taken) without forced columns: the smaller of the
 // first covers through its branch column c and without it, the numbers of
-// covers added. Which branches hold a minimum cover the cache tells for the
-// splits the search made; one branch follows from the other, since one of
-// them holds, and from the numbers of covers while they are exact; a
-// solve tells the rest.
+// covers added. Where the count split k, its split note names c and the
+// branches that hold a minimum cover. Otherwise the cache tells which hold
+// for the splits the search made; one branch follows from the other, since
+// one of them holds, and from the numbers of covers while they are exact;
+// a solve tells the rest.
 coverEngine::firstKept coverEngine::firstOfBranches(const component& k, std::int32_t rank,
-                                                    long double whole, std::int32_t required) {
+                                                    long double whole, std::int32_t required,
+                                                    const splitNote& split) {
   const std::size_t lines = lineStack_.size(), cols = colStack_.size(), comps = compStack_.size();
-  const std::int32_t c = branchColumn(k);
-  choose(c);
-  const std::size_t inFirst = findComponents(k), inLast = compStack_.size();
-  const coverValue in = cachedRank(inFirst, inLast);
-  unchoose(c);
-  int holdsIn = rankHeld(in, rank - 1), holdsOut = 0;
-  const bool exact = whole >= 0 && whole <= kExactCount;
-  // The branch without c is not split when the one through c holds every
-  // cover, or when c must be taken and the branch through c is known.
-  const bool allIn = holdsIn == 1 && exact && !(whole > in.count * multiplicity_[c]);
-  std::size_t outFirst = inLast, outLast = inLast;
-  if (!allIn && !(listRequired_[c] >= 0 && holdsIn >= 0)) {
-    exclude(c);
-    long double outCount = 0;
-    if (emptied_ == 0) {
-      outFirst = findComponents(k);
-      outLast = compStack_.size();
-      const coverValue out = cachedRank(outFirst, outLast);
-      holdsOut = rankHeld(out, rank);
-      outCount = static_cast<long double>(out.count);
+  const std::int32_t c = split.column >= 0 ? split.column : branchColumn(k);
+  int holdsIn = (split.branches & kThroughHolds) != 0;
+  int holdsOut = (split.branches & kWithoutHolds) != 0;
+  // The components of each branch, found when first needed.
+  bool inFound = false, outFound = false;
+  std::size_t inFirst = 0, inLast = 0, outFirst = 0, outLast = 0;
+  if (split.column < 0) {
+    choose(c);
+    inFirst = findComponents(k);
+    inLast = compStack_.size();
+    inFound = true;
+    const coverValue in = cachedRank(inFirst, inLast);
+    unchoose(c);
+    holdsIn = rankHeld(in, rank - 1);
+    holdsOut = 0;
+    const bool exact = whole >= 0 && whole <= kExactCount;
+    // The branch without c is not split when the one through c holds every
+    // cover, or when c must be taken and the branch through c is known.
+    const bool allIn = holdsIn == 1 && exact && !(whole > in.count * multiplicity_[c]);
+    if (!allIn && !(listRequired_[c] >= 0 && holdsIn >= 0)) {
+      exclude(c);
+      long double outCount = 0;
+      outFound = true;
+      outFirst = outLast = compStack_.size();
+      if (emptied_ == 0) {
+        outFirst = findComponents(k);
+        outLast = compStack_.size();
+        const coverValue out = cachedRank(outFirst, outLast);
+        holdsOut = rankHeld(out, rank);
+        outCount = static_cast<long double>(out.count);
+      }
+      unexclude(c);
+      if (holdsIn == 0 || (holdsIn == 1 && holdsOut < 0 && exact))
+        holdsOut = holdsIn == 0 || whole > in.count * multiplicity_[c];
+      if (holdsOut == 0 || (holdsOut == 1 && holdsIn < 0 && exact))
+        holdsIn = holdsOut == 0 || whole > outCount;
     }
-    unexclude(c);
-    if (holdsIn == 0 || (holdsIn == 1 && holdsOut < 0 && exact))
-      holdsOut = holdsIn == 0 || whole > in.count * multiplicity_[c];
-    if (holdsOut == 0 || (holdsOut == 1 && holdsIn < 0 && exact))
-      holdsIn = holdsOut == 0 || whole > outCount;
   }
   firstKept best;
   const std::int32_t member = allowedFirst(c);
-  choose(c);
-  if (member >= 0 && (holdsIn == 1 || (holdsIn < 0 && solvedHolds(inFirst, inLast, rank - 1)))) {
-    firstKept with{true, allowedCount(c), {member}};
-    const std::int32_t left = required - (listRequired_[c] >= 0);
-    if (firstOfChildren(inFirst, inLast, rank - 1, left, with)) best = std::move(with);
+  if (member >= 0 && holdsIn != 0) {
+    choose(c);
+    if (!inFound) {
+      inFirst = findComponents(k);
+      inLast = compStack_.size();
+    }
+    if (holdsIn == 1 || solvedHolds(inFirst, inLast, rank - 1)) {
+      firstKept with{true, allowedCount(c), {member}};
+      const std::int32_t left = required - (listRequired_[c] >= 0);
+      if (firstOfChildren(inFirst, inLast, rank - 1, left, with)) best = std::move(with);
+    }
+    unchoose(c);
   }
-  unchoose(c);
-  exclude(c);
-  if (listRequired_[c] < 0 &&
-      (holdsOut == 1 || (holdsOut < 0 && solvedHolds(outFirst, outLast, rank)))) {
+  if (listRequired_[c] < 0 && holdsOut != 0) {
+    exclude(c);
+    if (!outFound) {
+      outFirst = outLast = compStack_.size();
+      if (emptied_ == 0) {
+        outFirst = findComponents(k);
+        outLast = compStack_.size();
+      }
+    }
     firstKept without{true, 1, {}};
-    if (firstOfChildren(outFirst, outLast, rank, required, without)) {
+    if ((holdsOut == 1 || solvedHolds(outFirst, outLast, rank)) &&
+        firstOfChildren(outFirst, outLast, rank, required, without)) {
       if (!best.holds) {
         best = std::move(without);
       } else {
@@ -365,25 +394,46 @@ coverEngine::firstKept coverEngine::firstOfBranches(const component& k, std::int
         if (sortedLess(without.cover, best.cover)) best.cover.swap(without.cover);
       }
     }
+    unexclude(c);
   }
-  unexclude(c);
   lineStack_.resize(lines);
   colStack_.resize(cols);
   compStack_.resize(comps);
   return best;
 }
 
-// The lexicographically first minimum cover of component k (of the given
-// rank) under the listing's constraints, and the number of them, found the
-// way the search splits k, which the cache answers: the forced columns
-// with the first covers of the rest, or the smaller of the first covers
-// through the branch column and without it. The first union of covers of
+// The rank of component k (of a residual of rank `bound`) from its cache
+// entry, or else from a solve within the bound, which the cache then holds
+// with its split; its number of covers and split note where the entry is
+// exact. Leaves k's key in key_.
+coverEngine::knownComponent coverEngine::knownOrSolved(const component& k, std::int32_t bound) {
+  const slot* entry = lookup(makeKey(k));
+  knownComponent known;
+  known.rank = entry != nullptr && entry->exact ? entry->rank : 0;
+  if (entry == nullptr || !entry->exact) {
+    known.rank = solveComponent(k, -1, bound).rank;
+    if (stopped_) return known;
+    entry = lookup(makeKey(k));
+  }
+  known.noted = entry != nullptr && entry->exact && entry->rank == known.rank;
+  if (known.noted) {
+    known.whole = static_cast<long double>(wideCount(entry->count));
+    known.split = {entry->column, entry->branches};
+  }
+  return known;
+}
+
+// The lexicographically first minimum cover of component k (of a residual
+// of rank `bound`) under the listing's constraints, and the number of
+// them, found the way the search splits k, which the cache answers: the
+// forced columns with the first covers of the rest, or the smaller of the
+// first covers through the branch column and without it. The first union of covers of
 // independent components is the union of their first covers, since the
 // order of two sets of equal size is decided by the smallest column in one
 // of them only. Kept by the component's key and the constraints that bear
 // on it: the members it must take, and the largest of its members that the
 // threshold leaves out.
-coverEngine::firstKept coverEngine::firstCover(const component& k, std::int32_t rank) {
+coverEngine::firstKept coverEngine::firstCover(const component& k, std::int32_t bound) {
   const depthGuard guard(*this);
   firstKept first;
   if (pollStop()) return first;
@@ -395,12 +445,14 @@ coverEngine::firstKept coverEngine::firstCover(const component& k, std::int32_t 
       ++required;
       continue;
     }
+    // No threshold (the first cover of the listing) leaves every member.
+    if (listAbove_ < 0) continue;
     const auto begin = members_.begin() + memberStart_[c];
     const auto at = std::upper_bound(begin, members_.begin() + memberStart_[c + 1], listAbove_);
     if (at != begin) left = std::max(left, *(at - 1));
   }
-  if (required > rank) return first;
   if (k.lineEnd - k.lineBegin == 1) {
+    if (required > 1) return first;
     first.holds = true;
     std::int32_t least = std::numeric_limits<std::int32_t>::max();
     for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
@@ -414,12 +466,17 @@ coverEngine::firstKept coverEngine::firstCover(const component& k, std::int32_t 
     first.cover.assign(1, least);
     return first;
   }
-  const slot* entry = lookup(makeKey(k));
-  const long double whole =
-      entry != nullptr && entry->exact ? static_cast<long double>(wideCount(entry->count)) : -1;
-  std::vector<std::int32_t> key = key_;
+  const knownComponent entry = knownOrSolved(k, bound);
+  if (stopped_ || required > entry.rank) return first;
+  const std::int32_t rank = entry.rank;
+  const bool noted = entry.noted;
+  const long double whole = entry.whole;
+  const splitNote split = entry.split;
+  std::vector<std::int32_t> key;
+  key.reserve(key_.size() + 1 + static_cast<std::size_t>(required));
+  key.assign(key_.begin(), key_.end());
   key.push_back(left);
-  for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
+  for (std::size_t i = k.colBegin; i < k.colEnd && required > 0; ++i) {
     if (listRequired_[colStack_[i]] >= 0) key.push_back(listRequired_[colStack_[i]]);
   }
   const auto known = firsts_.find(key);
@@ -438,14 +495,14 @@ coverEngine::firstKept coverEngine::firstCover(const component& k, std::int32_t 
       first.count *= allowedCount(c);
       rest -= listRequired_[c] >= 0;
     }
-    first.holds = first.holds && firstOfResidual(k, rank - forced, rest, first);
+    first.holds = first.holds && firstOfResidual(k, rank - forced, rest, first, noted);
     for (std::size_t i = forcedStack_.size(); i > mark; --i) unchoose(forcedStack_[i - 1]);
     forcedStack_.resize(mark);
     if (!first.holds) first = {};
   } else {
-    first = firstOfBranches(k, rank, whole, required);
+    first = firstOfBranches(k, rank, whole, required, split);
   }
-  std::sort(first.cover.begin(), first.cover.end());
+  // The cover is left unsorted: whoever compares or lists it sorts it.
   if (!stopped_) keepFirst(std::move(key), first);
   return first;
 }
@@ -458,7 +515,7 @@ coverEngine::firstKept coverEngine::firstOfPart(std::int32_t required) {
   colStack_.clear();
   for (std::int32_t l = 0; l < lineCount_; ++l) lineStack_.push_back(l);
   const component all{0, lineStack_.size(), 0, 0};
-  if (lineCount_ > 0 && !firstOfResidual(all, rank_, required, first)) first = {};
+  if (lineCount_ > 0 && !firstOfResidual(all, rank_, required, first, false)) first = {};
   lineStack_.clear();
   std::sort(first.cover.begin(), first.cover.end());
   return first;
@@ -507,12 +564,25 @@ coverEngine::firstKept coverEngine::firstOfResidualListed(std::int32_t required,
   const std::size_t begin = findComponents(all), end = compStack_.size();
   const coverValue known = cachedRank(begin, end);
   int held = rankHeld(known, budget);
+  // The components the cache does not know are bounded, and the bounds are
+  // kept for the residuals after this one, which share most components.
   if (held < 0) {
     std::int32_t lower = 0;
     for (std::size_t i = begin; i < end && lower <= budget; ++i) {
       const component& k = compStack_[i];
-      const slot* s = k.lineEnd - k.lineBegin > 1 ? lookup(makeKey(k)) : nullptr;
-      lower += s != nullptr ? s->rank : k.lineEnd - k.lineBegin > 1 ? lowerBound(k, budget) : 1;
+      if (k.lineEnd - k.lineBegin == 1) {
+        ++lower;
+        continue;
+      }
+      const std::uint64_t hash = makeKey(k);
+      const slot* s = lookup(hash);
+      if (s != nullptr) {
+        lower += s->rank;
+        continue;
+      }
+      const std::int32_t bound = lowerBound(k, budget);
+      keepBound(hash, bound);
+      lower += bound;
     }
     if (lower > budget) held = 0;
   }
@@ -620,20 +690,25 @@ static void appendProducts(const std::vector<coverList>& lists, coverList& into)
 
 // Appends to `lists` the covers of each component of the residual on the
 // lines of k, whose rank is `rank`; false when it has none. count, when
-// given, gets the number of its covers when the cache knows it, else -1.
+// given, gets the number of its covers when the cache knows it, else -1;
+// holds: the rank is known to hold (a split note says so), so neither the
+// cache nor a solve is asked.
 bool coverEngine::spellResidual(const component& k, std::int32_t rank,
-                                std::vector<coverList>& lists, long double* count) {
+                                std::vector<coverList>& lists, long double* count, bool holds) {
   if (emptied_ != 0) return false;
   const std::size_t lines = lineStack_.size(), cols = colStack_.size(), comps = compStack_.size();
   const std::size_t first = findComponents(k), last = compStack_.size();
-  const coverValue known = cachedRank(first, last);
-  if (count != nullptr)
-    *count = known.within && known.rank == rank ? static_cast<long double>(known.count) : -1;
-  int held = rankHeld(known, rank);
-  if (held < 0) held = solvedHolds(first, last, rank);
+  int held = 1;
+  if (!holds) {
+    const coverValue known = cachedRank(first, last);
+    if (count != nullptr)
+      *count = known.within && known.rank == rank ? static_cast<long double>(known.count) : -1;
+    held = rankHeld(known, rank);
+    if (held < 0) held = solvedHolds(first, last, rank);
+  }
   for (std::size_t i = first; i < last && held == 1 && !stopped_; ++i) {
     const component child = compStack_[i];
-    lists.push_back(spellCovers(child, solveComponent(child, -1, rank).rank));
+    lists.push_back(spellCovers(child, rank));
   }
   lineStack_.resize(lines);
   colStack_.resize(cols);
@@ -641,10 +716,10 @@ bool coverEngine::spellResidual(const component& k, std::int32_t rank,
   return held == 1 && !stopped_;
 }
 
-// Every minimum cover of component k (of the given rank), its class
-// columns spelled out as members, found the way the search splits k,
-// which the cache answers: each cover comes from one branch only.
-coverList coverEngine::spellCovers(const component& k, std::int32_t rank) {
+// Every minimum cover of component k (of a residual of rank `bound`), its
+// class columns spelled out as members, found the way the search splits
+// k, which the cache answers: each cover comes from one branch only.
+coverList coverEngine::spellCovers(const component& k, std::int32_t bound) {
   const depthGuard guard(*this);
   coverList covers;
   if (pollStop()) return covers;
@@ -661,6 +736,12 @@ coverList coverEngine::spellCovers(const component& k, std::int32_t rank) {
     }
     return covers;
   }
+  const knownComponent entry = knownOrSolved(k, bound);
+  if (stopped_) return covers;
+  const std::int32_t rank = entry.rank;
+  const bool noted = entry.noted;
+  const long double whole = entry.whole;
+  const splitNote split = entry.split;
   std::vector<coverList> lists;
   const std::size_t mark = forcedStack_.size();
   wideCount weight = 1, count = 1;
@@ -668,14 +749,29 @@ coverList coverEngine::spellCovers(const component& k, std::int32_t rank) {
   if (forced > 0) {
     for (std::size_t i = mark; i < forcedStack_.size(); ++i)
       lists.push_back(members(forcedStack_[i]));
-    if (spellResidual(k, rank - forced, lists, nullptr)) appendProducts(lists, covers);
+    if (spellResidual(k, rank - forced, lists, nullptr, noted)) appendProducts(lists, covers);
     for (std::size_t i = forcedStack_.size(); i > mark; --i) unchoose(forcedStack_[i - 1]);
     forcedStack_.resize(mark);
     return covers;
   }
-  const slot* entry = lookup(makeKey(k));
-  const long double whole =
-      entry != nullptr && entry->exact ? static_cast<long double>(wideCount(entry->count)) : -1;
+  if (split.column >= 0) {
+    // The count's own split: only the branches that hold covers are spelled.
+    const std::int32_t c = split.column;
+    const std::uint8_t branches = split.branches;
+    if ((branches & kThroughHolds) != 0) {
+      choose(c);
+      lists.push_back(members(c));
+      if (spellResidual(k, rank - 1, lists, nullptr, true)) appendProducts(lists, covers);
+      unchoose(c);
+    }
+    if ((branches & kWithoutHolds) != 0) {
+      exclude(c);
+      lists.clear();
+      if (spellResidual(k, rank, lists, nullptr, true)) appendProducts(lists, covers);
+      unexclude(c);
+    }
+    return covers;
+  }
   const std::int32_t c = branchColumn(k);
   choose(c);
   lists.push_back(members(c));

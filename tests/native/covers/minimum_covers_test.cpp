@@ -637,6 +637,48 @@ TEST(FindMinimumCovers, WholeListingsOfTwinHeavyH) {
   }
 }
 
+// The listing follows the splits the count kept in its cache; under a
+// budget of 256 KB the cache is cleared and refilled while the count and
+// the listing run, so the listing meets components it must split and solve
+// again. At every cap and budget the listing is the start of the whole
+// listing, including over shuffled columns, whose order the splits do not
+// follow.
+TEST(FindMinimumCovers, CappedListingsUnderASmallCacheBudgetAreTheStart) {
+  std::mt19937 rng(2024);
+  std::vector<std::int32_t> name(122);
+  std::iota(name.begin(), name.end(), 0);
+  std::shuffle(name.begin(), name.end(), rng);
+  coverProblem shuffled = intervals(120, 3);
+  for (auto& line : shuffled.lines) {
+    for (std::int32_t& c : line) c = name[c];
+  }
+  const std::vector<std::pair<std::string, coverProblem>> cases = {
+      {"cycle of 301", cycle(301)},
+      {"path of 300", path(300)},
+      {"120 intervals of 3", intervals(120, 3)},
+      {"120 shuffled intervals of 3", shuffled},
+      {"90 intervals of 4", intervals(90, 4)},
+  };
+  for (const auto& [label, H] : cases) {
+    coverLimits limits;
+    limits.maxListed = 1000000;
+    const minimumCovers all = tarvex::findMinimumCovers(H, limits);
+    ASSERT_TRUE(all.complete) << label;
+    ASSERT_EQ(static_cast<double>(all.listed.size()), all.count) << label;
+    for (const std::size_t budget : {std::size_t{1} << 30, std::size_t{256} << 10}) {
+      for (const std::size_t cap : {1, 5, 17, 60}) {
+        limits.maxListed = cap;
+        limits.maxMemoryBytes = budget;
+        const std::size_t n = std::min(cap, all.listed.size());
+        EXPECT_EQ(
+            tarvex::findMinimumCovers(H, limits).listed,
+            coverList(all.listed.begin(), all.listed.begin() + static_cast<std::ptrdiff_t>(n)))
+            << label << ", budget " << budget << ", cap " << cap;
+      }
+    }
+  }
+}
+
 TEST(FindMinimumCovers, ListingPastTheMemoryBudgetThrows) {
   coverLimits limits;
   limits.maxMemoryBytes = 4096;
