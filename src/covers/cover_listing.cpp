@@ -472,9 +472,12 @@ coverEngine::firstKept coverEngine::firstCover(const component& k, std::int32_t 
   const bool noted = entry.noted;
   const long double whole = entry.whole;
   const splitNote split = entry.split;
+  // The component's key leads with its length, so that no key of one
+  // component with its constraints reads as that of another with others.
   std::vector<std::int32_t> key;
-  key.reserve(key_.size() + 1 + static_cast<std::size_t>(required));
-  key.assign(key_.begin(), key_.end());
+  key.reserve(key_.size() + 2 + static_cast<std::size_t>(required));
+  key.push_back(static_cast<std::int32_t>(key_.size()));
+  key.insert(key.end(), key_.begin(), key_.end());
   key.push_back(left);
   for (std::size_t i = k.colBegin; i < k.colEnd && required > 0; ++i) {
     if (listRequired_[colStack_[i]] >= 0) key.push_back(listRequired_[colStack_[i]]);

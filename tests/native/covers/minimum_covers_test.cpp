@@ -575,6 +575,46 @@ TEST(FindMinimumCovers, CoversFromAnAskOfThePartAreAscending) {
   }
 }
 
+// Eight long lines over 117 columns with twin classes (2025 covers of rank
+// 3): a listing of 20 to 126 covers goes from cover to cover and keeps the
+// first covers of components under their constraints. A component's key
+// and the constraints after it must not read as another component's key
+// with other constraints, or a first cover kept for one is handed to the
+// other and the walk lists a cover twice.
+TEST(FindMinimumCovers, KeptFirstCoversAreNotMistakenAcrossComponents) {
+  const coverProblem H{
+      117,
+      {{10, 12, 28, 51, 61, 94, 103},
+       {2,  12, 19, 20, 36, 39, 46, 47, 52, 53,  54,  55,  56,  67,  68,
+        69, 70, 71, 73, 78, 88, 94, 98, 99, 100, 103, 104, 106, 109, 113},
+       {10, 15, 16, 19, 20, 27, 28, 32, 36, 38, 42,  45,  46,  50,  52,  55,  56,
+        64, 65, 67, 68, 69, 72, 79, 92, 95, 99, 100, 102, 109, 111, 112, 113, 114},
+       {1,  2,  3,  4,  7,  8,  13, 14, 17, 18, 22,  24,  26,  27,  31,  32,  34,  35, 38,
+        40, 43, 45, 46, 47, 53, 56, 57, 58, 59, 63,  64,  67,  68,  71,  72,  79,  80, 81,
+        84, 87, 90, 91, 92, 95, 96, 97, 98, 99, 103, 104, 105, 106, 109, 112, 113, 114},
+       {0,  2,  3,  5,  7,  9,  10, 11, 12, 14,  15,  17,  18,  21,  22,  24,  30, 32,
+        38, 39, 40, 41, 44, 46, 47, 49, 51, 53,  54,  58,  59,  60,  61,  62,  63, 64,
+        75, 80, 84, 87, 89, 90, 94, 97, 99, 102, 106, 107, 109, 111, 112, 115, 116},
+       {0,  2,  5,  7,  8,  9,  12, 14, 15, 17, 19, 24, 25,  27,  29, 30, 31,
+        32, 34, 38, 39, 40, 42, 43, 44, 50, 58, 59, 61, 63,  67,  68, 69, 70,
+        71, 72, 75, 76, 82, 83, 86, 88, 93, 95, 96, 97, 100, 104, 111},
+       {2, 9, 26, 28, 42, 52, 53, 62, 63, 72, 73, 76, 79, 80, 83, 96, 111},
+       {0,  15, 24, 26, 27, 29, 32, 33, 37, 39, 42, 43, 46, 50, 51, 52,  53,  54,  55,
+        56, 57, 59, 61, 65, 69, 71, 75, 83, 87, 90, 93, 95, 96, 97, 105, 107, 110, 115}}};
+  coverLimits whole;
+  whole.maxListed = 100000;
+  const minimumCovers all = tarvex::findMinimumCovers(H, whole);
+  ASSERT_EQ(all.listed.size(), 2025U);
+  ASSERT_TRUE(std::is_sorted(all.listed.begin(), all.listed.end()));
+  for (const std::size_t cap : {20, 27, 50, 100, 122, 126}) {
+    coverLimits limits;
+    limits.maxListed = cap;
+    EXPECT_EQ(tarvex::findMinimumCovers(H, limits).listed,
+              coverList(all.listed.begin(), all.listed.begin() + static_cast<std::ptrdiff_t>(cap)))
+        << "cap " << cap;
+  }
+}
+
 // The whole listing of H holds `count` distinct minimum covers in
 // ascending order, so it is every one of them, and the listing at each cap
 // is its start; returns it.
