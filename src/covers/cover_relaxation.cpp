@@ -101,7 +101,7 @@ std::int32_t coverEngine::relaxedBound(const component& k, std::int32_t budget) 
     for (std::size_t i = 0; i < lines; ++i) {
       const double g = gradient[i];
       const double gg = g * g;
-      norm += (g > 0) | (u[i] > 0) ? gg : 0.0;
+      norm += ((g > 0) | (u[i] > 0)) ? gg : 0.0;
     }
     if (norm == 0) break;
     const double length = scale * (target - value) / norm;
