@@ -696,7 +696,13 @@ checkInstance <- function(inst, cap = config$cap, thorough = TRUE) {
   partRanks <- vapply(full$parts, function(x) as.double(x$rank), numeric(1))
   partCounts <- vapply(full$parts, function(x) x$count, numeric(1))
   if (sum(partRanks) != full$rank) problem("rank %d != sum of part ranks", full$rank)
-  if (prod(partCounts) != full$count) problem("count %.0f != product of part counts", full$count)
+  # A part's count past 2^53 reaches R rounded to a double, while the whole
+  # count is the product of the parts' wider counts: the two may then differ
+  # in the last bits of the double.
+  productSlack <- if (any(partCounts > 2^53)) length(partCounts) * 2^-52 * full$count else 0
+  if (abs(prod(partCounts) - full$count) > productSlack) {
+    problem("count %.0f != product of part counts", full$count)
+  }
 
   # References.
   ref <- NULL
