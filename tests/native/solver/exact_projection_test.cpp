@@ -260,6 +260,72 @@ TEST(FindMinimumCoversExact, CoverLimitLeavesTheScenariosOut) {
   EXPECT_EQ(at.Js.size(), kFiveCycleCovers);
 }
 
+// Lines of `width` consecutive columns starting at every column: narrow, so
+// a count without a listing may run by elimination.
+lineList intervalLines(int columns, int width) {
+  lineList lines;
+  for (int start = 0; start + width <= columns; ++start) {
+    indexVector line;
+    for (int c = start; c < start + width; ++c) line.push_back(c);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The count asked before the listing (a trial of 0 ms) and the listing
+// alone (a trial long enough for these) give the same result on either
+// side of the limit: the rank, the count or limit + 1, the stop and the
+// scenarios.
+TEST(FindMinimumCoversExact, CountBeforeTheListingChangesNothing) {
+  struct limitCase {
+    const char* name;
+    int p;
+    lineList lines;
+  };
+  const std::vector<limitCase> cases = {
+      {"five cycles", 35, fiveCycles()},
+      {"congruential lines", 60, congruentialLines()},
+      {"intervals of 4 over 40 columns", 40, intervalLines(40, 4)},
+      {"intervals of 6 over 90 columns", 90, intervalLines(90, 6)},
+  };
+  for (const limitCase& c : cases) {
+    const exactCoverResult whole = findMinimumCoversExact(c.lines, c.p);
+    ASSERT_FALSE(whole.interrupted) << c.name;
+    const std::uint64_t count = whole.coverCount;
+    for (std::uint64_t limit : {std::uint64_t{1}, count - 1, count, count + 1}) {
+      if (limit == 0) continue;
+      for (int trial : {0, 60000}) {
+        exactCoverLimits limits;
+        limits.coverLimit = limit;
+        limits.listingTrialMilliseconds = trial;
+        const exactCoverResult got = findMinimumCoversExact(c.lines, c.p, limits);
+        const std::string label = std::string(c.name) + ", limit " + std::to_string(limit) +
+                                  ", trial " + std::to_string(trial);
+        EXPECT_EQ(got.rank, whole.rank) << label;
+        EXPECT_EQ(got.interrupted, count > limit) << label;
+        EXPECT_EQ(got.coverCount, count > limit ? limit + 1 : count) << label;
+        EXPECT_EQ(asVector(got.Js), count > limit ? std::vector<indexVector>{} : asVector(whole.Js))
+            << label;
+      }
+    }
+  }
+}
+
+// The trials keep the caller's poll from being asked; it is asked once they
+// end, so a stop is seen whichever step would have answered.
+TEST(FindMinimumCoversExact, AStopIsSeenAfterTheTrials) {
+  for (int trial : {0, 60000}) {
+    exactCoverLimits limits;
+    limits.coverLimit = 1;
+    limits.listingTrialMilliseconds = trial;
+    const tarvex::scopedSearchPoll poll([](void*) { return true; }, nullptr);
+    const exactCoverResult got = findMinimumCoversExact(intervalLines(40, 4), 40, limits);
+    EXPECT_TRUE(got.interrupted) << trial;
+    EXPECT_TRUE(tarvex::searchWasStopped()) << trial;
+    EXPECT_TRUE(got.Js.empty()) << trial;
+  }
+}
+
 TEST(FindMinimumCoversExact, LimitsThatAreNotReachedChangeNothing) {
   exactCoverLimits limits;
   limits.coverLimit = 1U << 30;
