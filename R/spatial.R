@@ -22,7 +22,9 @@
 #' @param sites,knots Coordinates, one row per site or knot: n x 2 numeric
 #'   matrices or data frames of two numeric columns.
 #' @param bandwidth Kernel bandwidths, one per kernel scale, positive, in
-#'   the units of the coordinates.
+#'   the units of the coordinates, and such that the kernel's peak
+#'   `(1 / bandwidth)^2 / (2 pi sqrt(1 - rho^2))` is a normal double (from
+#'   about 7.5e-155 to 2.6e153 at `rho = 0`).
 #' @param rho Correlation of the kernel, in (-1, 1).
 #' @param weights Weights of the kernel scales, nonnegative, one per
 #'   bandwidth; normalised to sum 1. `NULL` gives equal weights.
