@@ -278,7 +278,6 @@ SEXP solvedExact(double limit, std::size_t memory, const SEXP* packed, int p, So
     exactCoverLimits limits;
     limits.coverLimit = static_cast<std::uint64_t>(limit);
     limits.maxMemoryBytes = memory;
-    limits.callerPoll = [](void*) { return tarvex::stopRequested(); };
     exactProjectedCovers result;
     if (!solve(limits, result, refusal)) return;
     if (result.interrupted) {

@@ -109,28 +109,16 @@ listedCovers listOnce(const tarvex::coverProblem& problem, const exactCoverLimit
 }
 
 // A trial of the engine that ends at a time or past a number of nodes,
-// whichever comes first, or when the caller's poll (limits.callerPoll)
-// asks to stop; it replaces the installed poll while it runs. Without the
-// caller's poll, a stop waits for the trial's end (a few hundred
-// milliseconds at most), and the call after the trial sees it.
+// whichever comes first; it replaces the caller's poll while it runs, so
+// the caller's stop waits for the trial's end (a few hundred milliseconds
+// at most) and the call after the trial sees it.
 struct trialBox {
   std::chrono::steady_clock::time_point deadline;
   std::uint64_t nodeLimit = UINT64_MAX;
-  tarvex::searchPoll callerPoll = nullptr;
-  void* callerPollData = nullptr;
 };
-
-trialBox boxFor(const exactCoverLimits& limits, int milliseconds) {
-  trialBox box;
-  box.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  box.callerPoll = limits.callerPoll;
-  box.callerPollData = limits.callerPollData;
-  return box;
-}
 
 bool trialIsOver(void* data) {
   const trialBox& box = *static_cast<const trialBox*>(data);
-  if (box.callerPoll != nullptr && box.callerPoll(box.callerPollData)) return true;
   return tarvex::searchNodeCount() > box.nodeLimit ||
          std::chrono::steady_clock::now() >= box.deadline;
 }
@@ -138,7 +126,9 @@ bool trialIsOver(void* data) {
 // The listing in a trial box; false when the box ended it first.
 bool listInBox(const tarvex::coverProblem& problem, const exactCoverLimits& limits,
                listedCovers& result) {
-  trialBox box = boxFor(limits, limits.listingTrialMilliseconds);
+  trialBox box;
+  box.deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.listingTrialMilliseconds);
   const tarvex::scopedSearchPoll poll(trialIsOver, &box, trialIsOver);
   listedCovers listed = listOnce(problem, limits);
   if (tarvex::searchWasStopped()) return false;
@@ -156,7 +146,9 @@ bool countShowsTooMany(const tarvex::coverProblem& problem, const exactCoverLimi
   tarvex::coverLimits countOnly;
   countOnly.maxListed = 0;
   countOnly.maxMemoryBytes = limits.maxMemoryBytes;
-  trialBox box = boxFor(limits, kCountTrialMilliseconds);
+  trialBox box;
+  box.deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kCountTrialMilliseconds);
   box.nodeLimit = tarvex::searchNodeCount() + kCountTrialNodes + 2 * problem.lines.size();
   tarvex::minimumCovers counted;
   {

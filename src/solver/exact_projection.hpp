@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "control/search_control.hpp"
 #include "model/hitting_scenarios.hpp"
 #include "model/lines.hpp"
 #include "solver/projection.hpp"
@@ -30,11 +29,6 @@ struct exactCoverLimits {
   /// that may run by elimination, far faster than the search a listing
   /// needs); 0 asks the count first. The result is the same either way.
   int listingTrialMilliseconds = 200;
-  /// The stop poll the caller has installed (control/search_control.hpp),
-  /// if any: the trials replace it with one of their own, which asks it
-  /// too, so a stop takes effect during them as well.
-  tarvex::searchPoll callerPoll = nullptr;
-  void* callerPollData = nullptr;
 };
 
 /// The minimum covers of a set of lines.

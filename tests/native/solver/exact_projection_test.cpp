@@ -314,12 +314,10 @@ TEST(FindMinimumCoversExact, CountBeforeTheListingChangesNothing) {
 // The trials keep the caller's poll from being asked; it is asked once they
 // end, so a stop is seen whichever step would have answered.
 TEST(FindMinimumCoversExact, AStopIsSeenAfterTheTrials) {
-  for (int trial : {0, 1, 60000}) {
+  for (int trial : {0, 60000}) {
     exactCoverLimits limits;
     limits.coverLimit = 1;
     limits.listingTrialMilliseconds = trial;
-    // As the R entries do: the trials ask the caller's poll too.
-    if (trial == 1) limits.callerPoll = [](void*) { return true; };
     const tarvex::scopedSearchPoll poll([](void*) { return true; }, nullptr);
     const exactCoverResult got = findMinimumCoversExact(intervalLines(40, 4), 40, limits);
     EXPECT_TRUE(got.interrupted) << trial;
