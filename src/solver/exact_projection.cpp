@@ -5,15 +5,10 @@
 // the engine as all or none, so a matrix with more minimum covers than the
 // limit costs the count, not a listing that is thrown away. The solve from R
 // takes the covers as column sets (solveExactCovers), so a scenario costs its
-// rank, not p entries; the indicators are made only for the record. A
-// listing that is still running after a short while gives way to a count
-// without a listing, which the engine may do by elimination, so that a
-// matrix with more covers than the limit is refused without the search a
-// listing needs.
+// rank, not p entries; the indicators are made only for the record.
 #include "solver/exact_projection.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <iterator>
 #include <stdexcept>
@@ -27,12 +22,6 @@
 #include "solver/solve.hpp"
 
 namespace {
-
-// How long, and over how many nodes beyond two a line, the count asked
-// before a listing may run before the listing goes ahead without it: a
-// count by elimination visits a node or two a part.
-constexpr int kCountTrialMilliseconds = 200;
-constexpr std::uint64_t kCountTrialNodes = 64;
 
 // Throws unless p >= 0 and every column of every line lies in 0..p-1 (the
 // column-range rule of model/column_range.hpp).
@@ -80,8 +69,7 @@ struct listedCovers {
   bool interrupted = false;
 };
 
-// One call of the engine: the covers listed whole, or none past the limit.
-listedCovers listOnce(const tarvex::coverProblem& problem, const exactCoverLimits& limits) {
+listedCovers listCovers(const tarvex::coverProblem& problem, const exactCoverLimits& limits) {
   tarvex::coverLimits engineLimits;
   engineLimits.maxListed =
       limits.coverLimit != 0 ? static_cast<std::size_t>(limits.coverLimit) : SIZE_MAX;
@@ -106,89 +94,6 @@ listedCovers listOnce(const tarvex::coverProblem& problem, const exactCoverLimit
   result.coverCount = static_cast<std::uint64_t>(covers.count);
   result.covers = std::move(covers.listed);
   return result;
-}
-
-// A trial of the engine that ends at a time or past a number of nodes,
-// whichever comes first; it replaces the caller's poll while it runs, so
-// the caller's stop waits for the trial's end (a few hundred milliseconds
-// at most) and the call after the trial sees it.
-struct trialBox {
-  std::chrono::steady_clock::time_point deadline;
-  std::uint64_t nodeLimit = UINT64_MAX;
-};
-
-bool trialIsOver(void* data) {
-  const trialBox& box = *static_cast<const trialBox*>(data);
-  return tarvex::searchNodeCount() > box.nodeLimit ||
-         std::chrono::steady_clock::now() >= box.deadline;
-}
-
-// The listing in a trial box; false when the box ended it first.
-bool listInBox(const tarvex::coverProblem& problem, const exactCoverLimits& limits,
-               listedCovers& result) {
-  trialBox box;
-  box.deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.listingTrialMilliseconds);
-  const tarvex::scopedSearchPoll poll(trialIsOver, &box, trialIsOver);
-  listedCovers listed = listOnce(problem, limits);
-  if (tarvex::searchWasStopped()) return false;
-  result = std::move(listed);
-  return true;
-}
-
-// Whether the engine's count without a listing shows more covers than the
-// limit, asked in a trial box that ends it once it searches: a count
-// without a listing may run by elimination over narrow parts, which takes
-// a few nodes where the search behind a listing takes many; a part it
-// searches, it counts at the listing's own cost, which the box cuts short.
-bool countShowsTooMany(const tarvex::coverProblem& problem, const exactCoverLimits& limits,
-                       listedCovers& result) {
-  tarvex::coverLimits countOnly;
-  countOnly.maxListed = 0;
-  countOnly.maxMemoryBytes = limits.maxMemoryBytes;
-  trialBox box;
-  box.deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(kCountTrialMilliseconds);
-  box.nodeLimit = tarvex::searchNodeCount() + kCountTrialNodes + 2 * problem.lines.size();
-  tarvex::minimumCovers counted;
-  {
-    const tarvex::scopedSearchPoll poll(trialIsOver, &box, trialIsOver);
-    try {
-      counted = tarvex::findMinimumCovers(problem, countOnly);
-    } catch (const std::length_error&) {
-      // The listing meets the limit again, and refuses with its own text.
-      return false;
-    }
-    if (tarvex::searchWasStopped()) return false;
-  }
-  if (!counted.feasible || counted.count <= static_cast<double>(limits.coverLimit)) return false;
-  result = listedCovers{};
-  result.feasible = true;
-  result.rank = counted.rank;
-  result.coverCount = limits.coverLimit + 1;
-  result.nodes = counted.nodes;
-  result.interrupted = true;
-  return true;
-}
-
-// The covers under the limit. A listing that the search behind it makes
-// long while a count by elimination is quick would be refused after the
-// whole search when the covers pass the limit: after a short trial of the
-// listing, the count is asked first, and the listing runs only when it
-// can be whole. The result is the same whichever step gives it.
-listedCovers listCovers(const tarvex::coverProblem& problem, const exactCoverLimits& limits) {
-  if (limits.coverLimit == 0) return listOnce(problem, limits);
-  listedCovers result;
-  const bool done = (limits.listingTrialMilliseconds > 0 && listInBox(problem, limits, result)) ||
-                    countShowsTooMany(problem, limits, result);
-  // The trials kept the caller's stop from being seen: it is asked now.
-  if (tarvex::searchShouldStopNow()) {
-    result = listedCovers{};
-    result.feasible = true;
-    result.interrupted = true;
-    return result;
-  }
-  return done ? result : listOnce(problem, limits);
 }
 
 // The exact solve once H is projected (this call's own): the groups set

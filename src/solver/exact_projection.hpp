@@ -24,11 +24,6 @@ struct exactCoverLimits {
   /// Bytes the engine's tables and the listing may take; past it the solve
   /// throws std::length_error.
   std::size_t maxMemoryBytes = std::size_t(1) << 30;
-  /// With a coverLimit: how long the listing runs alone before the count
-  /// without a listing is asked whether the covers pass the limit (a count
-  /// that may run by elimination, far faster than the search a listing
-  /// needs); 0 asks the count first. The result is the same either way.
-  int listingTrialMilliseconds = 200;
 };
 
 /// The minimum covers of a set of lines.
