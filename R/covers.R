@@ -14,7 +14,8 @@
 #' @param res The hitting matrix: a result of
 #'   `findScenarios(H, method = "exact", project = FALSE)` (its `lines` and
 #'   `p` are used), a list of lines (integer vectors of 1-based column
-#'   numbers; the column count is then `length(weights)`, or the largest
+#'   numbers; the column count is then its attribute `"p"` when it has one,
+#'   as [findScenarios()] reads it, else `length(weights)`, or the largest
 #'   column number when `weights` is `NULL`), or a logical or 0/1 matrix with
 #'   one row per line: a dense matrix, a sparse matrix of the Matrix package
 #'   or a data frame of 0/1 or logical columns.
@@ -81,6 +82,14 @@ coverLines <- function(res, weights) {
     stopArg("res", paste("must be a result of findScenarios(H, method = \"exact\",",
                          "project = FALSE), which keeps the lines of H, or H itself: a",
                          "result with project = TRUE holds the projected lines only"))
+  }
+  if (is.list(res) && !is.object(res) && !is.null(attr(res, "p"))) {
+    # The column count as findScenarios() reads it: the weights must then
+    # hold one entry per column of it.
+    lines <- hittingLines(res, "res")
+    p <- lineColumns(lines)
+    attributes(lines) <- NULL
+    return(list(lines = lines, p = p))
   }
   if (is.list(res) && !is.object(res)) {
     # Without weights the largest column number is the column count.

@@ -22,7 +22,9 @@
 #' @param sites,knots Coordinates, one row per site or knot: n x 2 numeric
 #'   matrices or data frames of two numeric columns.
 #' @param bandwidth Kernel bandwidths, one per kernel scale, positive, in
-#'   the units of the coordinates.
+#'   the units of the coordinates, and such that the kernel's peak
+#'   `(1 / bandwidth)^2 / (2 pi sqrt(1 - rho^2))` is a normal double (from
+#'   about 7.5e-155 to 2.6e153 at `rho = 0`).
 #' @param rho Correlation of the kernel, in (-1, 1).
 #' @param weights Weights of the kernel scales, nonnegative, one per
 #'   bandwidth; normalised to sum 1. `NULL` gives equal weights.
@@ -66,6 +68,7 @@ newKernel <- function(knots, bandwidth, rho, weights, nugget) {
   if (!is.numeric(rho) || length(rho) != 1L || is.na(rho) || abs(rho) >= 1) {
     stopArg("rho", "must be a single number in (-1, 1)")
   }
+  checkKernelPeak(bandwidth, rho, "bandwidth")
   if (is.null(weights)) weights <- rep(1, length(bandwidth))
   if (!is.numeric(weights) || length(weights) != length(bandwidth) || anyNA(weights) ||
       any(!is.finite(weights)) || any(weights < 0) || sum(weights) <= 0) {
@@ -170,7 +173,7 @@ fitSpatialMaxLinear <- function(data, sites, knots, bandwidth = 1, rho = 0, nugg
   newKernel(knots, bandwidth, rho, NULL, if (is.null(nugget)) 0 else nugget)
   minYears <- checkCount(minYears, "minYears", lower = 1)
   range <- if (is.null(bandwidthRange)) defaultBandwidths(sites, knots) else
-    checkBandwidthRange(bandwidthRange)
+    checkBandwidthRange(bandwidthRange, rho)
   empirical <- madogramCoefficients(data)
   use <- upper.tri(empirical$theta) & empirical$years >= minYears
   if (sum(use) < 2L) stopArg("data", "must give at least 2 pairs of sites with enough years")
@@ -194,12 +197,31 @@ fitSpatialMaxLinear <- function(data, sites, knots, bandwidth = 1, rho = 0, nugg
   model
 }
 
-checkBandwidthRange <- function(range) {
+checkBandwidthRange <- function(range, rho) {
   if (!is.numeric(range) || length(range) != 2L || anyNA(range) || any(range <= 0) ||
       any(!is.finite(range)) || range[1] >= range[2]) {
     stopArg("bandwidthRange", "must be two increasing positive numbers")
   }
+  checkKernelPeak(range, rho, "bandwidthRange")
   as.double(range)
+}
+
+# The kernel's value at its centre, (1 / bandwidth)^2 / (2 pi sqrt(1 - rho^2)),
+# must be a normal double. Past a huge bandwidth it underflows, and every
+# kernel value with it, so that no point seems to reach any knot; below a
+# tiny one it overflows and the normalised values become NaN. Either way
+# the kernel's rows would be wrong, whatever the knots.
+checkKernelPeak <- function(bandwidth, rho, arg) {
+  denominator <- 2 * pi * sqrt(1 - rho^2)
+  s <- 1 / as.double(bandwidth)
+  if (all(is.finite(s * s) & (s * s) / denominator >= .Machine$double.xmin)) return(invisible())
+  lower <- 1 / sqrt(.Machine$double.xmax)
+  upper <- 1 / sqrt(.Machine$double.xmin * denominator)
+  stopArg(arg, sprintf(paste("must lie between %s and %s (with rho = %s): beyond them the",
+                             "kernel's peak (1 / bandwidth)^2 / (2 pi sqrt(1 - rho^2)) leaves",
+                             "the range of double precision"),
+                       format(signif(lower, 3) * 1.01, digits = 3),
+                       format(signif(upper, 3) * 0.99, digits = 3), format(rho)))
 }
 
 defaultBandwidths <- function(sites, knots) {

@@ -66,6 +66,7 @@ cumulativeWeights <- function(x, zHat, family, lambda = NULL, alpha = NULL, code
   code <- weightCode(family, code)
   lambda <- weightParameters(lambda, "lambda", code == 1L, length(zHat))
   alpha <- weightParameters(alpha, "alpha", code == 2L, length(zHat))
+  checkIndexValues(index, length(zHat))
   out <- .Call(tarvex_cumulativeWeights, index, doubleData(zHat), code, lambda, alpha)
   if (out[[2L]] > 0) {
     warnCondition(sprintf("zHat is negative in %.0f entr%s of the index table", out[[2L]],
@@ -125,7 +126,7 @@ indexTable <- function(x) {
     if (length(unique(lengths(x))) > 1L) stopArg("x", "must hold scenarios of one rank")
     return(columnTable(x))
   }
-  checkCells(x, "index")
+  checkCells(x, "x")
   if (is.matrix(x) && is.logical(x)) {
     if (anyNA(x)) stopArg("x", "must not contain NA")
     sizes <- colSums(x)
@@ -135,8 +136,23 @@ indexTable <- function(x) {
     rows <- row(x)[x]
     return(matrix(rows, nrow = if (length(sizes)) sizes[1L] else 0L, ncol = ncol(x)))
   }
-  if (!is.matrix(x) || !is.numeric(x)) stopArg("index", "must be a numeric matrix")
+  if (!is.matrix(x) || !is.numeric(x)) stopArg("x", "must be a numeric matrix")
   x
+}
+
+# The index numbers of the table, checked here so that the refusals name the
+# argument the caller passed; the first faulty entry in storage order decides
+# the text, as in the native entry, which checks them again.
+checkIndexValues <- function(index, size) {
+  missing <- is.na(index)
+  outside <- !missing & (index < 1 | index > size)
+  fractional <- !missing & !outside & index != trunc(index)
+  faulty <- missing | outside | fractional
+  if (!any(faulty)) return(invisible())
+  first <- which.max(faulty)
+  if (missing[first]) stopArg("x", "must not contain NA")
+  if (outside[first]) stopArg("x", "must hold index numbers between 1 and length(zHat)")
+  stopArg("x", "must hold whole numbers")
 }
 
 # Scenarios given as column vectors of one length, as the columns of a

@@ -10,7 +10,8 @@ drawScenarios(res, n = 1, weights = NULL, maxMemoryMB = 1024)
 \item{res}{The hitting matrix: a result of
 \code{findScenarios(H, method = "exact", project = FALSE)} (its \code{lines} and
 \code{p} are used), a list of lines (integer vectors of 1-based column
-numbers; the column count is then \code{length(weights)}, or the largest
+numbers; the column count is then its attribute \code{"p"} when it has one,
+as \code{\link[=findScenarios]{findScenarios()}} reads it, else \code{length(weights)}, or the largest
 column number when \code{weights} is \code{NULL}), or a logical or 0/1 matrix with
 one row per line: a dense matrix, a sparse matrix of the Matrix package
 or a data frame of 0/1 or logical columns.}

@@ -21,7 +21,9 @@ spatialMaxLinear(
 matrices or data frames of two numeric columns.}
 
 \item{bandwidth}{Kernel bandwidths, one per kernel scale, positive, in
-the units of the coordinates.}
+the units of the coordinates, and such that the kernel's peak
+\verb{(1 / bandwidth)^2 / (2 pi sqrt(1 - rho^2))} is a normal double (from
+about 7.5e-155 to 2.6e153 at \code{rho = 0}).}
 
 \item{rho}{Correlation of the kernel, in (-1, 1).}
 

@@ -138,6 +138,8 @@ test_that("every input form gives the same reproducible draws", {
   expect_identical(drawWith(H == 1), fromList)
   expect_identical(drawWith(list(lines = lapply(lines, as.integer), p = 6L, rank = 2L,
                                  count = 4)), fromList)
+  # A list of lines with its column count as attribute, as findScenarios() takes it.
+  expect_identical(drawWith(structure(lines, p = 6L)), fromList)
   expect_identical(dim(fromList), c(2L, 50L))
   expect_identical(dim(drawScenarios(lines, n = 0, weights = weights)), c(2L, 0L))
   expect_identical(dim(drawScenarios(matrix(0, 0, 3), n = 2)), c(0L, 2L))
@@ -162,6 +164,11 @@ test_that("drawScenarios refuses bad input with an error naming the argument", {
          "Argument 'weights' must hold one positive finite weight per column"),
     list(quote(drawScenarios(lines, weights = c(1, 1))),
          "Argument 'res' must hold lines of whole column numbers between 1 and the column count"),
+    # The "p" attribute is the column count: the weights must match it.
+    list(quote(drawScenarios(structure(lines, p = 5L), weights = c(1, 1, 1))),
+         "Argument 'weights' must hold one positive finite weight per column"),
+    list(quote(drawScenarios(structure(lines, p = 2L))),
+         "Argument 'res' must have a \"p\" attribute of at least its largest column number"),
     list(quote(drawScenarios(list(c(1.5, 2)))),
          "Argument 'res' must hold lines of whole column numbers between 1 and the column count"),
     list(quote(drawScenarios("H")),

@@ -48,6 +48,18 @@ test_that("bad spatial models are refused with an error naming the argument", {
   cases <- list(
     "zero bandwidth" = list(quote(spatialMaxLinear(sites, knots, bandwidth = 0)),
                             "Argument 'bandwidth' must be positive finite numbers"),
+    # A bandwidth whose kernel peak underflows (or overflows) a double is
+    # refused as such, not as points far from the knots.
+    "huge bandwidth" = list(quote(spatialMaxLinear(sites, knots, bandwidth = 1e300)),
+                            paste("Argument 'bandwidth' must lie between 7.53e-155 and 2.64e+153",
+                                  "(with rho = 0): beyond them the kernel's peak",
+                                  "(1 / bandwidth)^2 / (2 pi sqrt(1 - rho^2)) leaves the range",
+                                  "of double precision")),
+    "tiny second bandwidth" = list(quote(spatialMaxLinear(sites, knots, c(1, 1e-200), rho = 0.5)),
+                                   "Argument 'bandwidth' must lie between 7.53e-155 and"),
+    "huge bandwidth range" = list(quote(fitSpatialMaxLinear(matrix(1, 5, 4), sites, knots,
+                                                            bandwidthRange = c(1, 1e200))),
+                                  "Argument 'bandwidthRange' must lie between"),
     "rho of 1" = list(quote(spatialMaxLinear(sites, knots, 1, rho = 1)),
                       "Argument 'rho' must be a single number in (-1, 1)"),
     "weights of the wrong length" = list(quote(spatialMaxLinear(sites, knots, 1, weights = 1:2)),

@@ -146,15 +146,27 @@ test_that("the weight wrappers name the argument that is wrong", {
   ix <- matrix(1:2, 1)
   countError <- "Argument 'n' must be a single whole number in [0, 2147483647]"
   errors <- list(
-    list(quote(cumulativeWeights(1:2, c(1, 2), 0)), "Argument 'index' must be a numeric matrix"),
+    list(quote(cumulativeWeights(1:2, c(1, 2), 0)), "Argument 'x' must be a numeric matrix"),
+    list(quote(cumulativeWeights(x = "a", 1, "frechet")), "Argument 'x' must be a numeric matrix"),
+    list(quote(cumulativeWeights(list(c(1, 3)), c(1, 2), 0)),
+         "Argument 'x' must hold index numbers between 1 and length(zHat)"),
+    # The first faulty entry decides, as in the native entry.
+    list(quote(cumulativeWeights(matrix(c(0, NA), 1), c(1, 2), 0)),
+         "Argument 'x' must hold index numbers between 1 and length(zHat)"),
+    list(quote(cumulativeWeights(matrix(c(NA, 0), 1), c(1, 2), 0)),
+         "Argument 'x' must not contain NA"),
+    list(quote(cumulativeWeights(matrix(c(1.5, 3), 1), c(1, 2), 0)),
+         "Argument 'x' must hold whole numbers"),
+    list(quote(cumulativeWeights(matrix(c(2.5, 1), 1), c(1, 2), 0)),
+         "Argument 'x' must hold index numbers between 1 and length(zHat)"),
     list(quote(cumulativeWeights(matrix(c(1, NA), 1), c(1, 2), 0)),
-         "Argument 'index' must not contain NA"),
+         "Argument 'x' must not contain NA"),
     list(quote(cumulativeWeights(matrix(c(1, 1.5), 1), c(1, 2), 0)),
-         "Argument 'index' must hold whole numbers"),
+         "Argument 'x' must hold whole numbers"),
     list(quote(cumulativeWeights(matrix(c(0, 1), 1), c(1, 2), 0)),
-         "Argument 'index' must hold index numbers between 1 and length(zHat)"),
+         "Argument 'x' must hold index numbers between 1 and length(zHat)"),
     list(quote(cumulativeWeights(matrix(c(1, 3), 1), c(1, 2), 0)),
-         "Argument 'index' must hold index numbers between 1 and length(zHat)"),
+         "Argument 'x' must hold index numbers between 1 and length(zHat)"),
     list(quote(cumulativeWeights(ix, c(1, NA), 0)), "Argument 'zHat' must not contain NA"),
     list(quote(cumulativeWeights(ix, "a", 0)), "Argument 'zHat' must be a numeric vector"),
     list(quote(cumulativeWeights(ix, c(1, 2), 0.5)),
@@ -211,24 +223,24 @@ test_that("R refuses weight .C calls with the wrong count or types", {
 # matrices and results, and raw .C and .Call calls with counts that match
 # their vectors.
 numberError <- "must be a single whole number in [-2147483647, 2147483647]"
-indexRange <- "Argument 'index' must hold index numbers between 1 and length(zHat)"
+indexRange <- "Argument 'x' must hold index numbers between 1 and length(zHat)"
 zHatError <- "Argument 'zHat' must hold finite numbers other than 0"
 alphaError <- "Argument 'alpha' must hold numbers in (0, Inf)"
 cumulativeError <- "Argument 'cumulative' must be nondecreasing and free of NaN"
 uError <- "Argument 'u' must hold numbers in [0, 1]"
 weightsBadInput <- list(
   errorCase("cumulativeWeights: vector index", "cumulativeWeights(1, 1, 0)",
-            "Argument 'index' must be a numeric matrix"),
+            "Argument 'x' must be a numeric matrix"),
   errorCase("cumulativeWeights: character index", 'cumulativeWeights(matrix("1"), 1, 0)',
-            "Argument 'index' must be a numeric matrix"),
+            "Argument 'x' must be a numeric matrix"),
   errorCase("cumulativeWeights: index 0", "cumulativeWeights(matrix(0), 1, 0)", indexRange),
   errorCase("cumulativeWeights: index beyond zHat", "cumulativeWeights(matrix(2), 1, 0)",
             indexRange),
   errorCase("cumulativeWeights: huge index", "cumulativeWeights(matrix(2^40), 1, 0)", indexRange),
   errorCase("cumulativeWeights: NA index", "cumulativeWeights(matrix(NA_real_), 1, 0)",
-            "Argument 'index' must not contain NA"),
+            "Argument 'x' must not contain NA"),
   errorCase("cumulativeWeights: fractional index", "cumulativeWeights(matrix(1.5), c(1, 2), 0)",
-            "Argument 'index' must hold whole numbers"),
+            "Argument 'x' must hold whole numbers"),
   errorCase("cumulativeWeights: empty zHat", "cumulativeWeights(matrix(1), numeric(0), 0)",
             indexRange),
   errorCase("cumulativeWeights: character zHat", 'cumulativeWeights(matrix(1), "1", 0)',
@@ -287,9 +299,9 @@ weightsBadInput <- list(
   errorCase("pickScenario: infinite u", "pickScenario(c(0.5, 1), Inf)", uError),
   valueCase("pickScenario: u 0 and 1", "pickScenario(c(0.5, 1), c(0, 1))", "c(1L, 2L)"),
   errorCase("cumulativeWeights: index dim beyond its values",
-            "cumulativeWeights(lyingMatrix(c(1L, 1L), c(9L, 2L)), 1, 0)", cellsError("index")),
+            "cumulativeWeights(lyingMatrix(c(1L, 1L), c(9L, 2L)), 1, 0)", cellsError("x")),
   errorCase("cumulativeWeights: logical dim beyond its values",
-            "cumulativeWeights(lyingMatrix(TRUE, c(3L, 3L)), 1, 0)", cellsError("index")),
+            "cumulativeWeights(lyingMatrix(TRUE, c(3L, 3L)), 1, 0)", cellsError("x")),
   errorCase("cumulativeWeights: result whose scenarios lie",
             "cumulativeWeights(lyingResult(), rep(1, 5), 0)", lyingResultError("x")),
   errorCase(".C getWeights: double first argument",
