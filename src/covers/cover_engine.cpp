@@ -66,6 +66,7 @@ coverEngine::coverEngine(std::int32_t columns, const std::vector<std::vector<std
   // The first multipliers share each column out evenly among its lines,
   // which the Lagrangian bound then tunes.
   reduced_.assign(p, 0);
+  gradient_.assign(static_cast<std::size_t>(lineCount_), 0);
   multiplier_.assign(static_cast<std::size_t>(lineCount_), 1.0);
   for (std::int32_t l = 0; l < lineCount_; ++l) {
     for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {

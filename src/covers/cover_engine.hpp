@@ -283,7 +283,7 @@ class coverEngine {
   std::int32_t pairBound(const component& k);
   void relaxationLayout(const component& k);
   void reducedCosts(std::size_t columns);
-  double relaxedValue(std::size_t columns, double multipliers) const;
+  double relaxedValue(std::size_t columns) const;
   std::int32_t relaxedBound(const component& k, std::int32_t budget);
   std::int32_t pairGraph(const component& k);
   void nextSeenStamp();
@@ -364,17 +364,12 @@ class coverEngine {
   std::vector<std::int32_t> colDegree_;  ///< scratch of packingBound
   /// The Lagrangian multiplier of each line, kept from one bound to the
   /// next as a warm start, and the reduced cost of each column (scratch).
-  std::vector<double> multiplier_, reduced_;
+  std::vector<double> multiplier_, reduced_, gradient_;
   /// Scratch of the Lagrangian bound: the undecided columns of a
   /// component's lines by position among its columns, the position of each
   /// column, and the lines' multipliers in the order of the lines.
   std::vector<std::int32_t> relaxStart_, relaxCols_, relaxLocal_;
   std::vector<double> relaxMultiplier_;
-  /// The lines of each column by position among the component's lines;
-  /// whether each column is in the relaxed cover, and how many columns of
-  /// each line are; the columns a step moved, once each, and a flag for them.
-  std::vector<std::int32_t> relaxColStart_, relaxColLines_, relaxFill_, relaxLineIn_, relaxDirty_;
-  std::vector<std::uint8_t> relaxIn_, relaxTouched_;
   /// Scratch of findComponents: component of each line and column, and the
   /// walk over lines and then columns (one slot each; staysWhole's walk too);
   /// queue_ is the walk of middleColumn.

@@ -41,13 +41,10 @@ constexpr double kTie = 1e-9;
 }  // namespace
 
 // Lays out the undecided columns of k's lines by their position among k's
-// columns (relaxStart_, relaxCols_), the lines of each column by their
-// position among k's lines (relaxColStart_, relaxColLines_), and copies the
-// lines' multipliers (relaxMultiplier_), so that each step of the
-// relaxation reads contiguous arrays rather than the whole lines and the
-// decisions.
+// columns (relaxStart_, relaxCols_) and copies the lines' multipliers
+// (relaxMultiplier_), so that each step of the relaxation reads two
+// contiguous arrays rather than the whole lines and the decisions.
 void coverEngine::relaxationLayout(const component& k) {
-  const std::size_t columns = k.colEnd - k.colBegin;
   relaxLocal_.resize(static_cast<std::size_t>(columns_));
   for (std::size_t i = k.colBegin; i < k.colEnd; ++i)
     relaxLocal_[colStack_[i]] = static_cast<std::int32_t>(i - k.colBegin);
@@ -55,33 +52,18 @@ void coverEngine::relaxationLayout(const component& k) {
   relaxCols_.clear();
   relaxMultiplier_.clear();
   relaxStart_.push_back(0);
-  relaxColStart_.assign(columns + 1, 0);
   for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i) {
     const std::int32_t l = lineStack_[i];
     for (std::int32_t j = lineStart_[l]; j < lineStart_[l + 1]; ++j) {
-      if (decided_[lineCols_[j]] != 0) continue;
-      const std::int32_t c = relaxLocal_[lineCols_[j]];
-      relaxCols_.push_back(c);
-      ++relaxColStart_[static_cast<std::size_t>(c) + 1];
+      if (decided_[lineCols_[j]] == 0) relaxCols_.push_back(relaxLocal_[lineCols_[j]]);
     }
     relaxStart_.push_back(static_cast<std::int32_t>(relaxCols_.size()));
     relaxMultiplier_.push_back(multiplier_[l]);
   }
-  for (std::size_t c = 0; c < columns; ++c) relaxColStart_[c + 1] += relaxColStart_[c];
-  relaxColLines_.resize(relaxCols_.size());
-  relaxFill_.assign(relaxColStart_.begin(), relaxColStart_.end() - 1);
-  const std::size_t lines = relaxMultiplier_.size();
-  for (std::size_t i = 0; i < lines; ++i) {
-    for (std::int32_t j = relaxStart_[i]; j < relaxStart_[i + 1]; ++j)
-      relaxColLines_[static_cast<std::size_t>(relaxFill_[relaxCols_[j]]++)] =
-          static_cast<std::int32_t>(i);
-  }
 }
 
 // The reduced cost of each column of the layout at the multipliers in
-// relaxMultiplier_, into reduced_: one less the multipliers of its lines;
-// whether each column is in the relaxed cover (its reduced cost below the
-// tie), and how many columns of each line are.
+// relaxMultiplier_, into reduced_: one less the multipliers of its lines.
 void coverEngine::reducedCosts(std::size_t columns) {
   std::fill(reduced_.begin(), reduced_.begin() + static_cast<std::ptrdiff_t>(columns), 1.0);
   const std::size_t lines = relaxMultiplier_.size();
@@ -89,22 +71,13 @@ void coverEngine::reducedCosts(std::size_t columns) {
     const double u = relaxMultiplier_[i];
     for (std::int32_t j = relaxStart_[i]; j < relaxStart_[i + 1]; ++j) reduced_[relaxCols_[j]] -= u;
   }
-  relaxIn_.resize(columns);
-  for (std::size_t c = 0; c < columns; ++c) relaxIn_[c] = reduced_[c] < -kTie;
-  relaxLineIn_.assign(lines, 0);
-  for (std::size_t i = 0; i < lines; ++i) {
-    std::int32_t in = 0;
-    for (std::int32_t j = relaxStart_[i]; j < relaxStart_[i + 1]; ++j)
-      in += relaxIn_[relaxCols_[j]];
-    relaxLineIn_[i] = in;
-  }
-  relaxTouched_.assign(columns, 0);
 }
 
 // The value of the Lagrangian at the multipliers in relaxMultiplier_, from
-// their sum and the reduced costs in reduced_.
-double coverEngine::relaxedValue(std::size_t columns, double multipliers) const {
-  double value = multipliers;
+// the reduced costs in reduced_.
+double coverEngine::relaxedValue(std::size_t columns) const {
+  double value = 0;
+  for (const double u : relaxMultiplier_) value += u;
   for (std::size_t c = 0; c < columns; ++c) value += std::min(0.0, reduced_[c]);
   return value;
 }
@@ -117,10 +90,8 @@ double coverEngine::relaxedValue(std::size_t columns, double multipliers) const 
 // once (then it is a minimum cover and the value its size), or after
 // kRelaxationSteps. A step moves only the lines of a nonzero gradient (a
 // line hit once stays, and so does one at zero that would fall), and the
-// reduced costs follow those moves alone rather than being summed again;
-// so does the relaxed cover, through the columns whose side of the tie
-// changed, and with it each line's count of its columns in the cover,
-// which gives the gradient. The tuned multipliers go back to the lines.
+// reduced costs follow those moves alone rather than being summed again.
+// The tuned multipliers go back to the lines.
 std::int32_t coverEngine::relaxedBound(const component& k, std::int32_t budget) {
   relaxationLayout(k);
   const std::size_t columns = k.colEnd - k.colBegin, lines = relaxMultiplier_.size();
@@ -130,17 +101,11 @@ std::int32_t coverEngine::relaxedBound(const component& k, std::int32_t budget) 
   reducedCosts(columns);
   const std::int32_t* const start = relaxStart_.data();
   const std::int32_t* const cols = relaxCols_.data();
-  const std::int32_t* const colStart = relaxColStart_.data();
-  const std::int32_t* const colLines = relaxColLines_.data();
   double* const reduced = reduced_.data();
   double* const w = relaxMultiplier_.data();
-  std::int32_t* const lineIn = relaxLineIn_.data();
-  std::uint8_t* const in = relaxIn_.data();
-  std::uint8_t* const touched = relaxTouched_.data();
-  double multipliers = 0;  // the sum of the multipliers, in the order of the lines
-  for (std::size_t i = 0; i < lines; ++i) multipliers += w[i];
+  double* const gradient = gradient_.data();
   for (int step = 0; step < kRelaxationSteps; ++step) {
-    const double value = relaxedValue(columns, multipliers);
+    const double value = relaxedValue(columns);
     if (value > best + kMargin) {
       best = value;
       idle = 0;
@@ -149,44 +114,26 @@ std::int32_t coverEngine::relaxedBound(const component& k, std::int32_t budget) 
       idle = 0;
     }
     if (best > target - 1 + kMargin) break;
-    // The subgradient of each line is one less its columns in the relaxed cover.
+    // The subgradient of each line: one less the columns of the line in
+    // the relaxed cover (those of negative reduced cost).
     double norm = 0;
     for (std::size_t i = 0; i < lines; ++i) {
-      const double g = 1 - lineIn[i];
+      std::int32_t in = 0;
+      for (std::int32_t j = start[i]; j < start[i + 1]; ++j) in += reduced[cols[j]] < -kTie;
+      const double g = 1 - in;
+      gradient[i] = g;
       norm += ((g > 0) | (w[i] > 0)) ? g * g : 0.0;
     }
     if (norm == 0) break;
     const double length = scale * (target - value) / norm;
-    relaxDirty_.clear();
-    multipliers = 0;
     for (std::size_t i = 0; i < lines; ++i) {
-      const std::int32_t g = 1 - lineIn[i];
-      if (g == 0) {
-        multipliers += w[i];
-        continue;
-      }
-      const double x = w[i] + length * g;
+      if (gradient[i] == 0) continue;
+      const double x = w[i] + length * gradient[i];
       const double moved = x > 0 ? x : 0.0;
-      multipliers += moved;
       const double delta = moved - w[i];
       if (delta == 0) continue;
       w[i] = moved;
-      for (std::int32_t j = start[i]; j < start[i + 1]; ++j) {
-        const std::int32_t c = cols[j];
-        reduced[c] -= delta;
-        if (touched[c] == 0) {
-          touched[c] = 1;
-          relaxDirty_.push_back(c);
-        }
-      }
-    }
-    for (const std::int32_t c : relaxDirty_) {
-      touched[c] = 0;
-      const std::uint8_t now = reduced[c] < -kTie;
-      if (now == in[c]) continue;
-      in[c] = now;
-      const std::int32_t change = now != 0 ? 1 : -1;
-      for (std::int32_t t = colStart[c]; t < colStart[c + 1]; ++t) lineIn[colLines[t]] += change;
+      for (std::int32_t j = start[i]; j < start[i + 1]; ++j) reduced[cols[j]] -= delta;
     }
   }
   for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i)
