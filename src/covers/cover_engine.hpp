@@ -282,9 +282,9 @@ class coverEngine {
   bool tunedBound_ = false;
   std::int32_t pairBound(const component& k);
   void relaxationLayout(const component& k);
-  void reducedCosts(std::size_t columns);
-  double relaxedValue(std::size_t columns) const;
+  double relaxedValue(std::size_t columns);
   std::int32_t relaxedBound(const component& k, std::int32_t budget);
+  void lineGradients();
   std::int32_t pairGraph(const component& k);
   void nextSeenStamp();
   bool augment(std::int32_t root);

@@ -31,12 +31,6 @@ constexpr int kPatience = 3;
 /// A margin far above the rounding of the sums (of at most a few million
 /// terms of magnitude at most 1) and far below one column.
 constexpr double kMargin = 1e-6;
-/// A reduced cost within this of zero is a tie, and its column stays out
-/// of the relaxed cover: the reduced costs follow the steps rather than
-/// being summed again, so one that is zero in exact terms drifts a few
-/// units of the last place either way, which would flip its lines'
-/// gradients from one step to the next.
-constexpr double kTie = 1e-9;
 
 }  // namespace
 
@@ -62,22 +56,17 @@ void coverEngine::relaxationLayout(const component& k) {
   }
 }
 
-// The reduced cost of each column of the layout at the multipliers in
-// relaxMultiplier_, into reduced_: one less the multipliers of its lines.
-void coverEngine::reducedCosts(std::size_t columns) {
+// The value of the Lagrangian at the multipliers in relaxMultiplier_, with
+// the reduced cost of each column of the layout left in reduced_.
+double coverEngine::relaxedValue(std::size_t columns) {
   std::fill(reduced_.begin(), reduced_.begin() + static_cast<std::ptrdiff_t>(columns), 1.0);
+  double value = 0;
   const std::size_t lines = relaxMultiplier_.size();
   for (std::size_t i = 0; i < lines; ++i) {
     const double u = relaxMultiplier_[i];
+    value += u;
     for (std::int32_t j = relaxStart_[i]; j < relaxStart_[i + 1]; ++j) reduced_[relaxCols_[j]] -= u;
   }
-}
-
-// The value of the Lagrangian at the multipliers in relaxMultiplier_, from
-// the reduced costs in reduced_.
-double coverEngine::relaxedValue(std::size_t columns) const {
-  double value = 0;
-  for (const double u : relaxMultiplier_) value += u;
   for (std::size_t c = 0; c < columns; ++c) value += std::min(0.0, reduced_[c]);
   return value;
 }
@@ -88,22 +77,13 @@ double coverEngine::relaxedValue(std::size_t columns) const {
 // line it misses gains, a line it hits twice or more loses. Stops once the
 // bound passes the budget, once the relaxed cover hits every line exactly
 // once (then it is a minimum cover and the value its size), or after
-// kRelaxationSteps. A step moves only the lines of a nonzero gradient (a
-// line hit once stays, and so does one at zero that would fall), and the
-// reduced costs follow those moves alone rather than being summed again.
-// The tuned multipliers go back to the lines.
+// kRelaxationSteps. The tuned multipliers go back to the lines.
 std::int32_t coverEngine::relaxedBound(const component& k, std::int32_t budget) {
   relaxationLayout(k);
   const std::size_t columns = k.colEnd - k.colBegin, lines = relaxMultiplier_.size();
   const double target = static_cast<double>(budget) + 1;
   double best = 0, scale = 1;
   int idle = 0;
-  reducedCosts(columns);
-  const std::int32_t* const start = relaxStart_.data();
-  const std::int32_t* const cols = relaxCols_.data();
-  double* const reduced = reduced_.data();
-  double* const w = relaxMultiplier_.data();
-  double* const gradient = gradient_.data();
   for (int step = 0; step < kRelaxationSteps; ++step) {
     const double value = relaxedValue(columns);
     if (value > best + kMargin) {
@@ -114,31 +94,38 @@ std::int32_t coverEngine::relaxedBound(const component& k, std::int32_t budget) 
       idle = 0;
     }
     if (best > target - 1 + kMargin) break;
-    // The subgradient of each line: one less the columns of the line in
-    // the relaxed cover (those of negative reduced cost).
+    lineGradients();
     double norm = 0;
+    const double* const gradient = gradient_.data();
+    const double* const u = relaxMultiplier_.data();
     for (std::size_t i = 0; i < lines; ++i) {
-      std::int32_t in = 0;
-      for (std::int32_t j = start[i]; j < start[i + 1]; ++j) in += reduced[cols[j]] < -kTie;
-      const double g = 1 - in;
-      gradient[i] = g;
-      norm += ((g > 0) | (w[i] > 0)) ? g * g : 0.0;
+      const double g = gradient[i];
+      const double gg = g * g;
+      norm += ((g > 0) | (u[i] > 0)) ? gg : 0.0;
     }
     if (norm == 0) break;
     const double length = scale * (target - value) / norm;
+    double* const w = relaxMultiplier_.data();
     for (std::size_t i = 0; i < lines; ++i) {
-      if (gradient[i] == 0) continue;
       const double x = w[i] + length * gradient[i];
-      const double moved = x > 0 ? x : 0.0;
-      const double delta = moved - w[i];
-      if (delta == 0) continue;
-      w[i] = moved;
-      for (std::int32_t j = start[i]; j < start[i + 1]; ++j) reduced[cols[j]] -= delta;
+      w[i] = x > 0 ? x : 0.0;
     }
   }
   for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i)
     multiplier_[lineStack_[i]] = relaxMultiplier_[i - k.lineBegin];
   return static_cast<std::int32_t>(std::ceil(best - kMargin));
+}
+
+// The subgradient of each line of the layout: one less the columns of the
+// line in the relaxed cover (those of negative reduced cost), into gradient_.
+void coverEngine::lineGradients() {
+  const std::size_t lines = relaxMultiplier_.size();
+  for (std::size_t i = 0; i < lines; ++i) {
+    std::int32_t in = 0;
+    for (std::int32_t j = relaxStart_[i]; j < relaxStart_[i + 1]; ++j)
+      in += reduced_[relaxCols_[j]] < 0;
+    gradient_[i] = 1 - in;
+  }
 }
 
 }  // namespace tarvex
