@@ -214,7 +214,9 @@ std::int32_t coverEngine::matchingPieces(std::int32_t columns) {
 // call stack. Columns are positions of pairGraph.
 bool coverEngine::augment(std::int32_t root) {
   // Plain pointers and a local stamp, which the stores to the matching
-  // would otherwise make the compiler reload at every step.
+  // would otherwise make the compiler reload at every step; the top
+  // frame's column and place in its list live in locals too, and go back
+  // to the stack only when a frame is pushed over it.
   const std::int32_t* const start = pairStart_.data();
   const std::int32_t* const adjacent = pairAdjacent_.data();
   std::int32_t* const mateLeft = mateLeft_.data();
@@ -223,15 +225,15 @@ bool coverEngine::augment(std::int32_t root) {
   const std::uint32_t stamp = seenStamp_;
   augmentStack_.clear();
   augmentStack_.push_back({root, start[root], -1});
-  while (!augmentStack_.empty()) {
-    augmentFrame& f = augmentStack_.back();
-    const std::int32_t c = f.column;
+  std::int32_t c = root, at = start[root];
+  bool fresh = false;  // whether the top frame was just reached through a right end
+  for (;;) {
     const std::int32_t end = start[c + 1];
     std::int32_t next = -1;
-    if (f.at == start[c] && f.via >= 0) {
+    if (fresh) {
       // A free right end next to a column just reached ends the path at
       // once: looking for one first keeps the walks short.
-      for (std::int32_t t = f.at; t < end; ++t) {
+      for (std::int32_t t = at; t < end; ++t) {
         const std::int32_t d = adjacent[t];
         if (mateRight[d] < 0 && seen[d] != stamp) {
           next = d;
@@ -239,17 +241,19 @@ bool coverEngine::augment(std::int32_t root) {
           break;
         }
       }
+      fresh = false;
     }
-    std::int32_t at = f.at;
     while (next < 0 && at < end) {
       const std::int32_t d = adjacent[at++];
       if (seen[d] == stamp) continue;
       seen[d] = stamp;
       next = d;
     }
-    f.at = at;
     if (next < 0) {
       augmentStack_.pop_back();
+      if (augmentStack_.empty()) return false;
+      c = augmentStack_.back().column;
+      at = augmentStack_.back().at;
       continue;
     }
     if (mateRight[next] < 0) {
@@ -264,10 +268,12 @@ bool coverEngine::augment(std::int32_t root) {
       }
       return true;
     }
-    const std::int32_t m = mateRight[next];
-    augmentStack_.push_back({m, start[m], next});
+    augmentStack_.back().at = at;
+    c = mateRight[next];
+    at = start[c];
+    augmentStack_.push_back({c, at, next});
+    fresh = true;
   }
-  return false;
 }
 
 void coverEngine::bucketInsert(std::int32_t c) {

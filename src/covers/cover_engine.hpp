@@ -283,8 +283,8 @@ class coverEngine {
   std::int32_t pairBound(const component& k);
   void relaxationLayout(const component& k);
   double relaxedValue(std::size_t columns);
+  double plusNegativeCosts(double value, std::size_t columns) const;
   std::int32_t relaxedBound(const component& k, std::int32_t budget);
-  void lineGradients();
   std::int32_t pairGraph(const component& k);
   void nextSeenStamp();
   bool augment(std::int32_t root);

@@ -67,6 +67,12 @@ double coverEngine::relaxedValue(std::size_t columns) {
     value += u;
     for (std::int32_t j = relaxStart_[i]; j < relaxStart_[i + 1]; ++j) reduced_[relaxCols_[j]] -= u;
   }
+  return plusNegativeCosts(value, columns);
+}
+
+// value plus the negative reduced costs of the first `columns` columns, in
+// their order.
+double coverEngine::plusNegativeCosts(double value, std::size_t columns) const {
   for (std::size_t c = 0; c < columns; ++c) value += std::min(0.0, reduced_[c]);
   return value;
 }
@@ -77,15 +83,23 @@ double coverEngine::relaxedValue(std::size_t columns) {
 // line it misses gains, a line it hits twice or more loses. Stops once the
 // bound passes the budget, once the relaxed cover hits every line exactly
 // once (then it is a minimum cover and the value its size), or after
-// kRelaxationSteps. The tuned multipliers go back to the lines.
+// kRelaxationSteps. The tuned multipliers go back to the lines. A step
+// reads the lines twice: once for the gradients and their norm, once to
+// move the multipliers and take them off the reduced costs of the next
+// value, in the order relaxedValue sums them, so the values are the same.
 std::int32_t coverEngine::relaxedBound(const component& k, std::int32_t budget) {
   relaxationLayout(k);
   const std::size_t columns = k.colEnd - k.colBegin, lines = relaxMultiplier_.size();
   const double target = static_cast<double>(budget) + 1;
   double best = 0, scale = 1;
   int idle = 0;
+  const std::int32_t* const start = relaxStart_.data();
+  const std::int32_t* const cols = relaxCols_.data();
+  double* const reduced = reduced_.data();
+  double* const gradient = gradient_.data();
+  double* const w = relaxMultiplier_.data();
+  double value = relaxedValue(columns);
   for (int step = 0; step < kRelaxationSteps; ++step) {
-    const double value = relaxedValue(columns);
     if (value > best + kMargin) {
       best = value;
       idle = 0;
@@ -94,38 +108,41 @@ std::int32_t coverEngine::relaxedBound(const component& k, std::int32_t budget) 
       idle = 0;
     }
     if (best > target - 1 + kMargin) break;
-    lineGradients();
+    // The subgradient of each line: one less the columns of the line in
+    // the relaxed cover (those of negative reduced cost).
     double norm = 0;
-    const double* const gradient = gradient_.data();
-    const double* const u = relaxMultiplier_.data();
     for (std::size_t i = 0; i < lines; ++i) {
-      const double g = gradient[i];
+      std::int32_t in = 0;
+      for (std::int32_t j = start[i]; j < start[i + 1]; ++j) in += reduced[cols[j]] < 0;
+      const double g = 1 - in;
+      gradient[i] = g;
       const double gg = g * g;
-      norm += ((g > 0) | (u[i] > 0)) ? gg : 0.0;
+      norm += ((g > 0) | (w[i] > 0)) ? gg : 0.0;
     }
     if (norm == 0) break;
     const double length = scale * (target - value) / norm;
-    double* const w = relaxMultiplier_.data();
+    if (step + 1 == kRelaxationSteps) {
+      // The last step: no value is read after it.
+      for (std::size_t i = 0; i < lines; ++i) {
+        const double x = w[i] + length * gradient[i];
+        w[i] = x > 0 ? x : 0.0;
+      }
+      break;
+    }
+    std::fill(reduced, reduced + columns, 1.0);
+    double next = 0;
     for (std::size_t i = 0; i < lines; ++i) {
       const double x = w[i] + length * gradient[i];
-      w[i] = x > 0 ? x : 0.0;
+      const double u = x > 0 ? x : 0.0;
+      w[i] = u;
+      next += u;
+      for (std::int32_t j = start[i]; j < start[i + 1]; ++j) reduced[cols[j]] -= u;
     }
+    value = plusNegativeCosts(next, columns);
   }
   for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i)
     multiplier_[lineStack_[i]] = relaxMultiplier_[i - k.lineBegin];
   return static_cast<std::int32_t>(std::ceil(best - kMargin));
-}
-
-// The subgradient of each line of the layout: one less the columns of the
-// line in the relaxed cover (those of negative reduced cost), into gradient_.
-void coverEngine::lineGradients() {
-  const std::size_t lines = relaxMultiplier_.size();
-  for (std::size_t i = 0; i < lines; ++i) {
-    std::int32_t in = 0;
-    for (std::int32_t j = relaxStart_[i]; j < relaxStart_[i + 1]; ++j)
-      in += reduced_[relaxCols_[j]] < 0;
-    gradient_[i] = 1 - in;
-  }
 }
 
 }  // namespace tarvex
