@@ -304,6 +304,10 @@ class coverEngine {
   std::size_t chooseMirrors(std::int32_t c);
   coverValue branchWithMirrors(const component& k, std::int32_t c, std::int32_t least,
                                std::int32_t bound);
+  std::int32_t chooseDominating(const component& k);
+  coverValue branchOnPair(const component& k, std::int32_t v, std::int32_t least,
+                          std::int32_t bound);
+  coverValue graphRank(const component& k, std::int32_t lower, std::int32_t bound);
   std::int32_t middleColumn(const component& k);
   /// Components of more lines than this branch on separators first when
   /// counting (see eliminationOrder), smaller ones on the column of most
