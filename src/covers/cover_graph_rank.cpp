@@ -10,6 +10,15 @@
 #include "covers/cover_engine.hpp"
 
 namespace tarvex {
+namespace {
+
+/// chooseDominating is asked while it chooses a column in one call of this
+/// many or fewer, else once in kDominatingRetry calls: on graphs without
+/// triangles (random cubic ones) it never chooses, and its pass over the
+/// neighbours of every column costs a fifth of a node.
+constexpr std::uint64_t kDominatingShare = 8, kDominatingRetry = 16;
+
+}  // namespace
 
 // Chooses, one after another, every undecided column u of graph component
 // k that dominates a neighbour v: every other neighbour of v is also one of
@@ -87,7 +96,13 @@ coverValue coverEngine::branchOnPair(const component& k, std::int32_t v, std::in
 // column of two lines (branchOnPair) or with mirrors (cover_branching.cpp).
 coverValue coverEngine::graphRank(const component& k, std::int32_t lower, std::int32_t bound) {
   const std::size_t mark = forcedStack_.size();
-  const std::int32_t chosen = chooseDominating(k);
+  std::int32_t chosen = 0;
+  if (dominatingFound_ * kDominatingShare >= dominatingTried_ ||
+      ++dominatingTurn_ % kDominatingRetry == 0) {
+    ++dominatingTried_;
+    chosen = chooseDominating(k);
+    dominatingFound_ += chosen > 0;
+  }
   if (chosen == 0) {
     std::int32_t pair = -1;
     bool sparse = true;
