@@ -309,6 +309,7 @@ class coverEngine {
   std::int32_t chooseDominating(const component& k);
   /// Calls of chooseDominating, those that chose a column, calls passed over.
   std::uint64_t dominatingTried_ = 0, dominatingFound_ = 0, dominatingTurn_ = 0;
+  std::int32_t pairColumn(const component& k);
   coverValue branchOnPair(const component& k, std::int32_t v, std::int32_t least,
                           std::int32_t bound);
   coverValue graphRank(const component& k, std::int32_t lower, std::int32_t bound);
