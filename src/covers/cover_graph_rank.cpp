@@ -21,12 +21,11 @@ constexpr std::uint64_t kDominatingShare = 8, kDominatingRetry = 16;
 }  // namespace
 
 // Chooses, one after another, every undecided column u of graph component
-// k that dominates a neighbour v: every other neighbour of v is also one of
-// u's. Some minimum cover then takes u: a cover without u takes all of
-// u's neighbours, v among them, and swapping v for u leaves every line of v
-// hit (by u or by v's other neighbours, all in the cover). Each test reads
-// the residual as the earlier choices left it, so each choice is sound in
-// its turn. The columns chosen go onto forcedStack_; returns how many.
+// k that dominates a neighbour v of two or three lines: every other
+// neighbour of v is also one of u's. Some minimum cover then takes u: a cover without u takes all
+// of u's neighbours, v among them, and swapping v for u leaves every line of v hit (by u or by v's
+// other neighbours, all in the cover). Each test reads the residual as the earlier choices left it,
+// so each choice is sound in its turn. The columns chosen go onto forcedStack_; returns how many.
 std::int32_t coverEngine::chooseDominating(const component& k) {
   std::int32_t chosen = 0;
   for (std::size_t i = k.colBegin; i < k.colEnd; ++i) {
@@ -34,8 +33,11 @@ std::int32_t coverEngine::chooseDominating(const component& k) {
     if (decided_[v] != 0) continue;
     openNeighbours(v);
     const std::int32_t degree = static_cast<std::int32_t>(around_.size());
-    // A column of one line is excluded as dominated before this is asked.
-    if (degree < 2) continue;
+    // A column of one line is excluded as dominated before this is asked;
+    // past three lines the test costs the square of the degree and on
+    // random graphs never chose a column that those of two and three lines
+    // did not.
+    if (degree < 2 || degree > 3) continue;
     nextEpoch();
     for (std::int32_t w : around_) colMark_[w] = epoch_;
     for (std::int32_t u : around_) {
