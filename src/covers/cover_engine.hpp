@@ -307,8 +307,6 @@ class coverEngine {
   coverValue branchWithMirrors(const component& k, std::int32_t c, std::int32_t least,
                                std::int32_t bound);
   std::int32_t chooseDominating(const component& k);
-  /// Calls of chooseDominating, those that chose a column, calls passed over.
-  std::uint64_t dominatingTried_ = 0, dominatingFound_ = 0, dominatingTurn_ = 0;
   std::int32_t pairColumn(const component& k);
   coverValue branchOnPair(const component& k, std::int32_t v, std::int32_t least,
                           std::int32_t bound);
@@ -483,6 +481,8 @@ class coverEngine {
   std::uint64_t localFloor_ = 16;
   std::uint64_t nodes_ = 0;
   widthCounter widthCounter_;  ///< which components are counted by elimination
+  /// Calls of chooseDominating, those that chose a column, calls passed over.
+  std::uint64_t dominatingTried_ = 0, dominatingFound_ = 0, dominatingTurn_ = 0;
 };
 
 }  // namespace tarvex
