@@ -57,11 +57,13 @@ std::int32_t coverEngine::chooseDominating(const component& k) {
 }
 
 // Both branches on a column v of two lines in graph component k, whose
-// neighbours a and b share no line (else a dominates v): the covers through
-// a and b, which some minimum cover of them leaves v out of, then those
-// through v that leave a and b out (so through all of their neighbours),
-// under one less than the best rank found through a and b. A minimum cover
-// through v and a can swap v for b, so these two hold a minimum cover.
+// neighbours are a and b: the covers through a and b, which some minimum
+// cover of them leaves v out of, then those through v that leave a and b
+// out (so through all of their neighbours), under one less than the best
+// rank found through a and b. A minimum cover through v and a can swap v
+// for b, so these two hold a minimum cover. Where a and b share a line
+// (a dominates v, when chooseDominating was not asked) the second branch
+// leaves it without a column and is not searched.
 coverValue coverEngine::branchOnPair(const component& k, std::int32_t v, std::int32_t least,
                                      std::int32_t bound) {
   openNeighbours(v);

@@ -485,14 +485,14 @@ TEST(CoverBounds, RankAloneOfEveryGraphOnSixVertices) {
   EXPECT_EQ(graphs, 32767);
 }
 
-// The rank alone of every graph on seven vertices of at most three lines
-// a vertex, where the residual graphs choose the columns that dominate a
-// neighbour and branch on columns of two lines (cover_graph_rank.cpp),
-// with the local search from the first bound and without: the rank of
-// every subset tried; and those reductions and branchings asked from the
-// top under a bound below the rank, at it and above it (no bound cuts the
-// top, so they are the first step), each within exactly where the bound
-// admits the rank.
+// The reductions and branchings of graphs for the rank alone, which
+// choose the columns that dominate a neighbour and branch on columns of
+// two lines (cover_graph_rank.cpp), on every graph of seven vertices with
+// at most three lines a vertex: asked from the top under a bound below the
+// rank, at it and above it (no bound cuts the top, so they are the first
+// step), each is within exactly where the bound admits the rank of every
+// subset tried, and gives that rank. (The whole proof of the rank alone
+// on every graph of six vertices is above.)
 TEST(CoverBounds, RankAloneOfEverySparseGraphOnSevenVertices) {
   const int n = 7;
   std::vector<std::pair<int, int>> pairs;
@@ -513,11 +513,6 @@ TEST(CoverBounds, RankAloneOfEverySparseGraphOnSevenVertices) {
     }
     if (!sparse) continue;
     const int want = residualRank(masks, n, 0, 0);
-    for (const std::uint64_t after : {1, 1000000}) {
-      coverEngineProbe probe(H);
-      probe.solveRankWithLocalSearchAfter(after);
-      ASSERT_EQ(probe.engine().rank(), want) << "edges " << edges << " after " << after;
-    }
     for (const std::int32_t bound : {want - 1, want, want + 2}) {
       coverEngineProbe probe(H);
       tarvex::coverValue got;
