@@ -159,9 +159,9 @@ coverValue coverEngine::withoutDominated(const component& k, std::int32_t lower,
                                          std::int32_t bound) {
   const std::size_t mark = dominatedStack_.size(), forcedMark = forcedStack_.size();
   if (!rankOnly_ || excludeDominated(k) == 0) {
-    // The rank alone branches on graphs with mirrors (cover_branching.cpp).
-    if (rankOnly_ && !probing_ && graphComponent(k))
-      return branchWithMirrors(k, graphBranchColumn(k), lower, bound);
+    // The rank alone reduces graphs and branches on them with mirrors
+    // (cover_graph_rank.cpp).
+    if (rankOnly_ && !probing_ && graphComponent(k)) return graphRank(k, lower, bound);
     return branchOn(k, branchColumn(k), lower, bound);
   }
   const std::int32_t forced = followDominance(mark);

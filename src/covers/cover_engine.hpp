@@ -31,12 +31,14 @@
 // undecided column), since it can be in a minimum cover; proving the rank
 // alone does, at every node, with the columns that the drops force, which
 // keeps the rank and turns long paths and closed neighbourhoods into short
-// searches; it also branches on graph components (lines of two columns
-// each) with mirrors, and a cover found by local search settles the rank
-// once the rising bounds reach its size. Counting borrows that search,
-// less the mirrors and the local search, as a probe: before a component is
-// branched on, a search of its rank alone of a few dozen nodes may prove
-// the rank past the bound and cut it, where sampled components show that
+// searches; on graph components (lines of two columns each) it also
+// takes the columns that dominate a neighbour, and branches on a column of
+// two lines where none has four, else with mirrors; a cover found by local
+// search settles the rank once the rising bounds reach its size. Counting
+// borrows that search, less these graph rules and the local search, as a
+// probe: before a component is branched on, a search of its rank alone of
+// a few dozen nodes may prove the rank past the bound and cut it, where
+// sampled components show that
 // this saves more nodes than it costs; and the whole part, under each
 // rising bound, is first searched for its rank alone while that stays
 // cheap. What a probe proves is kept in the cache as lower bounds only.
@@ -304,6 +306,11 @@ class coverEngine {
   std::size_t chooseMirrors(std::int32_t c);
   coverValue branchWithMirrors(const component& k, std::int32_t c, std::int32_t least,
                                std::int32_t bound);
+  std::int32_t chooseDominating(const component& k);
+  std::int32_t pairColumn(const component& k);
+  coverValue branchOnPair(const component& k, std::int32_t v, std::int32_t least,
+                          std::int32_t bound);
+  coverValue graphRank(const component& k, std::int32_t lower, std::int32_t bound);
   std::int32_t middleColumn(const component& k);
   /// Components of more lines than this branch on separators first when
   /// counting (see eliminationOrder), smaller ones on the column of most
@@ -474,6 +481,8 @@ class coverEngine {
   std::uint64_t localFloor_ = 16;
   std::uint64_t nodes_ = 0;
   widthCounter widthCounter_;  ///< which components are counted by elimination
+  /// Calls of chooseDominating, those that chose a column, calls passed over.
+  std::uint64_t dominatingTried_ = 0, dominatingFound_ = 0, dominatingTurn_ = 0;
 };
 
 }  // namespace tarvex

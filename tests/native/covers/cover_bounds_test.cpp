@@ -75,6 +75,20 @@ class coverEngineProbe {
     return engine_->solve(true);
   }
   const coverEngine& engine() const { return *engine_; }
+  /// The rank alone of the engine's lines under `bound`, by the
+  /// reductions and branchings of graphs (cover_graph_rank.cpp) from the
+  /// top, with no bound asked first; false, and nothing solved, where
+  /// merged twins leave the engine a line of other than two columns.
+  bool graphRank(std::int32_t bound, coverValue* got) {
+    coverEngine& e = *engine_;
+    const coverEngine::component k = residual(0, 0);
+    if (!e.graphComponent(k)) return false;
+    e.rankOnly_ = true;
+    *got = e.graphRank(k, 0, bound);
+    e.rankOnly_ = false;
+    e.compStack_.clear();
+    return true;
+  }
   /// Proves the rank alone with the local search begun once a search
   /// under one bound took `nodes` nodes; whether it began.
   bool solveRankWithLocalSearchAfter(std::uint64_t nodes) {
@@ -469,6 +483,54 @@ TEST(CoverBounds, RankAloneOfEveryGraphOnSixVertices) {
     ++graphs;
   }
   EXPECT_EQ(graphs, 32767);
+}
+
+// The reductions and branchings of graphs for the rank alone, which
+// choose the columns that dominate a neighbour and branch on columns of
+// two lines (cover_graph_rank.cpp), on every graph of seven vertices with
+// at most three lines a vertex: asked from the top under a bound below the
+// rank, at it and above it (no bound cuts the top, so they are the first
+// step), each is within exactly where the bound admits the rank of every
+// subset tried, and gives that rank. (The whole proof of the rank alone
+// on every graph of six vertices is above.)
+TEST(CoverBounds, RankAloneOfEverySparseGraphOnSevenVertices) {
+  const int n = 7;
+  std::vector<std::pair<int, int>> pairs;
+  for (int a = 0; a < n; ++a) {
+    for (int b = a + 1; b < n; ++b) pairs.push_back({a, b});
+  }
+  int graphs = 0, branched = 0;
+  for (std::uint32_t edges = 1; edges < (1U << pairs.size()); ++edges) {
+    coverProblem H{n, {}};
+    std::vector<std::uint32_t> masks;
+    std::vector<int> degree(n, 0);
+    bool sparse = true;
+    for (std::size_t e = 0; e < pairs.size() && sparse; ++e) {
+      if (!(edges >> e & 1U)) continue;
+      H.lines.push_back({pairs[e].first, pairs[e].second});
+      masks.push_back(1U << pairs[e].first | 1U << pairs[e].second);
+      sparse = ++degree[pairs[e].first] <= 3 && ++degree[pairs[e].second] <= 3;
+    }
+    if (!sparse) continue;
+    const int want = residualRank(masks, n, 0, 0);
+    for (const std::int32_t bound : {want - 1, want, want + 2}) {
+      coverEngineProbe probe(H);
+      tarvex::coverValue got;
+      if (!probe.graphRank(bound, &got)) break;
+      const std::string name = "edges " + std::to_string(edges) + " bound " + std::to_string(bound);
+      ASSERT_EQ(got.within, bound >= want) << name;
+      if (got.within) {
+        ASSERT_EQ(got.rank, want) << name;
+      } else {
+        ASSERT_GT(got.rank, bound) << name;
+        ASSERT_LE(got.rank, want) << name;
+      }
+      branched += probe.engine().nodes() > 1 && got.within;
+    }
+    ++graphs;
+  }
+  EXPECT_EQ(graphs, 236925);
+  EXPECT_GT(branched, 0);
 }
 
 // Past the reach of the exhaustive walk: the rank alone of random cubic
