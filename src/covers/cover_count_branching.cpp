@@ -1,8 +1,9 @@
 // The search of a count that nothing lists or draws after it
 // (coverEngine::branchForCountAlone). The listing and the draws retrace
 // the count's own splits, so they and every count that today's search
-// settles within kCountAloneAfter nodes keep that search as it is. A count
-// that passes those nodes is begun again another way, which may then sum
+// settles within kCountAloneAfter nodes keep that search as it is, and so
+// do parts with lines of other than two columns. A count of a graph that
+// passes those nodes is begun again another way, which may then sum
 // its long doubles in another order (the last bits of a count past 2^64):
 //  - the columns are ranked by an elimination of least fill (countOrder)
 //    instead of least degree: on the column graphs of sparse random
@@ -126,9 +127,17 @@ bool coverEngine::countSpent() {
   return true;
 }
 
+// Parts with lines of more than two columns keep today's search (a line
+// of one column is an edge whose ends are twins): begun again, random
+// lines of three columns took more nodes than they saved (rand3_150_300:
+// 239k against 146k), where graphs save more than the nodes spent before
+// (rand2_150_600: 566k against 796k).
 bool coverEngine::solveCountAlone() {
   countAloneRunning_ = true;
-  countUntil_ = nodes_ + countAloneAfter_;
+  bool graph = true;
+  for (std::int32_t l = 0; l < lineCount_ && graph; ++l)
+    graph = lineStart_[l + 1] - lineStart_[l] <= 2;
+  countUntil_ = graph ? nodes_ + countAloneAfter_ : ~std::uint64_t{0};
   bool done = solve(true);
   countUntil_ = ~std::uint64_t{0};
   if (abandoned_) {

@@ -1,6 +1,6 @@
 // The search of a count that nothing lists or draws after it
 // (coverEngine::branchForCountAlone, cover_count_branching.cpp), made to
-// begin at once (after 0 nodes): its ranks and counts against every subset
+// begin at once (after 0 nodes) on graphs: its ranks and counts against every subset
 // on every graph of five vertices and on random small graphs and lines,
 // and against today's search on graphs and lines large enough for the
 // order by least fill, where the counts are whole numbers below 2^64 and
@@ -122,8 +122,14 @@ TEST(CountAlone, LargeSparseGraphsCountAsTodaysSearch) {
         EXPECT_EQ(alone.rank, today.rank);
         EXPECT_EQ(alone.count, today.count);
       }
-      // Past the count's end it is today's search, node for node.
+      // Past the count's end it is today's search, node for node, and so
+      // it is from the start where lines have more than two columns.
       EXPECT_EQ(countWith(H, true, std::uint64_t{1} << 40).nodes, today.nodes);
+      if (f.longest > 2) {
+        EXPECT_EQ(countWith(H, true, 0).nodes, today.nodes);
+      } else {
+        EXPECT_NE(countWith(H, true, 0).nodes, today.nodes);
+      }
     }
   }
 }
