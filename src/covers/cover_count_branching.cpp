@@ -19,6 +19,7 @@
 // entries come from the other order, and the rank alone's hold no counts.
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "covers/cover_engine.hpp"
@@ -29,6 +30,11 @@ namespace {
 /// Columns past which the order by least fill is not formed: its rows of
 /// bits take columns^2 / 8 bytes (2 MB at this size).
 constexpr std::size_t kFillColumns = 4096;
+/// Words of those rows the order may read before it gives up and the
+/// minimum-degree order stays: a graph whose eliminations leave large
+/// cliques costs the square of their size a step (G(2000, 2000) reads
+/// 14M, random cubic graphs of 1000 vertices 25M; G(5000, 5000) passes it).
+constexpr std::uint64_t kFillWork = std::uint64_t{1} << 28;
 
 }  // namespace
 
@@ -36,7 +42,8 @@ constexpr std::size_t kFillColumns = 4096;
 // neighbours lack the fewest edges among them (then the one of fewest
 // neighbours, then the smallest): its top columns sit on smaller
 // separators than a minimum-degree elimination finds on the kernels of
-// sparse random graphs, so the count splits them earlier.
+// sparse random graphs, so the count splits them earlier. A stop, or more
+// than kFillWork words read, leaves the minimum-degree order.
 void coverEngine::countOrder() {
   const std::size_t p = static_cast<std::size_t>(columns_);
   if (p > kFillColumns || elimination_.empty()) return;
@@ -54,6 +61,7 @@ void coverEngine::countOrder() {
       }
     }
   }
+  std::uint64_t work = 0;
   std::vector<std::int32_t> degree(p, 0), fill(p, 0);
   std::vector<bool> gone(p, false), stale(p, true);
   std::vector<std::int32_t> around;
@@ -76,10 +84,11 @@ void coverEngine::countOrder() {
         for (std::size_t u = 0; u < words; ++u) within += __builtin_popcountll(r[u] & s[u]);
       }
     }
+    work += static_cast<std::uint64_t>(d + 1) * words;
     degree[c] = static_cast<std::int32_t>(d);
     fill[c] = static_cast<std::int32_t>((d * (d - 1) - within) / 2);
   };
-  std::vector<std::int32_t> second;
+  std::vector<std::int32_t> second, order(p, 0);
   for (std::int32_t position = 1; position <= static_cast<std::int32_t>(p); ++position) {
     std::size_t best = p;
     for (std::size_t c = 0; c < p; ++c) {
@@ -92,7 +101,7 @@ void coverEngine::countOrder() {
         best = c;
     }
     gone[best] = true;
-    elimination_[best] = position;
+    order[best] = position;
     neighbours(best, around);
     // The neighbours become a clique, and best leaves the graph; the fill
     // changes for the neighbours and for their neighbours.
@@ -104,18 +113,15 @@ void coverEngine::countOrder() {
           ~(std::uint64_t{1} << (static_cast<std::size_t>(a) % 64));
       r[best / 64] &= ~(std::uint64_t{1} << (best % 64));
     }
+    work += around.size() * words;
     for (std::int32_t a : around) {
       stale[static_cast<std::size_t>(a)] = true;
       neighbours(static_cast<std::size_t>(a), second);
       for (std::int32_t s : second) stale[static_cast<std::size_t>(s)] = true;
     }
-    if (pollStop()) {
-      for (std::size_t c = 0; c < p; ++c) {
-        if (!gone[c]) elimination_[c] = ++position;
-      }
-      return;
-    }
+    if (work > kFillWork || pollStop()) return;
   }
+  elimination_ = std::move(order);
 }
 
 // Whether today's search of a count alone has spent its nodes: it then
