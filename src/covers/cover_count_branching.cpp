@@ -8,8 +8,8 @@
 //  - the columns are ranked by an elimination of least fill (countOrder)
 //    instead of least degree: on the column graphs of sparse random
 //    graphs it puts smaller separators on top, so the residual splits into
-//    components earlier and the cache shares them (G(1000, 1000) counts
-//    in 3.3k nodes instead of 21.6k);
+//    components earlier and the cache shares them (G(1000, 1000), begun
+//    at once, counts in 3.3k nodes instead of 21.6k);
 //  - the rank of the part is proved first by the search of the rank alone,
 //    which drops dominated columns and finds covers by local search, and
 //    the count then searches under that rank alone, not under each bound
