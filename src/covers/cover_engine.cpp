@@ -572,7 +572,7 @@ coverValue coverEngine::branchOn(const component& k, std::int32_t c, std::int32_
 coverValue coverEngine::solveComponent(component k, std::int32_t lower, std::int32_t bound) {
   const depthGuard guard(*this);
   ++nodes_;
-  if (pollStop() || probeSpent()) return {false, bound + 1, 0, 0};
+  if (pollStop() || probeSpent() || countSpent()) return {false, bound + 1, 0, 0};
   const bool byWidth = !rankOnly_ && widthCounter_.worthTrying(depth_, k.colEnd - k.colBegin);
   if (k.lineEnd - k.lineBegin == 1) {
     if (bound < 1) return {false, 1, 0, 0};
@@ -686,13 +686,14 @@ constexpr std::int32_t kRankJump = 2;
 }  // namespace
 
 bool coverEngine::solve(bool countCovers) {
+  if (countCovers && countAlone_ && !countAloneRunning_) return solveCountAlone();
   rankOnly_ = !countCovers;
   const widthCounter::searching byWidth(widthCounter_);
   lineStack_.clear();
   for (std::int32_t l = 0; l < lineCount_; ++l) lineStack_.push_back(l);
   const component all{0, lineStack_.size(), 0, 0};
   std::int32_t upper = greedyBound();
-  coverValue v{false, 0, 0, 0};
+  coverValue v{false, rankOnly_ ? 0 : countFrom_, 0, 0};
   for (std::uint64_t last = 0, reads = 0; !v.within && !stopped_;) {
     // The rank alone is settled once the bound reaches a cover found.
     if (rankOnly_ && last > 0) upper = std::min(upper, localUpper(v.rank, last, reads));

@@ -155,6 +155,15 @@ class coverEngine {
   /// Whether narrow components are counted by elimination (width_count.hpp),
   /// as they are by default; the values, listings and draws are the same.
   void countNarrowByElimination(bool on) { widthCounter_.enable(on); }
+  /// Whether a count that passes kCountAloneAfter nodes (or `after`) may
+  /// begin again by its own search (cover_count_branching.cpp): only for a
+  /// count that nothing lists or draws after it, since the listing and the
+  /// draws retrace the count's splits.
+  static constexpr std::uint64_t kCountAloneAfter = std::uint64_t{1} << 16;
+  void branchForCountAlone(bool on, std::uint64_t after = kCountAloneAfter) {
+    countAlone_ = on;
+    countAloneAfter_ = after;
+  }
 
   /// The first `cap` minimum covers of the part in ascending lexicographic
   /// order; call after solve(). Empty when a stop came first (see stopped()).
@@ -297,6 +306,9 @@ class coverEngine {
   void bucketRemove(std::int32_t c);
   std::int32_t shortestFirstPacking(const component& k);
   std::int32_t branchColumn(const component& k);
+  void countOrder();
+  bool solveCountAlone();
+  bool countSpent();
   bool graphComponent(const component& k) const;
   std::int32_t graphBranchColumn(const component& k);
   bool adjacentOpen(std::int32_t a, std::int32_t b) const;
@@ -449,7 +461,13 @@ class coverEngine {
   std::int32_t rank_ = 0;
   wideCount count_ = 0, weight_ = 0;
   bool stopped_ = false;
-  bool rankOnly_ = false;  ///< solve() proves the rank alone
+  bool rankOnly_ = false;    ///< solve() proves the rank alone
+  bool countAlone_ = false;  ///< see branchForCountAlone
+  /// solveCountAlone is under way; the count's rising bounds start here;
+  /// today's search under it stops past countUntil_ nodes.
+  bool countAloneRunning_ = false;
+  std::int32_t countFrom_ = 0;
+  std::uint64_t countUntil_ = ~std::uint64_t{0}, countAloneAfter_ = kCountAloneAfter;
   /// A probe of the rank alone is under way (see probedSearch), and it ran
   /// out of nodes past probeUntil_.
   bool probing_ = false, abandoned_ = false;

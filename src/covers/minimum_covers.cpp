@@ -147,6 +147,7 @@ void solveParts(std::vector<partInput> inputs, const std::vector<double>* weight
     solved.engines.push_back(std::make_unique<coverEngine>(
         static_cast<std::int32_t>(part.columns.size()), part.lines, std::move(w), &solved.memory));
     solved.engines.back()->countNarrowByElimination(byWidth);
+    solved.engines.back()->branchForCountAlone(byWidth && countCovers);
     if (solved.stopped) continue;
     solved.stopped = !solved.engines.back()->solve(countCovers);
   }
