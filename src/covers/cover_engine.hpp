@@ -81,6 +81,7 @@
 
 #include "covers/cover_local_search.hpp"
 #include "covers/listing_unions.hpp"
+#include "covers/ordered_listing.hpp"
 #include "covers/wide_count.hpp"
 #include "covers/width_count.hpp"
 
@@ -154,6 +155,10 @@ class coverEngine {
   /// as they are by default; the values, listings and draws are the same.
   void countNarrowByElimination(bool on) { widthCounter_.enable(on); }
 
+  /// Readies the listing along the columns' order (ordered_listing.hpp)
+  /// before solve(); true when the part is narrow enough for it, and then
+  /// list() needs nothing of the search's cache.
+  bool planOrderedListing();
   /// The first `cap` minimum covers of the part in ascending lexicographic
   /// order; call after solve(). Empty when a stop came first (see stopped()).
   coverList list(std::size_t cap);
@@ -473,7 +478,9 @@ class coverEngine {
   /// below that the rising bounds settle the rank at once.
   std::uint64_t localFloor_ = 16;
   std::uint64_t nodes_ = 0;
-  widthCounter widthCounter_;  ///< which components are counted by elimination
+  widthCounter widthCounter_;     ///< which components are counted by elimination
+  orderedListing ordered_;        ///< the listing along the columns' order, when planned
+  std::size_t orderedBytes_ = 0;  ///< bytes of ordered_ counted in memory_
 };
 
 }  // namespace tarvex

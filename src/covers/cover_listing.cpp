@@ -791,9 +791,29 @@ coverList coverEngine::spellCovers(const component& k, std::int32_t bound) {
   return covers;
 }
 
+bool coverEngine::planOrderedListing() {
+  const orderedLines lines{lineCount_, lineStart_.data(),   lineCols_.data(),
+                           columns_,   memberStart_.data(), members_.data()};
+  const std::size_t room = memory_->limit - std::min(memory_->limit, memory_->used);
+  if (!ordered_.build(lines, room)) return false;
+  orderedBytes_ = ordered_.bytes();
+  memory_->used += orderedBytes_;
+  return true;
+}
+
 coverList coverEngine::list(std::size_t cap) {
   coverList covers;
   if (cap == 0) return covers;
+  // Narrow along the columns' order: the covers come out one column at a
+  // time, with no search.
+  if (ordered_.built() && ordered_.rank() == rank_) {
+    covers = ordered_.first(cap);
+    memory_->used -= orderedBytes_;
+    orderedBytes_ = 0;
+    ordered_.clear();
+    if (stopped_) covers.clear();
+    return covers;
+  }
   classOf_.assign(members_.empty() ? 0 : *std::max_element(members_.begin(), members_.end()) + 1,
                   -1);
   for (std::int32_t k = 0; k < columns_; ++k) {
