@@ -44,8 +44,11 @@
 // over its columns (width_count.hpp), where that gives the same values.
 //
 // Listing puts the covers in ascending lexicographic order of their
-// member columns. Each exact cache entry notes the column the count
-// branched on and which of its branches hold minimum covers, so the
+// member columns. A part that is narrow along its columns' ascending
+// order is listed with no search, one column at a time by passes of
+// states over that order (ordered_listing.hpp), needing nothing of the
+// cache; the others follow the count. Each exact cache entry notes the
+// column the count branched on and which of its branches hold minimum covers, so the
 // listing follows the count's own splits without branching or solving
 // again. A part with few enough covers (up to 16 times the cap, within the
 // memory left) spells each out once along those splits, which the cache

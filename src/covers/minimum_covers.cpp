@@ -234,7 +234,9 @@ minimumCovers solveAndList(std::vector<partInput> inputs, const coverLimits& lim
   solvedParts solved;
   // A listing walks the cache that the search leaves, which a count by
   // elimination does not fill: listing 1000 covers of the 10000 columns of
-  // interval lines took 102 s after it against 79 s after the search. The
+  // interval lines took 102 s after it against 79 s after the search. Only
+  // the parts listed along their columns' order, which needs no cache, are
+  // counted by elimination when they are listed (60 ms then). The
   // draws retrace the search likewise, so drawMinimumCovers never counts
   // by elimination either (100 draws of 100 columns of interval lines took
   // a tenth longer after it).
