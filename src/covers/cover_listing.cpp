@@ -794,7 +794,9 @@ coverList coverEngine::spellCovers(const component& k, std::int32_t bound) {
 bool coverEngine::planOrderedListing() {
   const orderedLines lines{lineCount_, lineStart_.data(),   lineCols_.data(),
                            columns_,   memberStart_.data(), members_.data()};
-  const std::size_t room = memory_->limit - std::min(memory_->limit, memory_->used);
+  // A quarter of what is left, so that the caches of this part and of the
+  // parts after it, which it is held alongside until listed, keep the rest.
+  const std::size_t room = (memory_->limit - std::min(memory_->limit, memory_->used)) / 4;
   if (!ordered_.build(lines, room)) return false;
   orderedBytes_ = ordered_.bytes();
   memory_->used += orderedBytes_;
