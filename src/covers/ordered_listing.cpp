@@ -103,15 +103,12 @@ void orderedListing::clear() {
 
 bool orderedListing::build(const orderedLines& lines, std::size_t room) {
   clear();
-  columns_.assign(lines.members, lines.members + lines.memberStart[lines.classes]);
-  std::sort(columns_.begin(), columns_.end());
-  const std::size_t n = columns_.size();
+  const auto n = static_cast<std::size_t>(lines.memberStart[lines.classes]);
   // The walk over the classes steps over a large class at once, where
   // this would take each member in turn.
-  if (n > kMembersPerClass * static_cast<std::size_t>(lines.classes) + kMostAtCut) {
-    clear();
-    return false;
-  }
+  if (n > kMembersPerClass * static_cast<std::size_t>(lines.classes) + kMostAtCut) return false;
+  columns_.assign(lines.members, lines.members + n);
+  std::sort(columns_.begin(), columns_.end());
   std::vector<std::int32_t> position(columns_.empty() ? 0 : columns_.back() + 1, 0);
   for (std::size_t i = 0; i < n; ++i) position[columns_[i]] = static_cast<std::int32_t>(i);
   std::vector<columnMasks> masks(n);
