@@ -116,7 +116,8 @@ bool orderedListing::build(const orderedLines& lines, std::size_t room) {
     clear();
     return false;
   }
-  const std::size_t most = std::min(kMostStates, room / (kStateBytes + 2 * sizeof(std::uint64_t)));
+  const std::size_t most = std::min({kMostStates, kStatesPerColumn * n + kMostAtCut,
+                                     room / (kStateBytes + 2 * sizeof(std::uint64_t))});
   // Forward: the states each cut can reach, ascending within the cut.
   std::vector<std::uint64_t> states{0};
   layerStart_.assign(1, 0);
