@@ -160,8 +160,9 @@ class coverEngine {
 
   /// Readies the listing along the columns' order (ordered_listing.hpp)
   /// before solve(); true when the part is narrow enough for it, and then
-  /// list() needs nothing of the search's cache.
-  bool planOrderedListing();
+  /// list() needs nothing of the search's cache. budget: the states
+  /// allowed in all and at one cut, when not the default caps (0).
+  bool planOrderedListing(std::size_t budget = 0);
   /// The first `cap` minimum covers of the part in ascending lexicographic
   /// order; call after solve(). Empty when a stop came first (see stopped()).
   coverList list(std::size_t cap);

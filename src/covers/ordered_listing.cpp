@@ -101,7 +101,7 @@ void orderedListing::clear() {
   std::vector<node>().swap(nodes_);
 }
 
-bool orderedListing::build(const orderedLines& lines, std::size_t room) {
+bool orderedListing::build(const orderedLines& lines, std::size_t room, std::size_t budget) {
   clear();
   const auto n = static_cast<std::size_t>(lines.memberStart[lines.classes]);
   // The walk over the classes steps over a large class at once, where
@@ -116,8 +116,10 @@ bool orderedListing::build(const orderedLines& lines, std::size_t room) {
     clear();
     return false;
   }
-  const std::size_t most = std::min({kMostStates, kStatesPerColumn * n + kMostAtCut,
-                                     room / (kStateBytes + 2 * sizeof(std::uint64_t))});
+  const std::size_t atCut = budget == 0 ? kMostAtCut : budget;
+  const std::size_t most =
+      std::min({kMostStates, budget == 0 ? kStatesPerColumn * n + atCut : budget,
+                room / (kStateBytes + 2 * sizeof(std::uint64_t))});
   // Forward: the states each cut can reach, ascending within the cut.
   std::vector<std::uint64_t> states{0};
   layerStart_.assign(1, 0);
@@ -125,7 +127,7 @@ bool orderedListing::build(const orderedLines& lines, std::size_t room) {
   workPoll poll;
   for (std::size_t i = 0; i < n; ++i) {
     const std::size_t from = layerStart_[i], to = layerStart_[i + 1];
-    if (poll.shouldStop(static_cast<std::int64_t>(to - from)) || to - from > kMostAtCut ||
+    if (poll.shouldStop(static_cast<std::int64_t>(to - from)) || to - from > atCut ||
         states.size() + 2 * (to - from) > most) {
       clear();
       return false;

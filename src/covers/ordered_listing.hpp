@@ -60,7 +60,8 @@ class orderedListing {
   /// Builds both passes; false when a cut is crossed by more than
   /// kMostCrossing lines, the states pass kMostStates or `room` bytes, or a
   /// stop request came (then nothing is kept).
-  bool build(const orderedLines& lines, std::size_t room);
+  /// budget: when not 0, the states allowed in all and at one cut instead.
+  bool build(const orderedLines& lines, std::size_t room, std::size_t budget = 0);
   bool built() const { return built_; }
   /// The size of a minimum cover, once built.
   std::int32_t rank() const { return rank_; }

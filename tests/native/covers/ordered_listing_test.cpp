@@ -2,8 +2,9 @@
 // first covers at several caps against a walk over every subset, on a
 // table of narrow cases (intervals, paths, cycles, ladders, bands, twin
 // classes) and on random narrow lines; its refusals (too many lines across
-// a cut, too many states, classes of many members); and findMinimumCovers,
-// which lists such parts with it, against the same walk.
+// a cut, too many states unless a budget admits them, classes of many
+// members); and findMinimumCovers, which lists such parts with it, against
+// the same walk.
 #include "covers/ordered_listing.hpp"
 
 #include <gtest/gtest.h>
@@ -174,6 +175,17 @@ TEST(OrderedListing, RefusesWhatIsNotNarrowAlongTheOrder) {
   const coverProblem path = intervals(200, 2);
   EXPECT_FALSE(ordered.build(laidOut(path).view(), 1000));
   EXPECT_TRUE(ordered.build(laidOut(path).view(), kAnyRoom));
+  // Ten lines across the middle of 20 columns: 2^10 states there, more in
+  // all than the default caps allow, listed once a budget admits them.
+  coverProblem halves{20, {}};
+  for (int i = 0; i < 10; ++i) halves.lines.push_back({i, 10 + i});
+  const classLines laid = laidOut(halves);
+  EXPECT_FALSE(ordered.build(laid.view(), kAnyRoom));
+  EXPECT_FALSE(ordered.build(laid.view(), kAnyRoom, 2000));
+  ASSERT_TRUE(ordered.build(laid.view(), kAnyRoom, std::size_t{1} << 16));
+  const auto want = exhaustiveCovers(halves);
+  for (std::size_t cap : {1, 7, 1024, 5000})
+    EXPECT_EQ(ordered.first(cap), firstOf(want.covers, cap));
   // Three classes of 2000 members: listed over the classes instead.
   coverProblem twins{4000, {{}, {}}};
   for (int c = 0; c < 4000; ++c) twins.lines[c % 3 == 0 ? 0 : 1].push_back(c);
