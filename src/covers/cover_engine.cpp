@@ -96,7 +96,7 @@ coverEngine::coverEngine(std::int32_t columns, const std::vector<std::vector<std
   colStack_.reserve(4 * p + 16);
 }
 
-coverEngine::~coverEngine() { memory_->used -= charged_ + firstBytes_; }
+coverEngine::~coverEngine() { memory_->used -= charged_ + firstBytes_ + orderedBytes_; }
 
 // One step of the search, the listing or a draw. Steps differ in cost by
 // orders of magnitude (a listing step copies up to its cap of covers), so

@@ -46,8 +46,11 @@
 // over its columns (width_count.hpp), where that gives the same values.
 //
 // Listing puts the covers in ascending lexicographic order of their
-// member columns. Each exact cache entry notes the column the count
-// branched on and which of its branches hold minimum covers, so the
+// member columns. A part that is narrow along its columns' ascending
+// order is listed with no search, one column at a time by passes of
+// states over that order (ordered_listing.hpp), needing nothing of the
+// cache; the others follow the count. Each exact cache entry notes the
+// column the count branched on and which of its branches hold minimum covers, so the
 // listing follows the count's own splits without branching or solving
 // again. A part with few enough covers (up to 16 times the cap, within the
 // memory left) spells each out once along those splits, which the cache
@@ -83,6 +86,7 @@
 
 #include "covers/cover_local_search.hpp"
 #include "covers/listing_unions.hpp"
+#include "covers/ordered_listing.hpp"
 #include "covers/wide_count.hpp"
 #include "covers/width_count.hpp"
 
@@ -165,6 +169,11 @@ class coverEngine {
     countAloneAfter_ = after;
   }
 
+  /// Readies the listing along the columns' order (ordered_listing.hpp)
+  /// before solve(); true when the part is narrow enough for it, and then
+  /// list() needs nothing of the search's cache. budget: the states
+  /// allowed in all and at one cut, when not the default caps (0).
+  bool planOrderedListing(std::size_t budget = 0);
   /// The first `cap` minimum covers of the part in ascending lexicographic
   /// order; call after solve(). Empty when a stop came first (see stopped()).
   coverList list(std::size_t cap);
@@ -498,7 +507,9 @@ class coverEngine {
   /// below that the rising bounds settle the rank at once.
   std::uint64_t localFloor_ = 16;
   std::uint64_t nodes_ = 0;
-  widthCounter widthCounter_;  ///< which components are counted by elimination
+  widthCounter widthCounter_;     ///< which components are counted by elimination
+  orderedListing ordered_;        ///< the listing along the columns' order, when planned
+  std::size_t orderedBytes_ = 0;  ///< bytes of ordered_ counted in memory_
   /// Calls of chooseDominating, those that chose a column, calls passed over.
   std::uint64_t dominatingTried_ = 0, dominatingFound_ = 0, dominatingTurn_ = 0;
 };

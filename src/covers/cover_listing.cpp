@@ -46,6 +46,9 @@ constexpr std::size_t kSpelledEntryBytes = 3 * sizeof(void*);
 /// A part with up to this many times the cap of covers has them all spelled
 /// out: cheaper than the walk, whose steps each may need a solve.
 constexpr long double kSpellPerListed = 16;
+/// States the listing along the columns' order may take, per node of the
+/// count, for a part the walk would list.
+constexpr std::uint64_t kStatesPerNode = 8;
 /// Numbers of covers up to this are exact in a long double (and a double).
 constexpr long double kExactCount = 9007199254740992.0L;
 
@@ -791,9 +794,31 @@ coverList coverEngine::spellCovers(const component& k, std::int32_t bound) {
   return covers;
 }
 
+bool coverEngine::planOrderedListing(std::size_t budget) {
+  const orderedLines lines{lineCount_, lineStart_.data(),   lineCols_.data(),
+                           columns_,   memberStart_.data(), members_.data()};
+  // A quarter of what is left, so that the caches of this part and of the
+  // parts after it, which it is held alongside until listed, keep the rest.
+  const std::size_t room = (memory_->limit - std::min(memory_->limit, memory_->used)) / 4;
+  if (!ordered_.build(lines, room, budget)) return false;
+  orderedBytes_ = ordered_.bytes();
+  memory_->used += orderedBytes_;
+  return true;
+}
+
 coverList coverEngine::list(std::size_t cap) {
   coverList covers;
   if (cap == 0) return covers;
+  // Narrow along the columns' order: the covers come out one column at a
+  // time, with no search.
+  if (ordered_.built() && ordered_.rank() == rank_) {
+    covers = ordered_.first(cap);
+    memory_->used -= orderedBytes_;
+    orderedBytes_ = 0;
+    ordered_.clear();
+    if (stopped_) covers.clear();
+    return covers;
+  }
   classOf_.assign(members_.empty() ? 0 : *std::max_element(members_.begin(), members_.end()) + 1,
                   -1);
   for (std::int32_t k = 0; k < columns_; ++k) {
@@ -829,6 +854,20 @@ coverList coverEngine::list(std::size_t cap) {
     for (std::vector<std::int32_t>& cover : covers) std::sort(cover.begin(), cover.end());
     std::sort(covers.begin(), covers.end());
     if (covers.size() > cap) covers.resize(cap);
+    if (stopped_) covers.clear();
+    return covers;
+  }
+  // A part the walk would list is tried along the order once more, with
+  // as many states as a few times the nodes its count took: a state costs
+  // a few hundredths of a node, so a refusal costs a few percent of the
+  // count, and the passes cost less than the walk, whose queries each
+  // solve or ask again.
+  if (!ordered_.built() && planOrderedListing(kStatesPerNode * nodes_) &&
+      ordered_.rank() == rank_) {
+    covers = ordered_.first(cap);
+    memory_->used -= orderedBytes_;
+    orderedBytes_ = 0;
+    ordered_.clear();
     if (stopped_) covers.clear();
     return covers;
   }

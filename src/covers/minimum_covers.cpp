@@ -133,9 +133,13 @@ void runWithStack(std::size_t stackBytes, const std::function<void()>& work) {
 }
 
 // byWidth: whether narrow components may be counted by elimination
-// (covers/width_count.hpp).
+// (covers/width_count.hpp); inOrder: whether the parts are to be listed, so
+// that those narrow along their columns' order are listed that way
+// (covers/ordered_listing.hpp) and, needing no cache from the search, are
+// counted by elimination too.
 void solveParts(std::vector<partInput> inputs, const std::vector<double>* weights,
-                std::size_t cacheBytes, bool countCovers, bool byWidth, solvedParts& solved) {
+                std::size_t cacheBytes, bool countCovers, bool byWidth, bool inOrder,
+                solvedParts& solved) {
   solved.inputs = std::move(inputs);
   solved.memory.limit = cacheBytes;
   for (const partInput& part : solved.inputs) {
@@ -146,7 +150,8 @@ void solveParts(std::vector<partInput> inputs, const std::vector<double>* weight
     }
     solved.engines.push_back(std::make_unique<coverEngine>(
         static_cast<std::int32_t>(part.columns.size()), part.lines, std::move(w), &solved.memory));
-    solved.engines.back()->countNarrowByElimination(byWidth);
+    const bool ordered = inOrder && !solved.stopped && solved.engines.back()->planOrderedListing();
+    solved.engines.back()->countNarrowByElimination(byWidth || ordered);
     solved.engines.back()->branchForCountAlone(byWidth && countCovers);
     if (solved.stopped) continue;
     solved.stopped = !solved.engines.back()->solve(countCovers);
@@ -230,12 +235,14 @@ minimumCovers solveAndList(std::vector<partInput> inputs, const coverLimits& lim
   solvedParts solved;
   // A listing walks the cache that the search leaves, which a count by
   // elimination does not fill: listing 1000 covers of the 10000 columns of
-  // interval lines took 102 s after it against 79 s after the search. The
+  // interval lines took 102 s after it against 79 s after the search. Only
+  // the parts listed along their columns' order, which needs no cache, are
+  // counted by elimination when they are listed (60 ms then). The
   // draws retrace the search likewise, so drawMinimumCovers never counts
   // by elimination either (100 draws of 100 columns of interval lines took
   // a tenth longer after it).
   solveParts(std::move(inputs), nullptr, limits.maxMemoryBytes / 2, limits.countCovers,
-             limits.maxListed == 0, solved);
+             limits.maxListed == 0, limits.countCovers && limits.maxListed > 0, solved);
   const wideCount count = summariseParts(solved, result);
   result.stopped = solved.stopped;
   if (!limits.countCovers) {
@@ -312,7 +319,7 @@ std::vector<std::vector<std::int32_t>> drawMinimumCovers(const coverProblem& H,
   std::vector<std::vector<std::int32_t>> draws;
   if (stack == 0) {
     solvedParts solved;
-    solveParts(std::move(inputs), &weights, limits.maxMemoryBytes, true, false, solved);
+    solveParts(std::move(inputs), &weights, limits.maxMemoryBytes, true, false, false, solved);
     return drawFromParts(solved, n, uniform);
   }
   // The uniforms may come from a generator bound to the calling thread (R's).
@@ -323,7 +330,7 @@ std::vector<std::vector<std::int32_t>> drawMinimumCovers(const coverProblem& H,
   };
   runOnLargeStack(stack + kCoverStackReserve, [&] {
     solvedParts solved;
-    solveParts(std::move(inputs), &weights, limits.maxMemoryBytes, true, false, solved);
+    solveParts(std::move(inputs), &weights, limits.maxMemoryBytes, true, false, false, solved);
     draws = drawFromParts(solved, n, callerUniform);
   });
   return draws;
