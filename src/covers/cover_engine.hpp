@@ -252,6 +252,7 @@ class coverEngine {
   /// bound: the rank of the residual that k is a component of, at least k's.
   firstKept firstCover(const component& k, std::int32_t bound);
   firstKept firstOfPart(std::int32_t required);
+  coverList takeOrdered(std::size_t cap);
   void settleListed(std::int32_t c);
   void moveAbove(std::int32_t x);
   firstKept firstOfResidualListed(std::int32_t required, std::int32_t budget);

@@ -806,19 +806,23 @@ bool coverEngine::planOrderedListing(std::size_t budget) {
   return true;
 }
 
+// The first `cap` covers along the columns' order, its states then given
+// back to the memory budget.
+coverList coverEngine::takeOrdered(std::size_t cap) {
+  coverList covers = ordered_.first(cap);
+  memory_->used -= orderedBytes_;
+  orderedBytes_ = 0;
+  ordered_.clear();
+  if (stopped_) covers.clear();
+  return covers;
+}
+
 coverList coverEngine::list(std::size_t cap) {
   coverList covers;
   if (cap == 0) return covers;
   // Narrow along the columns' order: the covers come out one column at a
   // time, with no search.
-  if (ordered_.built() && ordered_.rank() == rank_) {
-    covers = ordered_.first(cap);
-    memory_->used -= orderedBytes_;
-    orderedBytes_ = 0;
-    ordered_.clear();
-    if (stopped_) covers.clear();
-    return covers;
-  }
+  if (ordered_.built() && ordered_.rank() == rank_) return takeOrdered(cap);
   classOf_.assign(members_.empty() ? 0 : *std::max_element(members_.begin(), members_.end()) + 1,
                   -1);
   for (std::int32_t k = 0; k < columns_; ++k) {
@@ -862,15 +866,8 @@ coverList coverEngine::list(std::size_t cap) {
   // a few hundredths of a node, so a refusal costs a few percent of the
   // count, and the passes cost less than the walk, whose queries each
   // solve or ask again.
-  if (!ordered_.built() && planOrderedListing(kStatesPerNode * nodes_) &&
-      ordered_.rank() == rank_) {
-    covers = ordered_.first(cap);
-    memory_->used -= orderedBytes_;
-    orderedBytes_ = 0;
-    ordered_.clear();
-    if (stopped_) covers.clear();
-    return covers;
-  }
+  if (!ordered_.built() && planOrderedListing(kStatesPerNode * nodes_) && ordered_.rank() == rank_)
+    return takeOrdered(cap);
   listWalk walk;
   firstKept first = firstOfPart(0);
   if (first.holds && !stopped_) {
