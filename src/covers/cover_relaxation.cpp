@@ -84,9 +84,8 @@ double coverEngine::plusNegativeCosts(double value, std::size_t columns) const {
 // bound passes the budget, once the relaxed cover hits every line exactly
 // once (then it is a minimum cover and the value its size), or after
 // kRelaxationSteps. The tuned multipliers go back to the lines. A step
-// reads the lines twice: once for the gradients and their norm, once to
-// move the multipliers and take them off the reduced costs of the next
-// value, in the order relaxedValue sums them, so the values are the same.
+// reads the lines' columns twice: once for the gradients and their norm,
+// once for the next value.
 std::int32_t coverEngine::relaxedBound(const component& k, std::int32_t budget) {
   relaxationLayout(k);
   const std::size_t columns = k.colEnd - k.colBegin, lines = relaxMultiplier_.size();
@@ -121,24 +120,12 @@ std::int32_t coverEngine::relaxedBound(const component& k, std::int32_t budget) 
     }
     if (norm == 0) break;
     const double length = scale * (target - value) / norm;
-    if (step + 1 == kRelaxationSteps) {
-      // The last step: no value is read after it.
-      for (std::size_t i = 0; i < lines; ++i) {
-        const double x = w[i] + length * gradient[i];
-        w[i] = x > 0 ? x : 0.0;
-      }
-      break;
-    }
-    std::fill(reduced, reduced + columns, 1.0);
-    double next = 0;
     for (std::size_t i = 0; i < lines; ++i) {
       const double x = w[i] + length * gradient[i];
-      const double u = x > 0 ? x : 0.0;
-      w[i] = u;
-      next += u;
-      for (std::int32_t j = start[i]; j < start[i + 1]; ++j) reduced[cols[j]] -= u;
+      w[i] = x > 0 ? x : 0.0;
     }
-    value = plusNegativeCosts(next, columns);
+    // The last step: no value is read after it.
+    if (step + 1 < kRelaxationSteps) value = relaxedValue(columns);
   }
   for (std::size_t i = k.lineBegin; i < k.lineEnd; ++i)
     multiplier_[lineStack_[i]] = relaxMultiplier_[i - k.lineBegin];
